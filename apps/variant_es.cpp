@@ -1,0 +1,3 @@
+#include "services/variant.h"
+
+services::Variant services::ProgramVariant = services::Variant::Spanish;

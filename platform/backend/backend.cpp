@@ -1,0 +1,7 @@
+#include "platform/backend/backend.h"
+
+namespace platform {
+
+std::unique_ptr<Backend> MakeBackend(Pc& machine) { return std::make_unique<Backend>(machine); }
+
+}  // namespace platform

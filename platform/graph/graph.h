@@ -1,0 +1,14 @@
+// graphics frame buffer. (Placeholder: the module is being written.)
+#pragma once
+
+namespace platform {
+
+class Pc;
+
+class GraphicsDevice {
+ public:
+  explicit GraphicsDevice(Pc&) {}
+  virtual ~GraphicsDevice() = default;
+};
+
+}  // namespace platform

@@ -1,0 +1,73 @@
+// The machine clock: the one time base of a running program. Every device, the DOS time of
+// day, Delay and the card timers read it. It is virtual: platform calls charge the time
+// their PC counterpart took (a port access 1 us, a BIOS call 10 us) and waits move it by
+// their length. In a program it is paced to wall time (it sleeps when ahead, catches up
+// when behind); in a test it is not paced at all.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace platform {
+
+inline constexpr int64_t kNsPerUs = 1000;
+inline constexpr int64_t kNsPerMs = 1000000;
+inline constexpr int64_t kNsPerSecond = 1000000000;
+
+// Costs of the PC operations, charged on the clock.
+inline constexpr int64_t kPortAccessNs = 1 * kNsPerUs;
+inline constexpr int64_t kBiosCallNs = 10 * kNsPerUs;
+
+class Clock {
+ public:
+  // Virtual nanoseconds since the machine started.
+  int64_t Now() const { return now_; }
+  // Charges time; in paced mode this is where the program sleeps or catches up.
+  void Advance(int64_t ns) {
+    now_ += ns;
+    if (now_ - lastSync_ >= kSyncStepNs) Sync();
+  }
+  void AdvanceTo(int64_t ns) {
+    if (ns > now_) Advance(ns - now_);
+  }
+  // Waits the given time: in a program it really takes that long.
+  void Wait(int64_t ns) {
+    Advance(ns);
+    Sync();
+  }
+
+  void SetPaced(bool paced);
+  bool Paced() const { return paced_; }
+
+  // Called at every synchronisation step (about every 250 us of machine time) so that
+  // the backend can show the screen and pick up keys and signals.
+  std::function<void()> onSync;
+
+  // Runs the sync hook and, in paced mode, brings the virtual clock and the wall clock
+  // together.
+  void Sync();
+
+ private:
+  static constexpr int64_t kSyncStepNs = 250 * kNsPerUs;
+  int64_t now_ = 0;
+  int64_t lastSync_ = 0;
+  bool paced_ = false;
+  bool inSync_ = false;
+  int64_t wallStart_ = 0;  // host steady clock at the moment pacing began, minus now_
+};
+
+// PC timer clock: 1193181.667 Hz, exactly 3579545 / 3 Hz.
+inline constexpr int64_t kPitClockNumerator = 3579545;
+inline constexpr int64_t kPitClockDenominator = 3;
+// Timer clocks elapsed in the given nanoseconds (rounded down).
+inline int64_t NsToPitClocks(int64_t ns) {
+  return static_cast<int64_t>((static_cast<__int128>(ns) * kPitClockNumerator) /
+                              (static_cast<__int128>(kPitClockDenominator) * kNsPerSecond));
+}
+// Nanoseconds at which the given number of timer clocks has elapsed (rounded up).
+inline int64_t PitClocksToNs(int64_t clocks) {
+  __int128 num = static_cast<__int128>(clocks) * kPitClockDenominator * kNsPerSecond;
+  return static_cast<int64_t>((num + kPitClockNumerator - 1) / kPitClockNumerator);
+}
+
+}  // namespace platform

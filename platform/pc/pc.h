@@ -1,0 +1,103 @@
+// The machine object: the clock, the port bus and memory windows, the screen, the keyboard,
+// the speaker, the DOS services, the printer and the serial lines of one running program.
+// A program's main builds one (paced clock, terminal backend, devices from the settings);
+// a test builds a fresh one per test (virtual time, headless backend). Module code reaches
+// the installed one through platform::pc().
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/pc/bus.h"
+#include "platform/pc/clock.h"
+
+namespace platform {
+
+class Pit;
+class Pic;
+class InterruptTable;
+class Bios;
+class Speaker;
+class Cmos;
+class Uart;
+class Dos;
+class Screen;
+class Keyboard;
+class Backend;
+class Printer;
+class Overlay;
+class Heap;
+class GraphicsDevice;
+
+enum class DisplayKind { Headless, Terminal };
+
+struct PcOptions {
+  bool paced = false;                              // pace the clock to wall time (programs)
+  DisplayKind display = DisplayKind::Headless;
+  bool readEnvironment = false;                    // take PC_ settings from the environment
+  std::map<std::string, std::string> settings;     // settings by name without the PC_ prefix
+  std::string programPath = "PROGRAM.EXE";         // the program's own file, as DOS gives it
+  std::vector<std::string> args;                   // command-line words
+  std::string workDir;                             // host folder of drive C: ("" = current)
+  bool errorsToStdout = false;                     // run-time error line on standard output
+};
+
+class Pc {
+ public:
+  explicit Pc(PcOptions options);
+  ~Pc();
+  Pc(const Pc&) = delete;
+  Pc& operator=(const Pc&) = delete;
+
+  // A platform setting: the options' value, else PC_<name> from the environment (programs
+  // only), else the default.
+  std::string Setting(std::string_view name, std::string_view fallback) const;
+  long SettingNumber(std::string_view name, long fallback) const;
+  const PcOptions& Options() const { return options_; }
+
+  Clock clock;
+  PortBus bus{clock};
+
+  std::unique_ptr<Heap> heap;
+  std::unique_ptr<InterruptTable> interrupts;
+  std::unique_ptr<Pic> pic;
+  std::unique_ptr<Pit> pit;
+  std::unique_ptr<Bios> bios;
+  std::unique_ptr<Speaker> speaker;
+  std::unique_ptr<Cmos> cmos;
+  std::unique_ptr<Uart> uart[2];  // COM1 at 3F8h, COM2 at 2F8h
+  std::unique_ptr<Dos> dos;
+  std::unique_ptr<Screen> screen;
+  std::unique_ptr<Keyboard> keyboard;
+  std::unique_ptr<Backend> backend;
+  std::unique_ptr<Printer> printer;
+  std::unique_ptr<Overlay> overlay;
+  std::unique_ptr<GraphicsDevice> graphics;
+
+ private:
+  PcOptions options_;
+};
+
+// The installed machine. Installing nullptr removes it.
+Pc& pc();
+bool HasPc();
+void InstallPc(Pc* machine);
+
+// Short forms for the port bus of the installed machine, as the card code uses them.
+inline uint8_t In8(uint16_t port) { return pc().bus.In8(port); }
+inline void Out8(uint16_t port, uint8_t value) { pc().bus.Out8(port, value); }
+inline uint16_t In16(uint16_t port) { return pc().bus.In16(port); }
+inline void Out16(uint16_t port, uint16_t value) { pc().bus.Out16(port, value); }
+inline uint8_t MemRead8(uint16_t segment, uint16_t offset) { return pc().bus.MemRead8(segment, offset); }
+inline void MemWrite8(uint16_t segment, uint16_t offset, uint8_t value) {
+  pc().bus.MemWrite8(segment, offset, value);
+}
+inline uint16_t MemRead16(uint16_t segment, uint16_t offset) { return pc().bus.MemRead16(segment, offset); }
+inline void MemWrite16(uint16_t segment, uint16_t offset, uint16_t value) {
+  pc().bus.MemWrite16(segment, offset, value);
+}
+
+}  // namespace platform

@@ -1,0 +1,81 @@
+#include "platform/pc/program.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/backend/backend.h"
+#include "platform/pascal/runtime.h"
+#include "platform/pc/pc.h"
+
+namespace platform {
+
+namespace {
+volatile std::sig_atomic_t pendingSignal = 0;
+void OnSignal(int sig) { pendingSignal = sig; }
+}  // namespace
+
+void WriteStandardOutput(std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(1, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*mainBlock)()) {
+  PcOptions options;
+  options.readEnvironment = true;
+  options.programPath = info.dosName;
+  for (int i = 1; i < argc; ++i) options.args.emplace_back(argv[i]);
+  options.errorsToStdout = !info.textScreen;
+  const char* display = std::getenv("PC_DISPLAY");
+  std::string d = display ? display : "";
+  if (!info.textScreen) {
+    options.display = DisplayKind::Headless;
+    options.settings["SCREEN_DUMP"] = "";
+  } else if (d == "terminal" || (d.empty() && isatty(0) && isatty(1))) {
+    options.display = DisplayKind::Terminal;
+  } else {
+    options.display = DisplayKind::Headless;
+  }
+  const char* paced = std::getenv("PC_PACED");
+  options.paced = paced ? std::string(paced) != "0" : options.display == DisplayKind::Terminal;
+
+  Pc machine(options);
+  InstallPc(&machine);
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) std::signal(sig, OnSignal);
+  // A signal from outside ends the program as a Halt would, from the main loop.
+  auto previousSync = machine.clock.onSync;
+  machine.clock.onSync = [previousSync] {
+    if (previousSync) previousSync();
+    if (pendingSignal) {
+      int sig = pendingSignal;
+      pendingSignal = 0;
+      Halt(128 + sig);
+    }
+  };
+
+  int code = 0;
+  try {
+    try {
+      mainBlock();
+      Halt(0);
+    } catch (const ProgramHalt& h) {
+      code = h.code;
+    }
+  } catch (...) {
+    machine.backend->Shutdown(255);
+    InstallPc(nullptr);
+    throw;
+  }
+  machine.backend->Shutdown(code);
+  InstallPc(nullptr);
+  return code;
+}
+
+}  // namespace platform

@@ -1,0 +1,22 @@
+# Installs what the build needs on a Debian machine (when run as root), or says what to
+# install. Sourced by scripts/run and scripts/test.
+need=()
+command -v cmake >/dev/null || need+=(cmake)
+command -v ninja >/dev/null || need+=(ninja-build)
+command -v g++ >/dev/null || need+=(g++)
+command -v pkg-config >/dev/null || need+=(pkg-config)
+[ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
+[ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
+[ -f /usr/include/ncursesw/curses.h ] || [ -f /usr/include/ncurses.h ] || need+=(libncurses-dev)
+pkg-config --exists ncursesw 2>/dev/null || need+=(libncurses-dev)
+if [ ${#need[@]} -gt 0 ]; then
+  if [ "$(id -u)" = 0 ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -q >/dev/null && apt-get install -y -q "${need[@]}" >/dev/null || {
+      echo "could not install: ${need[*]}" >&2; exit 1; }
+  else
+    echo "Please install these Debian packages first (as root):" >&2
+    echo "  apt-get install ${need[*]}" >&2
+    exit 1
+  fi
+fi

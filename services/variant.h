@@ -1,0 +1,25 @@
+// The language variant of the program. The variants share all code; each module keeps its
+// texts in one table with an English and a Spanish column, and each program links one small
+// variant object that names the column.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace services {
+
+enum class Variant : uint8_t { English = 0, Spanish = 1 };
+
+// Set by the variant object the program links (tests may switch it).
+extern Variant ProgramVariant;
+
+inline bool IsSpanish() { return ProgramVariant == Variant::Spanish; }
+
+// A text in both variants, as code page 437 bytes.
+struct VariantText {
+  std::string_view english;
+  std::string_view spanish;
+  std::string_view operator()() const { return IsSpanish() ? spanish : english; }
+};
+
+}  // namespace services

@@ -1,0 +1,67 @@
+// The machine core: the clock, the port bus and its trace, module state reset.
+#include <gtest/gtest.h>
+
+#include "platform/pascal/cp437.h"
+#include "platform/pascal/runtime.h"
+#include "platform/pc/module_state.h"
+#include "platform/pc/pc.h"
+#include "tests/support/pc_test.h"
+
+namespace {
+
+using namespace platform;
+using testsupport::PcTest;
+
+class EchoDevice : public BusDevice {
+ public:
+  uint8_t last = 0;
+  uint8_t In8(uint16_t port) override { return static_cast<uint8_t>(port & 0xFF); }
+  void Out8(uint16_t, uint8_t v) override { last = v; }
+  uint8_t Read(uint32_t a) override { return static_cast<uint8_t>(a); }
+};
+
+using CoreTest = PcTest;
+
+TEST_F(CoreTest, EveryBusAccessCostsOneMicrosecond) {
+  EchoDevice dev;
+  machine().bus.RegisterPorts(0x300, 0x30F, &dev);
+  int64_t t0 = machine().clock.Now();
+  for (int i = 0; i < 50000; ++i) In8(0x304);
+  EXPECT_EQ(machine().clock.Now() - t0, 50000 * kNsPerUs);
+}
+
+TEST_F(CoreTest, TraceRecordsPortsAndWindows) {
+  EchoDevice dev;
+  machine().bus.RegisterPorts(0x300, 0x30F, &dev);
+  machine().bus.RegisterWindow(0xD800, 0x800, &dev);
+  machine().bus.StartTrace();
+  Out8(0x304, 0xEF);
+  EXPECT_EQ(In8(0x305), 0x05);
+  EXPECT_EQ(In8(0x200), 0xFF);  // nothing there
+  MemWrite8(0xD800, 0x400, 0x20);
+  EXPECT_EQ(In16(0x302), 0x0302 | 0x0300);
+  EXPECT_EQ(TraceLines(), (std::vector<std::string>{"out 0304 EF", "in 0305 -> 05", "in 0200 -> FF",
+                                                   "memw D800:0400 20", "inw 0302 -> 0302"}));
+  EXPECT_EQ(dev.last, 0xEF);
+}
+
+struct Counter {
+  int n = 5;
+};
+Global<Counter> counter;
+
+TEST_F(CoreTest, ModuleStateStartsCleanOnEveryMachine) {
+  EXPECT_EQ(counter->n, 5);
+  counter->n = 9;
+  Restart();
+  EXPECT_EQ(counter->n, 5);
+}
+
+TEST(Cp437, LiteralsBecomeCodePageBytes) {
+  constexpr auto t = "Señal Nº ═╡"_cp;
+  EXPECT_EQ(std::string_view(t), std::string_view("Se\xA4" "al N\xA7 \xCD\xB5"));
+  EXPECT_EQ(Cp437ToUtf8("\xC6\xCD\xB5"), "╞═╡");
+  static_assert(kCp437Glyphs[0xDB] == 0x2588);
+}
+
+}  // namespace

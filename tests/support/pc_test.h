@@ -1,0 +1,51 @@
+// Test fixture: every test gets a fresh simulated machine (virtual time, headless screen, a
+// working directory of its own as drive C:) and a clean program state.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/pascal/runtime.h"
+#include "platform/pc/pc.h"
+
+namespace testsupport {
+
+class PcTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Options of the machine the test gets; override to change settings before SetUp.
+  virtual platform::PcOptions Options();
+  // Rebuilds the machine with the given extra settings (a restart of the program on the
+  // same working directory).
+  void Restart(const std::map<std::string, std::string>& settings = {});
+
+  platform::Pc& machine() { return *machine_; }
+  const std::filesystem::path& workDir() const { return workDir_; }
+
+  // Runs a piece of program until it halts; returns the exit code, or -1 when it returned
+  // without halting.
+  int RunUntilHalt(const std::function<void()>& body);
+
+  // Writes a host file in the working directory (raw bytes).
+  void WriteFile(const std::string& name, const std::string& bytes);
+  std::string ReadFile(const std::string& name);
+  bool FileExists(const std::string& name);
+
+  // Bus trace since the last StartTrace, as text lines ("out 0043 34", ...).
+  std::vector<std::string> TraceLines() const { return machine_->bus.TraceLines(); }
+
+  std::map<std::string, std::string> extraSettings_;
+
+ private:
+  std::filesystem::path workDir_;
+  std::unique_ptr<platform::Pc> machine_;
+};
+
+}  // namespace testsupport
