@@ -1,14 +1,37 @@
-// BIOS keyboard buffer. (Placeholder: the module is being written.)
+// The BIOS keyboard buffer: 16-bit key words (scan code high, character low), room for 15,
+// with push-back. A full buffer drops the key, as the BIOS did (with a beep on the PC).
+// Keys come from the backend (a terminal, or a script) when the program looks for one.
 #pragma once
+
+#include <cstdint>
+#include <deque>
 
 namespace platform {
 
 class Pc;
 
+inline constexpr std::size_t kKeyBufferSize = 15;
+
 class Keyboard {
  public:
-  explicit Keyboard(Pc&) {}
-  virtual ~Keyboard() = default;
+  explicit Keyboard(Pc& machine);
+  ~Keyboard();
+
+  // Puts a key word at the end of the buffer (a key typed, or a key pushed back); false when
+  // the buffer is full and the key is dropped.
+  bool Push(uint16_t keyWord);
+  // Key words waiting, oldest first (no cost, no polling: for tests).
+  const std::deque<uint16_t>& Waiting() const { return buffer_; }
+  void Clear() { buffer_.clear(); }
+
+  // BIOS services: each costs 10 us and first lets the backend deliver typed keys.
+  bool KeyWaiting();        // INT 16h function 1
+  uint16_t ReadKeyWord();   // INT 16h function 0: waits for a key
+
+ private:
+  Pc& machine_;
+  std::deque<uint16_t> buffer_;
+  int64_t idleSince_ = -1;  // machine time from which polling found no key
 };
 
 }  // namespace platform

@@ -1,14 +1,43 @@
-// text screen (video memory at B800h) and text window. (Placeholder: the module is being written.)
+// The text screen: 4000 bytes of video memory, character and attribute per cell, exactly as
+// at B800h (cell of row r, column c, both from 1, at offset ((r-1)*80 + (c-1))*2), with the
+// hardware cursor. The kit writes into it; a backend shows it. Every byte written or read by
+// the program costs 1 us on the machine clock, as video memory did.
 #pragma once
+
+#include <array>
+#include <cstdint>
 
 namespace platform {
 
 class Pc;
 
+inline constexpr int kScreenColumns = 80;
+inline constexpr int kScreenRows = 25;
+inline constexpr int kVideoBytes = kScreenColumns * kScreenRows * 2;
+inline constexpr uint16_t kColourVideoSegment = 0xB800;
+inline constexpr uint16_t kMonoVideoSegment = 0xB000;
+
 class Screen {
  public:
-  explicit Screen(Pc&) {}
-  virtual ~Screen() = default;
+  explicit Screen(Pc& machine);
+  ~Screen();
+
+  std::array<uint8_t, kVideoBytes> video{};
+  // Hardware cursor, 1-based screen coordinates, and its shape (start and end scan line;
+  // start bit 5 set = hidden).
+  int cursorRow = 1, cursorColumn = 1;
+  uint8_t cursorStart = 6, cursorEnd = 7;
+  bool CursorHidden() const { return (cursorStart & 0x20) != 0; }
+  // Counts every change, so a backend knows when to redraw.
+  uint64_t changes = 0;
+
+  // Cell access without the bus cost (backends, tests).
+  uint8_t CharAt(int row, int column) const { return video[Offset(row, column)]; }
+  uint8_t AttrAt(int row, int column) const { return video[Offset(row, column) + 1]; }
+  static int Offset(int row, int column) { return ((row - 1) * kScreenColumns + (column - 1)) * 2; }
+
+ private:
+  Pc& machine_;
 };
 
 }  // namespace platform

@@ -24,17 +24,17 @@ using CoreTest = PcTest;
 
 TEST_F(CoreTest, EveryBusAccessCostsOneMicrosecond) {
   EchoDevice dev;
-  machine().bus.RegisterPorts(0x300, 0x30F, &dev);
-  int64_t t0 = machine().clock.Now();
+  Machine().bus.RegisterPorts(0x300, 0x30F, &dev);
+  int64_t t0 = Machine().clock.Now();
   for (int i = 0; i < 50000; ++i) In8(0x304);
-  EXPECT_EQ(machine().clock.Now() - t0, 50000 * kNsPerUs);
+  EXPECT_EQ(Machine().clock.Now() - t0, 50000 * kNsPerUs);
 }
 
 TEST_F(CoreTest, TraceRecordsPortsAndWindows) {
   EchoDevice dev;
-  machine().bus.RegisterPorts(0x300, 0x30F, &dev);
-  machine().bus.RegisterWindow(0xD800, 0x800, &dev);
-  machine().bus.StartTrace();
+  Machine().bus.RegisterPorts(0x300, 0x30F, &dev);
+  Machine().bus.RegisterWindow(0xD800, 0x800, &dev);
+  Machine().bus.StartTrace();
   Out8(0x304, 0xEF);
   EXPECT_EQ(In8(0x305), 0x05);
   EXPECT_EQ(In8(0x200), 0xFF);  // nothing there

@@ -26,7 +26,7 @@ class PcTest : public ::testing::Test {
   // same working directory).
   void Restart(const std::map<std::string, std::string>& settings = {});
 
-  platform::Pc& machine() { return *machine_; }
+  platform::Pc& Machine() { return *machine_; }
   const std::filesystem::path& workDir() const { return workDir_; }
 
   // Runs a piece of program until it halts; returns the exit code, or -1 when it returned

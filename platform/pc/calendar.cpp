@@ -1,0 +1,105 @@
+#include "platform/pc/calendar.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "platform/pc/module_state.h"
+#include "platform/pc/pc.h"
+
+namespace platform {
+
+namespace {
+struct CalendarState {
+  bool started = false;
+  int64_t startLocalNs = 0;
+  int64_t dosOffsetNs = 0;
+  int64_t cmosOffsetNs = 0;
+};
+Global<CalendarState> calendar;
+
+// Days since 1970-01-01 of a civil date (proleptic Gregorian).
+int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<int64_t>(doe) - 719468;
+}
+
+void CivilFromDays(int64_t z, int& y, int& m, int& d) {
+  z += 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const unsigned doe = static_cast<unsigned>(z - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t yy = static_cast<int64_t>(yoe) + era * 400;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  y = static_cast<int>(yy + (m <= 2));
+}
+
+void EnsureStarted() {
+  if (calendar->started) return;
+  calendar->started = true;
+  std::string start = HasPc() ? pc().Setting("START", "") : "";
+  DateTime t;
+  if (!start.empty() && std::sscanf(start.c_str(), "%d-%d-%d %d:%d:%d", &t.year, &t.month, &t.day,
+                                    &t.hour, &t.minute, &t.second) >= 3) {
+    calendar->startLocalNs = FromDateTime(t);
+  } else {
+    std::time_t now = std::time(nullptr);
+    std::tm lt{};
+    localtime_r(&now, &lt);
+    t.year = lt.tm_year + 1900;
+    t.month = lt.tm_mon + 1;
+    t.day = lt.tm_mday;
+    t.hour = lt.tm_hour;
+    t.minute = lt.tm_min;
+    t.second = lt.tm_sec;
+    calendar->startLocalNs = FromDateTime(t);
+  }
+  // The machine clock may already have run a little (module initialisations).
+  if (HasPc()) calendar->startLocalNs -= pc().clock.Now();
+}
+}  // namespace
+
+DateTime ToDateTime(int64_t localNs) {
+  DateTime t;
+  int64_t days = localNs >= 0 ? localNs / (86400 * kNsPerSecond) : -((-localNs - 1) / (86400 * kNsPerSecond)) - 1;
+  int64_t rest = localNs - days * 86400 * kNsPerSecond;
+  CivilFromDays(days, t.year, t.month, t.day);
+  int64_t secs = rest / kNsPerSecond;
+  t.hour = static_cast<int>(secs / 3600);
+  t.minute = static_cast<int>(secs / 60 % 60);
+  t.second = static_cast<int>(secs % 60);
+  t.hundredths = static_cast<int>(rest % kNsPerSecond / (10 * kNsPerMs));
+  t.dayOfWeek = static_cast<int>(((days % 7) + 7 + 4) % 7);  // 1970-01-01 was a Thursday
+  return t;
+}
+
+int64_t FromDateTime(const DateTime& t) {
+  int64_t days = DaysFromCivil(t.year, static_cast<unsigned>(t.month), static_cast<unsigned>(t.day));
+  return ((days * 86400 + t.hour * 3600 + t.minute * 60 + t.second) * kNsPerSecond) +
+         static_cast<int64_t>(t.hundredths) * 10 * kNsPerMs;
+}
+
+int64_t MachineStartLocalNs() {
+  EnsureStarted();
+  return calendar->startLocalNs;
+}
+
+int64_t DosNowNs() { return MachineStartLocalNs() + pc().clock.Now() + calendar->dosOffsetNs; }
+DateTime DosNow() { return ToDateTime(DosNowNs()); }
+void SetDosNow(int64_t localNs) { calendar->dosOffsetNs += localNs - DosNowNs(); }
+int64_t CmosNowNs() { return MachineStartLocalNs() + pc().clock.Now() + calendar->cmosOffsetNs; }
+void SetCmosNow(int64_t localNs) { calendar->cmosOffsetNs += localNs - CmosNowNs(); }
+
+int64_t DosMsOfDay() {
+  int64_t ns = DosNowNs();
+  int64_t day = 86400 * kNsPerSecond;
+  return ((ns % day) + day) % day / kNsPerMs;
+}
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+// Date and time of day of the machine. The DOS clock, the BIOS tick count and the CMOS clock
+// all follow the machine clock from one start moment (setting START "yyyy-mm-dd hh:mm:ss";
+// default the host's local time when the program starts). Setting the DOS date or time moves
+// an offset of the DOS clock only; the host's clock is never touched.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+struct DateTime {
+  int year = 1980, month = 1, day = 1;
+  int hour = 0, minute = 0, second = 0;
+  int hundredths = 0;
+  int dayOfWeek = 0;  // 0 = Sunday
+};
+
+// Local time in nanoseconds since 1 January 1970 (no time zone: the PC keeps local time).
+int64_t MachineStartLocalNs();
+// The DOS clock now (machine start + machine clock + DOS offset).
+int64_t DosNowNs();
+DateTime DosNow();
+// Moves the DOS clock so that it shows the given moment now.
+void SetDosNow(int64_t localNs);
+// The CMOS clock now (follows the machine clock unless a test moved it).
+int64_t CmosNowNs();
+void SetCmosNow(int64_t localNs);
+
+// Calendar arithmetic on local nanoseconds since 1970.
+DateTime ToDateTime(int64_t localNs);
+int64_t FromDateTime(const DateTime& t);  // uses year..hundredths; dayOfWeek is ignored
+// Milliseconds since midnight of the DOS clock.
+int64_t DosMsOfDay();
+
+}  // namespace platform
