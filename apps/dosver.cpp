@@ -1,0 +1,6 @@
+#include "platform/pc/program.h"
+#include "tools/dos_version.h"
+
+int main(int argc, char** argv) {
+  return platform::RunProgram(argc, argv, {"DOSVER.EXE", false}, [] { tools::ShowDosVersion(); });
+}
