@@ -1,0 +1,22 @@
+#include "cycle/idle_loop.h"
+
+#include "platform/pc/module_state.h"
+
+namespace cycle {
+
+namespace {
+struct CycleVariables {
+  uint16_t currentMould = 0;
+  uint8_t currentShot = 0;
+  uint8_t currentHead = 0;
+  uint8_t configWritten = 0;
+};
+platform::Global<CycleVariables> cycleVariables;
+}  // namespace
+
+uint16_t& CurrentMould = cycleVariables->currentMould;
+uint8_t& CurrentShot = cycleVariables->currentShot;
+uint8_t& CurrentHead = cycleVariables->currentHead;
+uint8_t& ConfigWritten = cycleVariables->configWritten;
+
+}  // namespace cycle

@@ -1,0 +1,18 @@
+// The idle loop and the start of a mould cycle. (Being written; the cycle variables that
+// many modules read are here now.)
+#pragma once
+
+#include <cstdint>
+
+namespace cycle {
+
+// Mould of the cycle: 0 none, 1..1999, 255 the special mould of position 255.
+extern uint16_t& CurrentMould;
+// Shot of the cycle: 1..3; 4 while the total record of a multi-shot mould is built.
+extern uint8_t& CurrentShot;
+// Head of the current shot: 0 none, 1, 2.
+extern uint8_t& CurrentHead;
+// Set when the setup menu wrote "Config.dat": the process screen is redrawn afterwards.
+extern uint8_t& ConfigWritten;
+
+}  // namespace cycle

@@ -1,0 +1,16 @@
+#include "cycle/printer_output.h"
+
+#include "platform/pc/module_state.h"
+
+namespace cycle {
+
+namespace {
+struct PrinterState {
+  uint8_t printLineCount = 0;
+};
+platform::Global<PrinterState> printer;
+}  // namespace
+
+uint8_t& PrintLineCount = printer->printLineCount;
+
+}  // namespace cycle
