@@ -44,8 +44,8 @@ Pc::Pc(PcOptions options) : options_(std::move(options)) {
   bios = std::make_unique<Bios>(*this);
   speaker = std::make_unique<Speaker>(*this);
   cmos = std::make_unique<Cmos>(*this);
-  uart[0] = std::make_unique<Uart>(*this);
-  uart[1] = std::make_unique<Uart>(*this);
+  uart[0] = std::make_unique<Uart>(*this, 1);
+  uart[1] = std::make_unique<Uart>(*this, 2);
   dos = std::make_unique<Dos>(*this);
   screen = std::make_unique<Screen>(*this);
   keyboard = std::make_unique<Keyboard>(*this);
