@@ -274,11 +274,7 @@ extern SystemRecordType& SystemRecord;
 extern ToleranceRecordType& ToleranceRecord;
 extern ServoParametersType& ServoParameters;
 
-// Set by WriteConfigFile; the key dispatcher redraws the process screen after the setup menu
-// when it is set. The configuration load clears it (InitDefaults).
-extern uint8_t& ConfigWritten;
-
-// "Config.dat", 384 bytes.
+// "Config.dat", 384 bytes. The writer also sets ConfigWritten (cycle/idle_loop.h).
 void ReadConfigFile();
 void WriteConfigFile();
 // "System.dat", 110 bytes.
