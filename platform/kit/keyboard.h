@@ -1,6 +1,11 @@
 // The BIOS keyboard buffer: 16-bit key words (scan code high, character low), room for 15,
 // with push-back. A full buffer drops the key, as the BIOS did (with a beep on the PC).
 // Keys come from the backend (a terminal, or a script) when the program looks for one.
+//
+// A program that waits for a key tells the backend: a read with nothing waiting calls
+// KeyStarved before every 1 ms wait step, and polling that has found no key for longer than
+// the setting KEY_IDLE_LIMIT (machine milliseconds, default 10000) calls it once per such
+// stretch. A headless run whose key script is used up ends there; a terminal ignores it.
 #pragma once
 
 #include <cstdint>
@@ -29,9 +34,11 @@ class Keyboard {
   uint16_t ReadKeyWord();   // INT 16h function 0: waits for a key
 
  private:
+  bool Poll();
   Pc& machine_;
   std::deque<uint16_t> buffer_;
   int64_t idleSince_ = -1;  // machine time from which polling found no key
+  int64_t idleLimitNs_ = 0;
 };
 
 }  // namespace platform

@@ -1,11 +1,13 @@
 // The text screen: 4000 bytes of video memory, character and attribute per cell, exactly as
 // at B800h (cell of row r, column c, both from 1, at offset ((r-1)*80 + (c-1))*2), with the
 // hardware cursor. The kit writes into it; a backend shows it. Every byte written or read by
-// the program costs 1 us on the machine clock, as video memory did.
+// the program costs 1 us on the machine clock, as video memory did. The same memory answers
+// on the bus at B800h and, for the monochrome mode, at B000h.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 namespace platform {
 
@@ -36,8 +38,17 @@ class Screen {
   uint8_t AttrAt(int row, int column) const { return video[Offset(row, column) + 1]; }
   static int Offset(int row, int column) { return ((row - 1) * kScreenColumns + (column - 1)) * 2; }
 
+  // The program's access to video memory: 1 us a byte, every change counted.
+  uint8_t ReadByte(int offset);
+  void WriteByte(int offset, uint8_t value);
+  // Moves the hardware cursor or changes its shape (counted as a change when it differs).
+  void SetCursor(int row, int column);
+  void SetCursorShape(uint8_t start, uint8_t end);
+
  private:
+  class Window;
   Pc& machine_;
+  std::unique_ptr<Window> window_;
 };
 
 }  // namespace platform
