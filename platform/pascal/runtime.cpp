@@ -26,7 +26,9 @@ int& ExitCode = runTime->exitCode;
 
 // The system's code has no segments here; every run-time error reports the same address
 // inside the program's main code segment.
-std::string RunErrorAddressText() { return "0000:0C4A"; }
+std::string RunErrorAddressText() {
+  return "0000:0C4A";
+}
 
 void WriteRunTimeErrorLine(const std::string& line);  // kit/crt.cpp, or standard output
 
@@ -63,23 +65,68 @@ void RunExitChain() {
   Halt(code);
 }
 
+Heap::~Heap() {
+  for (auto& [start, block] : blocks_) std::free(block.memory);
+}
+
 void* Heap::GetMem(std::size_t size) {
-  if (size > budget_ - used_) return nullptr;
-  void* p = std::calloc(1, size ? size : 1);
+  std::size_t need = size ? size : 1;
+  if (need > budget_) return nullptr;
+  // First stretch between blocks (or after the last) that holds the block.
+  std::size_t at = 0;
+  bool found = false;
+  for (auto& [start, block] : blocks_) {
+    if (start >= at && start - at >= need) {
+      found = true;
+      break;
+    }
+    at = start + block.size;
+  }
+  if (!found && (at > budget_ || budget_ - at < need)) return nullptr;
+  void* p = std::calloc(1, need);
   if (!p) return nullptr;
-  used_ += size;
+  blocks_.emplace(at, Block{need, p});
+  starts_.emplace(p, at);
+  used_ += need;
   return p;
 }
 
-void Heap::FreeMem(void* p, std::size_t size) {
+void Heap::FreeMem(void* p, std::size_t) {
   if (!p) return;
-  std::free(p);
-  used_ -= size <= used_ ? size : used_;
+  auto s = starts_.find(p);
+  if (s == starts_.end()) RunError(kInvalidPointerError);
+  auto b = blocks_.find(s->second);
+  used_ -= b->second.size;
+  std::free(b->second.memory);
+  blocks_.erase(b);
+  starts_.erase(s);
 }
 
-void* GetMem(std::size_t size) { return pc().heap->GetMem(size); }
-void FreeMem(void* p, std::size_t size) { pc().heap->FreeMem(p, size); }
-long MemAvail() { return static_cast<long>(pc().heap->MemAvail()); }
-long MaxAvail() { return static_cast<long>(pc().heap->MaxAvail()); }
+std::size_t Heap::MemAvail() const {
+  return used_ < budget_ ? budget_ - used_ : 0;
+}
+
+std::size_t Heap::MaxAvail() const {
+  std::size_t best = 0, at = 0;
+  for (auto& [start, block] : blocks_) {
+    if (start > at && start - at > best) best = start - at;
+    at = start + block.size;
+  }
+  if (budget_ > at && budget_ - at > best) best = budget_ - at;
+  return best;
+}
+
+void* GetMem(std::size_t size) {
+  return pc().heap->GetMem(size);
+}
+void FreeMem(void* p, std::size_t size) {
+  pc().heap->FreeMem(p, size);
+}
+long MemAvail() {
+  return static_cast<long>(pc().heap->MemAvail());
+}
+long MaxAvail() {
+  return static_cast<long>(pc().heap->MaxAvail());
+}
 
 }  // namespace platform

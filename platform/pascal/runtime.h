@@ -12,7 +12,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <new>
 #include <string>
+#include <unordered_map>
 
 namespace platform {
 
@@ -44,23 +47,44 @@ std::string RunErrorAddressText();
 // procedure changes the exit code and the chain goes on with the next procedure.
 void RunExitChain();
 
-// Heap with a settable budget (setting HEAP, in bytes). GetMem answers nil when the
-// budget cannot hold the block, as the allocation unit of the system's run time did.
+// Heap with a settable budget (setting HEAP, in bytes). Blocks lie in one address range of
+// the budget's size, taken first fit, so a heap with holes can refuse a block that MemAvail
+// would cover, as the real one did. GetMem answers nil when no free stretch can hold the
+// block, as the allocation unit of the system's run time did. The heap frees whatever it
+// still holds when the machine goes.
 class Heap {
  public:
   explicit Heap(std::size_t budget) : budget_(budget) {}
+  ~Heap();
+  Heap(const Heap&) = delete;
+  Heap& operator=(const Heap&) = delete;
+
+  // A zero-filled block, or nullptr.
   void* GetMem(std::size_t size);
+  // Gives back a block of this heap (its size as it was taken; the size argument is the
+  // caller's and is not trusted). A pointer the heap never gave out is run-time error 204.
   void FreeMem(void* p, std::size_t size);
-  std::size_t MemAvail() const { return budget_ - used_; }
-  std::size_t MaxAvail() const { return budget_ - used_; }
+  // All free bytes, and the largest free stretch.
+  std::size_t MemAvail() const;
+  std::size_t MaxAvail() const;
   std::size_t Budget() const { return budget_; }
+  // A smaller budget than what is in use leaves the blocks alone and refuses new ones.
   void SetBudget(std::size_t budget) { budget_ = budget; }
   std::size_t Used() const { return used_; }
+  std::size_t BlockCount() const { return blocks_.size(); }
 
  private:
+  struct Block {
+    std::size_t size;  // bytes of the address range the block takes (at least 1)
+    void* memory;
+  };
   std::size_t budget_;
   std::size_t used_ = 0;
+  std::map<std::size_t, Block> blocks_;            // by start in the address range
+  std::unordered_map<void*, std::size_t> starts_;  // start of each block by its memory
 };
+
+inline constexpr int kInvalidPointerError = 204;
 
 void* GetMem(std::size_t size);
 void FreeMem(void* p, std::size_t size);

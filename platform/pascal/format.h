@@ -1,0 +1,65 @@
+// Numbers as the programs write them: an integer right-aligned in w columns, a Real in w
+// columns with d decimals (Write(x:w:d)) or in scientific form (Write(x:w), 17 columns when no
+// width is given), fields growing when the number is longer; Str into a text, and Val back.
+// Reals are shown from their exact value taken to 11 significant digits first, then rounded
+// half away from zero to the digits asked for.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/pascal/pstring.h"
+#include "platform/pascal/real6.h"
+
+namespace platform {
+
+// Width of Write(x) for a Real with no width: " 1.0000000000E+00".
+inline constexpr int kDefaultRealWidth = 17;
+
+// Write(v:width)
+std::string IntStr(int64_t value, int width = 0);
+// Write(x:width:decimals): fixed notation; decimals 0 gives no point.
+std::string RealStr(const Real6& x, int width, int decimals);
+// Write(x:width) and Write(x): scientific notation with as many decimals as the width leaves
+// (1 to 10): " 1.2345E+02", "-1.2E-03".
+std::string RealStr(const Real6& x, int width = kDefaultRealWidth);
+
+// Str(v:width, s)
+void Str(int64_t value, int width, std::string& s);
+void Str(int64_t value, std::string& s);
+// Str(x:width:decimals, s) and Str(x:width, s)
+void Str(const Real6& x, int width, int decimals, std::string& s);
+void Str(const Real6& x, int width, std::string& s);
+template <int N>
+void Str(int64_t value, int width, PString<N>& s) {
+  s = IntStr(value, width);
+}
+template <int N>
+void Str(int64_t value, PString<N>& s) {
+  s = IntStr(value, 0);
+}
+template <int N>
+void Str(const Real6& x, int width, int decimals, PString<N>& s) {
+  s = RealStr(x, width, decimals);
+}
+template <int N>
+void Str(const Real6& x, int width, PString<N>& s) {
+  s = RealStr(x, width);
+}
+
+// Val(text, v, code): code 0 when the whole text is a number, else the 1-based position of
+// the first character that does not fit (leading blanks are skipped, trailing ones are not;
+// an empty text or a missing digit gives the position where the digit was wanted, a value
+// outside the range the position of the digit that leaves it). Integers take an optional
+// sign and decimal digits, or $ and hexadecimal digits. On an error v is 0.
+void Val(std::string_view text, int16_t& value, int& code);
+void Val(std::string_view text, int32_t& value, int& code);
+void Val(std::string_view text, uint8_t& value, int& code);
+void Val(std::string_view text, uint16_t& value, int& code);
+// Reals: [sign] digits [. digits] [E [sign] digits], a point with digits on either side;
+// rounded once to the nearest Real. A value beyond the largest Real gives the position of its
+// last character.
+void Val(std::string_view text, Real6& value, int& code);
+
+}  // namespace platform
