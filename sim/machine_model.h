@@ -1,0 +1,200 @@
+// The dosing machine behind the collector's plant cards: the strobe and the mould position,
+// the measuring-allowed and the other plant inputs, the open-mixing-head requests, early stop
+// and no-count, the two mixing heads with their drive on the I/O cards, the flows of the six
+// components and the analog inputs.
+//
+// Nothing runs by itself: every card access brings the machine to the machine clock first
+// (Sync), processing the head transitions and the scheduled signal changes that fall due,
+// in time order. A test or a scenario drives it by setting signals now or at a given machine
+// time (At, PulseStrobe), and by a few automatic reactions (the request following the
+// collector's ready output and dropping after the head closed).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <map>
+
+namespace platform {
+class Clock;
+}
+
+namespace sim {
+
+inline constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
+
+// Where the machine takes the set flow of each component, in g/s. A settable table for now;
+// the DAC boards feed the machine through the same interface.
+class SetFlowSource {
+ public:
+  virtual ~SetFlowSource() = default;
+  virtual double SetFlow(int component) = 0;  // component 1..6
+};
+
+class ManualSetFlows : public SetFlowSource {
+ public:
+  void Set(int component, double gramsPerSecond);
+  double SetFlow(int component) override;
+
+ private:
+  std::array<double, 6> flows_{};
+};
+
+// One mixing head and its drive on the head's I/O card. The card's output bit 5 enables the
+// drive; a rising edge of bit 4 (the start pulse) while bit 5 is set opens the head after its
+// opening delay. While the head reports open, the card's preset shot timer counts down 10000
+// a second; when it runs out the head closes (after its closing delay, during which it still
+// reports open and the timer goes on into negative counts). Clearing bit 5 closes it too.
+class MixingHead {
+ public:
+  enum class State { Closed, Opening, Open, Closing };
+
+  int64_t openingDelayNs = 5'000'000;  // kNever: the head never reports open
+  int64_t closingDelayNs = 0;
+
+  // Brings the head to machine time t, which never goes back.
+  void AdvanceTo(int64_t t);
+  // Time of the next transition, kNever when none is due.
+  int64_t NextTransition() const;
+
+  void WriteOutputs(uint8_t latch, int64_t t);
+  // Preset shot timer bytes: 0 low, 1 middle, 2 high (ports +08h, +0Ch, +10h).
+  void WritePresetByte(int index, uint8_t value, int64_t t);
+  uint8_t ReadPresetByte(int index, int64_t t);
+  uint32_t ShotTimerCount(int64_t t);  // the 24-bit count
+
+  State StateAt(int64_t t);
+  bool OpenSignal(int64_t t);
+  // Nanoseconds the open signal has been active since the machine started: the gate of the
+  // card timer's counter 2 and of the preset timer.
+  int64_t OpenNs(int64_t t);
+
+  int Openings() const { return openings_; }
+  int64_t LastOpenedAt() const { return lastOpenedAt_; }
+  int64_t LastClosedAt() const { return lastClosedAt_; }
+  uint8_t OutputLatch() const { return latch_; }
+
+  // Called when the head has closed (its open signal dropped), with the machine time.
+  std::function<void(int64_t)> onClosed;
+
+ private:
+  static constexpr int64_t kTimerStepNs = 100'000;  // 10000 counts a second
+  void EnterOpen(int64_t t);
+  void StartClosing(int64_t t);
+  void FinishClosing(int64_t t);
+  void PlanRunOut(int64_t t);
+
+  State state_ = State::Closed;
+  int64_t now_ = 0;
+  uint8_t latch_ = 0;
+  int64_t openAt_ = kNever;
+  int64_t runOutAt_ = kNever;
+  int64_t closeAt_ = kNever;
+  int64_t openSince_ = 0;
+  int64_t openNsBefore_ = 0;  // open time of the earlier openings
+  uint32_t timerBase_ = 0;    // count at the reference
+  int64_t timerRefOpenNs_ = 0;
+  int openings_ = 0;
+  int64_t lastOpenedAt_ = -1;
+  int64_t lastClosedAt_ = -1;
+};
+
+class MachineModel {
+ public:
+  explicit MachineModel(platform::Clock& clock);
+  MachineModel(const MachineModel&) = delete;
+  MachineModel& operator=(const MachineModel&) = delete;
+
+  // Brings the machine to the machine clock.
+  void Sync();
+  int64_t Now() const;
+
+  // Schedules an action at a machine time; actions due at the same time run in the order
+  // they were scheduled. An action in the past runs at the next access.
+  void At(int64_t timeNs, std::function<void()> action);
+  // Strobe active from the given time for the given length.
+  void PulseStrobe(int64_t fromNs, int64_t lengthNs);
+
+  // Flow-counter card 1 inputs (an active input reads 0 on the card).
+  void SetStrobe(bool active) { flowInputs_[0][0] = active; }
+  void SetMeasuringAllowed(bool active) { flowInputs_[0][2] = active; }
+  // Any bit of a card's input byte at +800h: card 1 or 2, bit 0..7.
+  void SetFlowCardInput(int card, int bit, bool active) { flowInputs_[card - 1][bit] = active; }
+  // The head inputs of the head's card: bit 5 (regulation allowed) and bit 7.
+  void SetHeadInput5(int head, bool active) { flowInputs_[head - 1][5] = active; }
+  void SetHeadInput7(int head, bool active) { flowInputs_[head - 1][7] = active; }
+  // Card 1 +400h reads the complement of the position; bit 6 reads 0 also while the
+  // "further" signal is active.
+  void SetPosition(uint8_t position) { position_ = position; }
+  void SetFurther(bool active) { further_ = active; }
+  // The second input byte of card 2 (+400h), as read.
+  void SetFlowCard2SecondInput(uint8_t raw) { card2Second_ = raw; }
+
+  // I/O card inputs (an active input reads 0 on the card; bit 0 is the head's open signal).
+  void SetOpenRequest(int head, bool active) { ioInputs_[head - 1][3] = active; }
+  void SetEarlyStop(bool active) { ioInputs_[0][7] = active; }
+  void SetNoCount(bool active) { ioInputs_[0][1] = active; }
+  void SetIoCardInput(int head, int bit, bool active) { ioInputs_[head - 1][bit] = active; }
+  bool OpenRequest(int head) const { return ioInputs_[head - 1][3]; }
+
+  // The request of a head goes active the given time after flow-counter output 6 (the
+  // collector ready for the shot) comes on; kNever switches it off.
+  void RequestWhenReady(int head, int64_t delayNs) { requestWhenReady_[head - 1] = delayNs; }
+  // The request of a head drops the given time after the head has closed; kNever: stays.
+  void ReleaseRequestAfterClose(int head, int64_t delayNs) {
+    releaseAfterClose_[head - 1] = delayNs;
+  }
+
+  MixingHead& Head(int head) { return heads_[head - 1]; }
+
+  // Flows: actual flow = set flow x gain + offset while the pumps run, else 0.
+  void UseFlowSource(SetFlowSource* source) { source_ = source ? source : &manual_; }
+  ManualSetFlows& ManualFlows() { return manual_; }
+  void SetSetFlow(int component, double gramsPerSecond) { manual_.Set(component, gramsPerSecond); }
+  void SetFlowResponse(int component, double gain, double offset);
+  void SetPumps(bool running) { pumps_ = running; }
+  double ActualFlow(int component);
+
+  // Analog inputs of the I/O cards: 12-bit raw values per channel (0..2 temperatures,
+  // 4..6 pressures of the head's components).
+  void SetAnalogRaw(int head, int channel, uint16_t raw) {
+    analog_[head - 1][channel] = raw & 0x0FFF;
+  }
+  uint16_t AnalogRaw(int head, int channel) const { return analog_[head - 1][channel & 7]; }
+  static uint16_t PressureRaw(double bar);            // 819 + 5.46 per bar
+  static uint16_t TemperatureRawAna(double celsius);  // 819 + 32.76 per degree
+  static uint16_t TemperatureRawRtd(double celsius);  // 40 per degree
+
+  // What the cards read and what they tell the machine.
+  uint8_t FlowCardInputByte(int card);
+  uint8_t FlowCardSecondInput(int card);
+  void FlowCardOutputWritten(int card, uint8_t value);
+  uint8_t FlowCardOutput(int card) const { return flowOutputs_[card - 1]; }
+  uint8_t IoCardInputByte(int head);
+  void IoCardOutputWritten(int head, uint8_t value);
+
+ private:
+  void HeadClosed(int head, int64_t t);
+
+  platform::Clock& clock_;
+  std::multimap<int64_t, std::function<void()>> events_;
+  std::array<MixingHead, 2> heads_;
+  std::array<std::array<bool, 8>, 2> flowInputs_{};
+  std::array<std::array<bool, 8>, 2> ioInputs_{};
+  std::array<uint8_t, 2> flowOutputs_{};
+  uint8_t position_ = 0;
+  bool further_ = false;
+  uint8_t card2Second_ = 0xFF;
+  std::array<int64_t, 2> requestWhenReady_{kNever, kNever};
+  std::array<int64_t, 2> releaseAfterClose_{kNever, kNever};
+  ManualSetFlows manual_;
+  SetFlowSource* source_ = &manual_;
+  std::array<double, 6> gain_{1, 1, 1, 1, 1, 1};
+  std::array<double, 6> offset_{};
+  bool pumps_ = true;
+  std::array<std::array<uint16_t, 8>, 2> analog_{};
+  bool syncing_ = false;
+};
+
+}  // namespace sim

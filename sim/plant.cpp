@@ -1,0 +1,33 @@
+#include "sim/plant.h"
+
+#include "platform/pc/pc.h"
+
+namespace sim {
+
+Plant::Plant(platform::Pc& machinePc)
+    : pc(machinePc),
+      machine(machinePc.clock),
+      flowCard1(machine, 1, kFlowCard1Segment),
+      flowCard2(machine, 2, kFlowCard2Segment),
+      ioCard1(machine, 1, kIoCard1Base),
+      ioCard2(machine, 2, kIoCard2Base) {
+  pc.bus.RegisterWindow(kFlowCard1Segment, FlowCardModel::kWindowSize, &flowCard1);
+  pc.bus.RegisterWindow(kFlowCard2Segment, FlowCardModel::kWindowSize, &flowCard2);
+  pc.bus.RegisterPorts(kIoCard1Base, kIoCard1Base + kIoCardPorts - 1, &ioCard1);
+  pc.bus.RegisterPorts(kIoCard2Base, kIoCard2Base + kIoCardPorts - 1, &ioCard2);
+}
+
+Plant::~Plant() {
+  if (!platform::HasPc() || &platform::pc() != &pc) return;
+  for (platform::BusDevice* d :
+       {static_cast<platform::BusDevice*>(&flowCard1),
+        static_cast<platform::BusDevice*>(&flowCard2), static_cast<platform::BusDevice*>(&ioCard1),
+        static_cast<platform::BusDevice*>(&ioCard2)})
+    pc.bus.Unregister(d);
+}
+
+std::unique_ptr<Plant> InstallPlant(platform::Pc& pc) {
+  return std::make_unique<Plant>(pc);
+}
+
+}  // namespace sim
