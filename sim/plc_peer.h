@@ -1,0 +1,142 @@
+// The machine's PLC on the far end of the PC's serial line: a 3964R partner that serves RK512
+// fetch and send telegrams from data blocks it holds in memory, or a SINEC L1 slave that
+// answers the PC's master request with its 64 data bytes. Faults can be switched on to see
+// how the PC's side copes: silence, a wrong control character, a bad block check, a non-zero
+// reaction byte, a short or over-long answer, a transmitter that never empties.
+//
+// Attach it to a port: platform::pc().uart[0]->Attach(peer).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "platform/pc/uart.h"
+
+namespace sim {
+
+enum class PlcProtocol : uint8_t { Rk512, SinecL1 };
+
+enum class PlcFault : uint8_t {
+  None,
+  Silence,           // no answer at all to the connection request (3964R STX, SINEC L1 41h)
+  WrongControl,      // 3964R: NAK instead of DLE to the STX; SINEC L1: acknowledge 02h
+  BadBlockCheck,     // the answer's block check (SINEC L1: data check) is off by one bit
+  ReactionError,     // 3964R: error number in the fourth reaction byte; SINEC L1: status bit 0
+  ShortAnswer,       // 3964R: two data bytes fewer (a send: three reaction bytes);
+                     // SINEC L1: an answer of 40 bytes
+  LongAnswer,        // 3964R: two data bytes more (a send: five reaction bytes);
+                     // SINEC L1: an answer that announces 70 bytes
+  StuckTransmitter,  // the PC's transmitter is held and never empties
+};
+
+// One thing the PC put on the line, as the PLC saw it.
+struct PlcLineEvent {
+  int64_t time;     // machine time in ns
+  bool isBreak;     // a break edge rather than a byte
+  bool breakOn;     // for a break edge
+  uint8_t value;    // for a byte
+};
+
+class PlcPeer : public platform::SerialPeer {
+ public:
+  explicit PlcPeer(PlcProtocol protocol = PlcProtocol::Rk512);
+
+  PlcProtocol Protocol() const { return protocol_; }
+  void SetProtocol(PlcProtocol protocol);
+
+  // The fault for the next `count` exchanges (-1: for all of them). An exchange is counted
+  // at the PC's connection request; a held transmitter at each break the PC makes.
+  void InjectFault(PlcFault fault, int count = -1);
+  PlcFault Fault() const { return fault_; }
+  uint8_t reactionErrorNumber = 0x05;
+
+  // RK512 data blocks of 256 words each (512 bytes, word w at bytes 2w and 2w+1, high byte
+  // first); a block the PC has not touched reads as zeros.
+  std::array<uint8_t, 512>& DataBlock(uint8_t number) { return blocks_[number]; }
+  void WriteData(uint8_t block, uint8_t word, const std::vector<uint8_t>& bytes);
+  std::vector<uint8_t> ReadData(uint8_t block, uint8_t word, int bytes);
+
+  // SINEC L1: what the slave answers, and the data of the last request it took.
+  std::array<uint8_t, 64> sinecAnswer{};
+  std::vector<uint8_t> sinecReceived;
+  uint8_t sinecAddress = 4;
+
+  // Reaction times of the PLC: to acknowledge a request, and to open its answer telegram.
+  int64_t acknowledgeDelayNs = 200000;
+  int64_t reactionDelayNs = 2000000;
+
+  struct Counts {
+    int connectionRequests = 0;
+    int fetches = 0;          // fetch exchanges completed with the PC's last DLE
+    int sends = 0;            // send exchanges completed
+    int rejectedTelegrams = 0;  // telegrams from the PC refused (block check, format)
+    int breaks = 0;
+    int sinecRequests = 0;
+    int sinecExchanges = 0;   // SINEC L1 exchanges closed by the PC
+  };
+  const Counts& counts() const { return counts_; }
+
+  // Everything the PC sent, and its breaks, since the last ClearLog.
+  const std::vector<PlcLineEvent>& Log() const { return log_; }
+  std::vector<uint8_t> ReceivedBytes() const;
+  void ClearLog() { log_.clear(); }
+
+  void OnByte(platform::SerialLineEnd& line, int64_t time, uint8_t value) override;
+  void OnBreak(platform::SerialLineEnd& line, int64_t time, bool on) override;
+  bool HoldsTransmitter(int64_t time) const override;
+
+ private:
+  enum class State : uint8_t {
+    Idle,
+    // 3964R
+    Telegram,
+    BlockCheck,
+    WaitAnswerGrant,
+    WaitFinalDle,
+    // SINEC L1
+    SinecAddress,
+    SinecLength,
+    SinecHeaderCheck,
+    SinecDataStart,
+    SinecData,
+    SinecDataCheck,
+    SinecCloseAddress,
+    SinecClose80,
+    SinecCloseCheck,
+  };
+
+  PlcFault TakeFault();
+  void Rk512Byte(platform::SerialLineEnd& line, int64_t time, uint8_t value);
+  void SinecByte(platform::SerialLineEnd& line, int64_t time, uint8_t value);
+  void Rk512TelegramDone(platform::SerialLineEnd& line, int64_t time);
+  void Rk512SendAnswer(platform::SerialLineEnd& line, int64_t time);
+  void SinecSendAnswer(platform::SerialLineEnd& line, int64_t time);
+
+  PlcProtocol protocol_;
+  PlcFault fault_ = PlcFault::None;
+  int faultCount_ = 0;
+  PlcFault current_ = PlcFault::None;  // the fault of the exchange in progress
+  State state_ = State::Idle;
+  int64_t lastByte_ = 0;
+
+  std::map<uint8_t, std::array<uint8_t, 512>> blocks_;
+
+  // 3964R telegram in progress.
+  std::vector<uint8_t> telegram_;
+  uint8_t bcc_ = 0;
+  bool dlePending_ = false;
+  bool isFetch_ = false;
+  uint8_t block_ = 0, word_ = 0, words_ = 0;
+  uint8_t reaction_ = 0;
+
+  // SINEC L1 request in progress.
+  uint8_t sAddress_ = 0, sLength_ = 0, sCheck_ = 0;
+  std::vector<uint8_t> sData_;
+
+  Counts counts_;
+  std::vector<PlcLineEvent> log_;
+};
+
+}  // namespace sim
