@@ -1,0 +1,461 @@
+#include "platform/dos/dos.h"
+
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+
+#include "platform/dos/state.h"
+#include "platform/pascal/runtime.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/module_state.h"
+#include "platform/pc/pc.h"
+
+namespace platform {
+
+namespace {
+
+// A drive letter's folder from its setting: "" keeps the default, "none" means no drive.
+void SetUpDrive(dos::Drive& d, const std::string& setting, const std::string& workDir,
+                const std::string& fallback) {
+  std::string value = setting.empty() ? fallback : setting;
+  if (value.empty() || dos::UpperName(value) == "NONE") {
+    d.kind = dos::Drive::Kind::None;
+    return;
+  }
+  std::filesystem::path p(value);
+  if (p.is_relative()) p = std::filesystem::path(workDir) / p;
+  d.kind = dos::Drive::Kind::Folder;
+  d.folder = p.lexically_normal().string();
+  d.makeOnUse = true;
+}
+
+}  // namespace
+
+Dos::Dos(Pc& machine) : state_(std::make_unique<dos::DosState>()) {
+  long files = machine.SettingNumber("FILES", 20);
+  state_->handles.resize(static_cast<std::size_t>(std::clamp(files, 8L, 255L)));
+  const std::string& workDir = machine.Options().workDir;
+  for (int i = 0; i < dos::kDriveCount; ++i) {
+    dos::Drive& d = state_->drives[static_cast<std::size_t>(i)];
+    char letter = static_cast<char>('A' + i);
+    if (i == 2) {
+      d.kind = dos::Drive::Kind::Folder;
+      d.folder = workDir;
+      continue;
+    }
+    std::string setting = machine.Setting(std::string("DRIVE_") + letter, "");
+    SetUpDrive(d, setting, workDir, i == 3 ? "D" : "");
+  }
+}
+
+Dos::~Dos() {
+  // DOS closes what the program left open when it ends.
+  for (auto& h : state_->handles) {
+    if (!h.used) continue;
+    if (h.stampPending && HasPc()) dos::StampHostFile(h.fd);
+    ::close(h.fd);
+    h = dos::Handle{};
+  }
+}
+
+}  // namespace platform
+
+namespace platform::dos {
+
+namespace {
+
+struct DosGlobals {
+  uint8_t fileMode = 2;
+  int dosError = 0;
+  bool ioChecking = false;
+  int inOutRes = 0;
+  std::function<void()> timeSetHook;
+};
+Global<DosGlobals> globals;
+
+constexpr int64_t kMaxFigure = INT32_MAX;
+
+int DriveIndex(uint8_t drive) {
+  // 0 = current, 1 = A, ...
+  if (drive == 0) return State().currentDrive;
+  return drive - 1;
+}
+
+}  // namespace
+
+uint8_t& FileMode = globals->fileMode;
+int& DosError = globals->dosError;
+bool& IOChecking = globals->ioChecking;
+std::function<void()>& DosTimeSetHook = globals->timeSetHook;
+
+DosState& State() { return pc().dos->State(); }
+
+void ChargeCall() { pc().clock.Advance(kBiosCallNs); }
+
+int IOResult() {
+  int r = globals->inOutRes;
+  globals->inOutRes = 0;
+  return r;
+}
+
+void SetIOError(int code) {
+  if (code == 0) return;
+  if (globals->ioChecking) {
+    globals->inOutRes = 0;
+    RunError(code);
+  }
+  globals->inOutRes = code;
+}
+
+bool IOPending() { return globals->inOutRes != 0; }
+
+int TakeFault(DosOp op) {
+  auto& faults = State().faults;
+  for (auto& f : faults)
+    if (f.op == op) --f.countdown;
+  auto it = std::find_if(faults.begin(), faults.end(),
+                         [op](const Fault& f) { return f.op == op && f.countdown <= 0; });
+  if (it == faults.end()) return 0;
+  int code = it->code;
+  faults.erase(it);
+  return code;
+}
+
+void FailNth(DosOp op, int k, int errorCode) {
+  State().faults.push_back(Fault{op, std::max(k, 1), errorCode});
+}
+
+void ClearFaults() { State().faults.clear(); }
+
+Drive* ReadyDrive(int drive) {
+  if (drive < 0 || drive >= kDriveCount) return nullptr;
+  Drive& d = State().drives[static_cast<std::size_t>(drive)];
+  if (d.kind == Drive::Kind::None) return nullptr;
+  if (!d.ready) {
+    std::error_code ec;
+    if (d.makeOnUse) std::filesystem::create_directories(d.folder, ec);
+    if (!std::filesystem::is_directory(d.folder, ec)) return nullptr;
+    auto canonical = std::filesystem::canonical(d.folder, ec);
+    if (ec) return nullptr;
+    d.root = canonical.string();
+    d.ready = true;
+  }
+  return &d;
+}
+
+int DosErrorOfErrno(int err, int fallback) {
+  switch (err) {
+    case ENOENT:
+      return kFileNotFound;
+    case ENOTDIR:
+      return kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+    case EEXIST:
+    case ENOTEMPTY:
+      return kAccessDenied;
+    case EMFILE:
+    case ENFILE:
+      return kTooManyOpenFiles;
+    case EBADF:
+      return kInvalidHandle;
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+      return kDiskFull;
+    default:
+      return fallback;
+  }
+}
+
+// --- Handles ---------------------------------------------------------------------------
+
+Handle* HandleOf(FileRec& f) {
+  if (f.handle < 0) return nullptr;
+  auto& handles = State().handles;
+  if (f.handle < 0 || static_cast<std::size_t>(f.handle) >= handles.size()) return nullptr;
+  Handle& h = handles[static_cast<std::size_t>(f.handle)];
+  if (!h.used || h.serial != f.serial) return nullptr;
+  return &h;
+}
+
+int OpenHandle(FileRec& f, int fd, int drive, bool canRead, bool canWrite) {
+  DosState& s = State();
+  for (std::size_t i = kFirstFileHandle; i < s.handles.size(); ++i) {
+    Handle& h = s.handles[i];
+    if (h.used) continue;
+    h = Handle{true, fd, s.nextSerial++, drive, canRead, canWrite, false};
+    f.handle = static_cast<int>(i);
+    f.serial = h.serial;
+    return 0;
+  }
+  ::close(fd);
+  return kTooManyOpenFiles;
+}
+
+void ReleaseHandle(FileRec& f) {
+  if (Handle* h = HandleOf(f)) {
+    ::close(h->fd);
+    *h = Handle{};
+  }
+  f.handle = -1;
+  f.serial = 0;
+}
+
+// --- Time stamps -----------------------------------------------------------------------
+
+int32_t PackTime(const DateTime& t) {
+  uint32_t date = static_cast<uint32_t>(((t.year - 1980) & 0x7F) << 9 | (t.month & 0x0F) << 5 |
+                                        (t.day & 0x1F));
+  uint32_t time = static_cast<uint32_t>((t.hour & 0x1F) << 11 | (t.minute & 0x3F) << 5 |
+                                        ((t.second / 2) & 0x1F));
+  return static_cast<int32_t>(date << 16 | time);
+}
+
+DateTime UnpackTime(int32_t packed) {
+  uint32_t p = static_cast<uint32_t>(packed);
+  DateTime t;
+  t.year = static_cast<int>((p >> 25) & 0x7F) + 1980;
+  t.month = static_cast<int>((p >> 21) & 0x0F);
+  t.day = static_cast<int>((p >> 16) & 0x1F);
+  t.hour = static_cast<int>((p >> 11) & 0x1F);
+  t.minute = static_cast<int>((p >> 5) & 0x3F);
+  t.second = static_cast<int>((p & 0x1F) * 2);
+  t.hundredths = 0;
+  t.dayOfWeek = 0;
+  return t;
+}
+
+int32_t PackedHostTime(int64_t seconds) {
+  std::time_t s = static_cast<std::time_t>(seconds);
+  std::tm lt{};
+  if (!localtime_r(&s, &lt)) return PackTime(DateTime{});
+  DateTime t;
+  t.year = lt.tm_year + 1900;
+  t.month = lt.tm_mon + 1;
+  t.day = lt.tm_mday;
+  t.hour = lt.tm_hour;
+  t.minute = lt.tm_min;
+  t.second = lt.tm_sec;
+  // A packed stamp holds the years 1980 to 2107 only.
+  if (t.year < 1980) t = DateTime{};
+  if (t.year > 2107) t = DateTime{2107, 12, 31, 23, 59, 58, 0, 0};
+  return PackTime(t);
+}
+
+namespace {
+timespec HostTimeOf(const DateTime& t) {
+  std::tm lt{};
+  lt.tm_year = t.year - 1900;
+  lt.tm_mon = t.month - 1;
+  lt.tm_mday = t.day;
+  lt.tm_hour = t.hour;
+  lt.tm_min = t.minute;
+  lt.tm_sec = t.second;
+  lt.tm_isdst = -1;
+  timespec ts{};
+  ts.tv_sec = std::mktime(&lt);
+  return ts;
+}
+}  // namespace
+
+void StampHostFile(int fd) {
+  DateTime now = DosNow();
+  timespec times[2];
+  times[0].tv_nsec = UTIME_OMIT;
+  times[0].tv_sec = 0;
+  times[1] = HostTimeOf(now);
+  ::futimens(fd, times);
+}
+
+void GetFTime(FileRec& f, int32_t& time) {
+  ChargeCall();
+  Handle* h = HandleOf(f);
+  if (!h) {
+    DosError = kInvalidHandle;
+    return;
+  }
+  struct stat st{};
+  if (::fstat(h->fd, &st) != 0) {
+    DosError = kInvalidHandle;
+    return;
+  }
+  time = PackedHostTime(st.st_mtim.tv_sec);
+  DosError = 0;
+}
+
+void SetFTime(FileRec& f, int32_t time) {
+  ChargeCall();
+  Handle* h = HandleOf(f);
+  if (!h) {
+    DosError = kInvalidHandle;
+    return;
+  }
+  timespec times[2];
+  times[0].tv_nsec = UTIME_OMIT;
+  times[0].tv_sec = 0;
+  times[1] = HostTimeOf(UnpackTime(time));
+  if (::futimens(h->fd, times) != 0) {
+    DosError = kAccessDenied;
+    return;
+  }
+  h->stampPending = false;
+  DosError = 0;
+}
+
+// --- Disk space ------------------------------------------------------------------------
+
+int32_t DiskFree(uint8_t drive) {
+  ChargeCall();
+  int d = DriveIndex(drive);
+  Drive* dr = ReadyDrive(d);
+  if (!dr) return -1;
+  const auto& over = State().freeOverride[static_cast<std::size_t>(d)];
+  if (over) return static_cast<int32_t>(std::clamp<int64_t>(*over, 0, kMaxFigure));
+  struct statvfs vs{};
+  if (::statvfs(dr->root.c_str(), &vs) != 0) return -1;
+  int64_t bytes = static_cast<int64_t>(vs.f_bavail) * static_cast<int64_t>(vs.f_frsize);
+  return static_cast<int32_t>(std::clamp<int64_t>(bytes, 0, kMaxFigure));
+}
+
+int32_t DiskSize(uint8_t drive) {
+  ChargeCall();
+  int d = DriveIndex(drive);
+  Drive* dr = ReadyDrive(d);
+  if (!dr) return -1;
+  struct statvfs vs{};
+  if (::statvfs(dr->root.c_str(), &vs) != 0) return -1;
+  int64_t bytes = static_cast<int64_t>(vs.f_blocks) * static_cast<int64_t>(vs.f_frsize);
+  const auto& over = State().freeOverride[static_cast<std::size_t>(d)];
+  if (over) bytes = std::max(bytes, *over);
+  return static_cast<int32_t>(std::clamp<int64_t>(bytes, 0, kMaxFigure));
+}
+
+void SetDiskFreeOverride(uint8_t drive, int64_t bytes) {
+  int d = DriveIndex(drive);
+  if (d < 0 || d >= kDriveCount) return;
+  auto& over = State().freeOverride[static_cast<std::size_t>(d)];
+  if (bytes < 0)
+    over.reset();
+  else
+    over = bytes;
+}
+
+int64_t FitFreeSpace(int drive, int64_t growth) {
+  if (drive < 0 || drive >= kDriveCount) return growth;
+  auto& over = State().freeOverride[static_cast<std::size_t>(drive)];
+  if (!over || growth <= 0) {
+    if (over) *over -= growth;
+    return growth;
+  }
+  int64_t fit = std::min(growth, std::max<int64_t>(*over, 0));
+  *over -= fit;
+  return fit;
+}
+
+void GiveBackSpace(int drive, int64_t bytes) {
+  if (drive < 0 || drive >= kDriveCount || bytes <= 0) return;
+  auto& over = State().freeOverride[static_cast<std::size_t>(drive)];
+  if (over) *over += bytes;
+}
+
+// --- Date and time ---------------------------------------------------------------------
+
+void GetDate(uint16_t& year, uint16_t& month, uint16_t& day, uint16_t& dayOfWeek) {
+  ChargeCall();
+  DateTime t = DosNow();
+  year = static_cast<uint16_t>(t.year);
+  month = static_cast<uint16_t>(t.month);
+  day = static_cast<uint16_t>(t.day);
+  dayOfWeek = static_cast<uint16_t>(t.dayOfWeek);
+}
+
+void GetTime(uint16_t& hour, uint16_t& minute, uint16_t& second, uint16_t& hundredths) {
+  ChargeCall();
+  DateTime t = DosNow();
+  hour = static_cast<uint16_t>(t.hour);
+  minute = static_cast<uint16_t>(t.minute);
+  second = static_cast<uint16_t>(t.second);
+  hundredths = static_cast<uint16_t>(t.hundredths);
+}
+
+namespace {
+int DaysInMonth(int year, int month) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+void MoveDosClock(const DateTime& t) {
+  SetDosNow(FromDateTime(t));
+  if (globals->timeSetHook) globals->timeSetHook();
+}
+}  // namespace
+
+bool SetDate(uint16_t year, uint16_t month, uint16_t day) {
+  ChargeCall();
+  if (year < 1980 || year > 2099 || month < 1 || month > 12 || day < 1 ||
+      day > DaysInMonth(year, month))
+    return false;
+  DateTime t = DosNow();
+  t.year = year;
+  t.month = month;
+  t.day = day;
+  MoveDosClock(t);
+  return true;
+}
+
+bool SetTime(uint16_t hour, uint16_t minute, uint16_t second, uint16_t hundredths) {
+  ChargeCall();
+  if (hour > 23 || minute > 59 || second > 59 || hundredths > 99) return false;
+  DateTime t = DosNow();
+  t.hour = hour;
+  t.minute = minute;
+  t.second = second;
+  t.hundredths = hundredths;
+  MoveDosClock(t);
+  return true;
+}
+
+// --- Version and command line ----------------------------------------------------------
+
+uint16_t DosVersion() {
+  ChargeCall();
+  std::string v = pc().Setting("DOS_VERSION", "6.22");
+  unsigned major = 0, minor = 0;
+  char extra = 0;
+  if (std::sscanf(v.c_str(), "%u.%u%c", &major, &minor, &extra) != 2 || major > 255 ||
+      minor > 255) {
+    major = 6;
+    minor = 22;
+  }
+  return static_cast<uint16_t>(major | minor << 8);
+}
+
+int ParamCount() { return static_cast<int>(pc().Options().args.size()); }
+
+std::string ParamStr(int i) {
+  const PcOptions& o = pc().Options();
+  if (i == 0) {
+    // DOS gives the program's full name; the program sits in the working directory.
+    std::string p = o.programPath;
+    std::replace(p.begin(), p.end(), '/', '\\');
+    if (p.size() >= 2 && p[1] == ':') return p;
+    if (!p.empty() && p[0] == '\\') return "C:" + p;
+    return "C:\\" + p;
+  }
+  if (i < 0 || static_cast<std::size_t>(i) > o.args.size()) return "";
+  return o.args[static_cast<std::size_t>(i) - 1];
+}
+
+}  // namespace platform::dos

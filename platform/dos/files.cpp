@@ -1,0 +1,347 @@
+// Record files, and what record and text files share: opening, closing, erase, rename and
+// attributes.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/state.h"
+
+namespace platform::dos {
+
+namespace {
+
+bool WriteProtected(const struct stat& st) { return (st.st_mode & 0222) == 0; }
+
+int OpenFlags(int access) {
+  switch (access) {
+    case 0:
+      return O_RDONLY;
+    case 1:
+      return O_WRONLY;
+    default:
+      return O_RDWR;
+  }
+}
+
+int64_t HostSize(int fd) {
+  struct stat st{};
+  return ::fstat(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
+}
+
+int64_t HostPos(int fd) { return static_cast<int64_t>(::lseek(fd, 0, SEEK_CUR)); }
+
+// Reads as much as there is, up to the wanted bytes; -1 with errno on failure.
+int64_t ReadAll(int fd, char* p, int64_t want) {
+  int64_t done = 0;
+  while (done < want) {
+    ssize_t n = ::read(fd, p + done, static_cast<std::size_t>(want - done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (n == 0) break;
+    done += n;
+  }
+  return done;
+}
+
+int64_t WriteAll(int fd, const char* p, int64_t want, int& err) {
+  int64_t done = 0;
+  err = 0;
+  while (done < want) {
+    ssize_t n = ::write(fd, p + done, static_cast<std::size_t>(want - done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err = errno;
+      break;
+    }
+    if (n == 0) break;
+    done += n;
+  }
+  return done;
+}
+
+}  // namespace
+
+// --- Opening and closing ---------------------------------------------------------------
+
+int OpenExisting(FileRec& f, int access) {
+  if (int fault = TakeFault(DosOp::Open)) return fault;
+  if (f.name.empty()) return kFileNotFound;
+  Resolved r = Resolve(f.name);
+  if (r.error) return kPathNotFound;
+  if (!r.exists) return kFileNotFound;
+  if (r.isDir) return kAccessDenied;
+  struct stat st{};
+  if (::stat(r.hostPath.c_str(), &st) != 0) return kFileNotFound;
+  if (!S_ISREG(st.st_mode)) return kAccessDenied;
+  // A write-protected file cannot be opened for writing, whoever runs the program.
+  if (access != 0 && WriteProtected(st)) return kAccessDenied;
+  int fd = ::open(r.hostPath.c_str(), OpenFlags(access) | O_CLOEXEC);
+  if (fd < 0) return DosErrorOfErrno(errno, kAccessDenied);
+  f.hostPath = r.hostPath;
+  return OpenHandle(f, fd, r.drive, access != 1, access != 0);
+}
+
+int CreateFile(FileRec& f, int access) {
+  if (int fault = TakeFault(DosOp::Create)) return fault;
+  if (f.name.empty()) return kPathNotFound;
+  Resolved r = Resolve(f.name);
+  if (r.error || r.parts.empty()) return kPathNotFound;
+  int64_t oldSize = 0;
+  if (r.exists) {
+    if (r.isDir) return kAccessDenied;
+    struct stat st{};
+    if (::stat(r.hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return kAccessDenied;
+    if (WriteProtected(st)) return kAccessDenied;
+    oldSize = st.st_size;
+  }
+  int fd = ::open(r.hostPath.c_str(), OpenFlags(access) | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return DosErrorOfErrno(errno, kAccessDenied);
+  GiveBackSpace(r.drive, oldSize);
+  f.hostPath = r.hostPath;
+  int err = OpenHandle(f, fd, r.drive, access != 1, access != 0);
+  if (!err) HandleOf(f)->stampPending = true;
+  return err;
+}
+
+Handle* OpenHandleOf(FileRec& f) {
+  if (f.mode == 0) {
+    SetIOError(kFileNotAssigned);
+    return nullptr;
+  }
+  Handle* h = HandleOf(f);
+  if (!h || f.mode == fmClosed) {
+    SetIOError(kFileNotOpen);
+    return nullptr;
+  }
+  return h;
+}
+
+void CloseHandle(FileRec& f) {
+  if (Handle* h = HandleOf(f)) {
+    if (h->stampPending) StampHostFile(h->fd);
+  }
+  ReleaseHandle(f);
+  if (f.mode != 0) f.mode = fmClosed;
+}
+
+// --- Record files ----------------------------------------------------------------------
+
+void Assign(File& f, std::string_view name) {
+  CloseHandle(f);
+  f.name = std::string(name);
+  f.hostPath.clear();
+  f.mode = fmClosed;
+  f.recSize = 128;
+}
+
+void Reset(File& f, uint32_t recSize) {
+  ChargeCall();
+  if (IOPending()) return;
+  if (f.mode == 0) return SetIOError(kFileNotAssigned);
+  CloseHandle(f);
+  if (recSize == 0) recSize = 1;
+  int access = FileMode & 3;
+  if (access == 3) access = 2;
+  if (int err = OpenExisting(f, access)) return SetIOError(err);
+  f.mode = fmInOut;
+  f.recSize = recSize;
+}
+
+void Rewrite(File& f, uint32_t recSize) {
+  ChargeCall();
+  if (IOPending()) return;
+  if (f.mode == 0) return SetIOError(kFileNotAssigned);
+  CloseHandle(f);
+  if (recSize == 0) recSize = 1;
+  if (int err = CreateFile(f, 2)) return SetIOError(err);
+  f.mode = fmInOut;
+  f.recSize = recSize;
+}
+
+void BlockRead(File& f, void* buffer, uint32_t count, uint32_t* result) {
+  ChargeCall();
+  if (result) *result = 0;
+  if (IOPending()) return;
+  Handle* h = OpenHandleOf(f);
+  if (!h) return;
+  if (!h->canRead) return SetIOError(kAccessDenied);
+  if (int fault = TakeFault(DosOp::Read)) return SetIOError(fault);
+  int64_t want = static_cast<int64_t>(count) * f.recSize;
+  int64_t got = ReadAll(h->fd, static_cast<char*>(buffer), want);
+  if (got < 0) return SetIOError(DosErrorOfErrno(errno, kReadPastEnd));
+  auto records = static_cast<uint32_t>(got / f.recSize);
+  if (result)
+    *result = records;
+  else if (records < count)
+    SetIOError(kReadPastEnd);
+}
+
+void BlockWrite(File& f, const void* buffer, uint32_t count, uint32_t* result) {
+  ChargeCall();
+  if (result) *result = 0;
+  if (IOPending()) return;
+  Handle* h = OpenHandleOf(f);
+  if (!h) return;
+  if (!h->canWrite) return SetIOError(kAccessDenied);
+  if (int fault = TakeFault(DosOp::Write)) return SetIOError(fault);
+  int64_t want = static_cast<int64_t>(count) * f.recSize;
+  int64_t size = HostSize(h->fd);
+  int64_t pos = HostPos(h->fd);
+  int64_t growth = std::max<int64_t>(0, pos + want - size);
+  int64_t fits = FitFreeSpace(h->drive, growth);
+  int err = 0;
+  int64_t done = WriteAll(h->fd, static_cast<const char*>(buffer), want - (growth - fits), err);
+  // What the disk did not take goes back to its free figure.
+  GiveBackSpace(h->drive, fits - std::max<int64_t>(0, pos + done - size));
+  h->stampPending = true;
+  auto records = static_cast<uint32_t>(done / f.recSize);
+  if (err && err != ENOSPC) return SetIOError(DosErrorOfErrno(err, kDiskFull));
+  if (result)
+    *result = records;
+  else if (records < count)
+    SetIOError(kDiskFull);
+}
+
+void Seek(File& f, int32_t record) {
+  ChargeCall();
+  if (IOPending()) return;
+  Handle* h = OpenHandleOf(f);
+  if (!h) return;
+  if (record < 0) return SetIOError(kReadPastEnd);
+  ::lseek(h->fd, static_cast<off_t>(record) * f.recSize, SEEK_SET);
+}
+
+int32_t FilePos(File& f) {
+  ChargeCall();
+  if (IOPending()) return 0;
+  Handle* h = OpenHandleOf(f);
+  if (!h) return 0;
+  return static_cast<int32_t>(HostPos(h->fd) / f.recSize);
+}
+
+int32_t FileSize(File& f) {
+  ChargeCall();
+  if (IOPending()) return 0;
+  Handle* h = OpenHandleOf(f);
+  if (!h) return 0;
+  return static_cast<int32_t>(HostSize(h->fd) / f.recSize);
+}
+
+bool Eof(File& f) {
+  ChargeCall();
+  if (IOPending()) return true;
+  Handle* h = OpenHandleOf(f);
+  if (!h) return true;
+  return HostPos(h->fd) >= HostSize(h->fd);
+}
+
+void Truncate(File& f) {
+  ChargeCall();
+  if (IOPending()) return;
+  Handle* h = OpenHandleOf(f);
+  if (!h) return;
+  if (!h->canWrite) return SetIOError(kAccessDenied);
+  int64_t size = HostSize(h->fd);
+  int64_t pos = HostPos(h->fd);
+  if (pos >= size) return;
+  if (::ftruncate(h->fd, static_cast<off_t>(pos)) != 0)
+    return SetIOError(DosErrorOfErrno(errno, kAccessDenied));
+  GiveBackSpace(h->drive, size - pos);
+  h->stampPending = true;
+}
+
+void Close(File& f) {
+  ChargeCall();
+  // The handle goes back to DOS even after an earlier error, so that reads which fail
+  // again and again do not use up the handles; the pending error is kept.
+  if (IOPending()) return CloseHandle(f);
+  if (!OpenHandleOf(f)) return;
+  int fault = TakeFault(DosOp::Close);
+  CloseHandle(f);
+  SetIOError(fault);
+}
+
+// --- Either kind -----------------------------------------------------------------------
+
+void Erase(FileRec& f) {
+  ChargeCall();
+  if (IOPending()) return;
+  if (f.mode == 0) return SetIOError(kFileNotAssigned);
+  if (int fault = TakeFault(DosOp::Erase)) return SetIOError(fault);
+  if (f.name.empty()) return SetIOError(kFileNotFound);
+  Resolved r = Resolve(f.name);
+  if (r.error) return SetIOError(kPathNotFound);
+  if (!r.exists) return SetIOError(kFileNotFound);
+  struct stat st{};
+  if (r.isDir || ::stat(r.hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    return SetIOError(kAccessDenied);
+  if (WriteProtected(st)) return SetIOError(kAccessDenied);
+  if (::unlink(r.hostPath.c_str()) != 0) return SetIOError(DosErrorOfErrno(errno, kAccessDenied));
+  GiveBackSpace(r.drive, st.st_size);
+}
+
+void Rename(FileRec& f, std::string_view newName) {
+  ChargeCall();
+  if (IOPending()) return;
+  if (f.mode == 0) return SetIOError(kFileNotAssigned);
+  if (int fault = TakeFault(DosOp::Rename)) return SetIOError(fault);
+  if (f.name.empty() || newName.empty()) return SetIOError(kFileNotFound);
+  Resolved from = Resolve(f.name);
+  if (from.error) return SetIOError(kPathNotFound);
+  if (!from.exists || from.parts.empty()) return SetIOError(kFileNotFound);
+  Resolved to = Resolve(newName);
+  if (to.error || to.parts.empty()) return SetIOError(kPathNotFound);
+  if (to.drive != from.drive) return SetIOError(kNotSameDevice);
+  if (to.exists && to.hostPath != from.hostPath) return SetIOError(kAccessDenied);
+  if (to.hostPath != from.hostPath && std::rename(from.hostPath.c_str(), to.hostPath.c_str()) != 0)
+    return SetIOError(DosErrorOfErrno(errno, kAccessDenied));
+  f.name = std::string(newName);
+}
+
+void GetFAttr(FileRec& f, uint8_t& attr) {
+  ChargeCall();
+  attr = 0;
+  Resolved r = Resolve(f.name);
+  if (f.name.empty() || r.error) {
+    DosError = f.name.empty() ? kFileNotFound : kPathNotFound;
+    return;
+  }
+  struct stat st{};
+  if (!r.exists || ::stat(r.hostPath.c_str(), &st) != 0) {
+    DosError = kFileNotFound;
+    return;
+  }
+  attr = S_ISDIR(st.st_mode) ? Directory : Archive;
+  if (WriteProtected(st)) attr |= ReadOnly;
+  DosError = 0;
+}
+
+void SetFAttr(FileRec& f, uint8_t attr) {
+  ChargeCall();
+  Resolved r = Resolve(f.name);
+  if (f.name.empty() || r.error) {
+    DosError = f.name.empty() ? kFileNotFound : kPathNotFound;
+    return;
+  }
+  struct stat st{};
+  if (!r.exists || ::stat(r.hostPath.c_str(), &st) != 0) {
+    DosError = kFileNotFound;
+    return;
+  }
+  if ((attr & (Directory | VolumeID)) || S_ISDIR(st.st_mode)) {
+    DosError = kAccessDenied;
+    return;
+  }
+  mode_t m = st.st_mode & 07777;
+  m = (attr & ReadOnly) ? (m & ~mode_t{0222}) : (m | S_IWUSR);
+  DosError = ::chmod(r.hostPath.c_str(), m) == 0 ? 0 : kAccessDenied;
+}
+
+}  // namespace platform::dos

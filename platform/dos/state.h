@@ -1,0 +1,118 @@
+// Inside of the DOS services: the handle table, the drives with their folders and current
+// directories, free-space figures of tests, injected faults, and the name resolution the
+// file, search and directory calls share.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos/dos.h"
+
+namespace platform::dos {
+
+inline constexpr int kDriveCount = 26;
+inline constexpr int kFirstFileHandle = 5;  // 0..4 are the standard devices
+
+struct Handle {
+  bool used = false;
+  int fd = -1;
+  uint32_t serial = 0;
+  int drive = 0;           // 0 = A
+  bool canRead = false;
+  bool canWrite = false;
+  bool stampPending = false;  // written since it was opened or stamped
+};
+
+struct Drive {
+  enum class Kind { None, Folder } kind = Kind::None;
+  std::string folder;        // host folder (absolute), set up on first use
+  bool makeOnUse = false;    // the folder is made when it is first used
+  bool ready = false;        // folder checked (and made)
+  std::string root;          // canonical host folder once ready
+  std::vector<std::string> current;  // current directory, host names of its parts
+};
+
+struct Fault {
+  DosOp op;
+  int countdown;
+  int code;
+};
+
+struct DosState {
+  std::vector<Handle> handles;  // index = DOS handle
+  uint32_t nextSerial = 1;
+  int currentDrive = 2;  // C:
+  std::array<Drive, kDriveCount> drives;
+  std::array<std::optional<int64_t>, kDriveCount> freeOverride;
+  std::vector<Fault> faults;
+};
+
+DosState& State();
+
+// Charges the cost of one DOS call on the machine clock.
+void ChargeCall();
+
+// Sets an I/O error (and ends the program when I/O checking is on).
+void SetIOError(int code);
+// True when an earlier error is still pending, so the operation must do nothing.
+bool IOPending();
+
+// 0, or the error number an injected fault gives this operation.
+int TakeFault(DosOp op);
+
+// Host folder of a drive (0 = A) once it is set up; nullptr when the drive does not exist.
+Drive* ReadyDrive(int drive);
+
+// A DOS name resolved against the drive folders.
+struct Resolved {
+  int error = 0;          // 0, or 3 path not found / 15 invalid drive
+  int drive = 0;
+  std::string hostPath;   // full host path (upper-case last part when missing)
+  std::string lastName;   // host name of the last part ("" for the drive root)
+  std::vector<std::string> parts;  // host names of the parts below the drive root
+  bool exists = false;
+  bool isDir = false;
+};
+// Resolves a name; a missing last part is allowed (exists false), a missing directory on
+// the way is path not found.
+Resolved Resolve(std::string_view name);
+// Splits a pattern into its directory part (as given) and its last part.
+void SplitLastPart(std::string_view name, std::string_view& dir, std::string_view& last);
+// True when a path lies inside the given canonical root (symbolic links followed).
+bool InsideRoot(const std::string& path, const std::string& root);
+// Upper case of the ASCII letters.
+std::string UpperName(std::string_view s);
+// True when the host name fits the 8.3 form DOS shows.
+bool FitsDosName(std::string_view name);
+
+// Errors of host calls as DOS numbers.
+int DosErrorOfErrno(int err, int fallback);
+
+// File size and packed time stamp of a host file, from its status.
+int32_t PackedHostTime(int64_t seconds);
+void StampHostFile(int fd);  // with the DOS clock now
+
+// Free-space accounting of a test override on the drive (growth may be negative).
+// Returns how many of the wanted bytes fit.
+int64_t FitFreeSpace(int drive, int64_t growth);
+void GiveBackSpace(int drive, int64_t bytes);
+
+// Handles.
+Handle* HandleOf(FileRec& f);
+int OpenHandle(FileRec& f, int fd, int drive, bool canRead, bool canWrite);
+void ReleaseHandle(FileRec& f);
+
+// Opening for the file variable: the open file's handle is set and 0 returned, or the
+// error. Access 0 read, 1 write, 2 read/write.
+int OpenExisting(FileRec& f, int access);
+int CreateFile(FileRec& f, int access);
+// Common start of an operation on an open file: the handle, or nullptr with the error set.
+Handle* OpenHandleOf(FileRec& f);
+// Closes whatever the file variable has open (stamping a written file).
+void CloseHandle(FileRec& f);
+
+}  // namespace platform::dos

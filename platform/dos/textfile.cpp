@@ -1,0 +1,217 @@
+// Text files: lines of characters ending in CR LF, read ahead through a buffer of the file
+// variable and written straight through.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/state.h"
+
+namespace platform::dos {
+
+namespace {
+
+constexpr char kCtrlZ = 0x1A;
+constexpr std::size_t kReadAhead = 4096;
+
+Handle* InputHandle(TextFile& f) {
+  Handle* h = OpenHandleOf(f);
+  if (h && f.mode != fmInput) {
+    SetIOError(kNotOpenForInput);
+    return nullptr;
+  }
+  return h;
+}
+
+Handle* OutputHandle(TextFile& f) {
+  Handle* h = OpenHandleOf(f);
+  if (h && f.mode != fmOutput) {
+    SetIOError(kNotOpenForOutput);
+    return nullptr;
+  }
+  return h;
+}
+
+// Makes sure a byte is waiting in the buffer; false at the end of the host file or after
+// a read error (which is then pending).
+bool Fill(TextFile& f, Handle& h) {
+  if (f.pos < f.buffer.size()) return true;
+  if (f.hostEnd) return false;
+  f.buffer.resize(kReadAhead);
+  f.pos = 0;
+  ssize_t n;
+  do {
+    n = ::read(h.fd, f.buffer.data(), kReadAhead);
+  } while (n < 0 && errno == EINTR);
+  if (n <= 0) {
+    f.buffer.clear();
+    f.hostEnd = true;
+    if (n < 0) SetIOError(DosErrorOfErrno(errno, kReadPastEnd));
+    return false;
+  }
+  f.buffer.resize(static_cast<std::size_t>(n));
+  return true;
+}
+
+// Reads up to the line end and past it; the characters go into line when it is given.
+void ReadLine(TextFile& f, std::string* line) {
+  ChargeCall();
+  if (line) line->clear();
+  if (IOPending()) return;
+  Handle* h = InputHandle(f);
+  if (!h) return;
+  while (Fill(f, *h)) {
+    char c = f.buffer[f.pos];
+    if (c == kCtrlZ) return;
+    ++f.pos;
+    if (c == '\n') return;
+    if (c == '\r') {
+      if (Fill(f, *h) && f.buffer[f.pos] == '\n') ++f.pos;
+      return;
+    }
+    if (line) line->push_back(c);
+  }
+}
+
+void ResetBuffer(TextFile& f) {
+  f.buffer.clear();
+  f.pos = 0;
+  f.hostEnd = false;
+}
+
+}  // namespace
+
+void Assign(TextFile& f, std::string_view name) {
+  CloseHandle(f);
+  f.name = std::string(name);
+  f.hostPath.clear();
+  f.mode = fmClosed;
+  ResetBuffer(f);
+}
+
+void Reset(TextFile& f) {
+  ChargeCall();
+  if (IOPending()) return;
+  if (f.mode == 0) return SetIOError(kFileNotAssigned);
+  CloseHandle(f);
+  ResetBuffer(f);
+  if (int err = OpenExisting(f, 0)) return SetIOError(err);
+  f.mode = fmInput;
+}
+
+void Rewrite(TextFile& f) {
+  ChargeCall();
+  if (IOPending()) return;
+  if (f.mode == 0) return SetIOError(kFileNotAssigned);
+  CloseHandle(f);
+  ResetBuffer(f);
+  if (int err = CreateFile(f, 1)) return SetIOError(err);
+  f.mode = fmOutput;
+}
+
+void Append(TextFile& f) {
+  ChargeCall();
+  if (IOPending()) return;
+  if (f.mode == 0) return SetIOError(kFileNotAssigned);
+  CloseHandle(f);
+  ResetBuffer(f);
+  if (int err = OpenExisting(f, 2)) return SetIOError(err);
+  Handle* h = HandleOf(f);
+  // New text goes where a Ctrl-Z in the last 128 bytes ended the old text.
+  struct stat st{};
+  ::fstat(h->fd, &st);
+  int64_t size = st.st_size;
+  int64_t from = std::max<int64_t>(0, size - 128);
+  std::string tail(static_cast<std::size_t>(size - from), '\0');
+  ssize_t n = ::pread(h->fd, tail.data(), tail.size(), from);
+  if (n > 0) {
+    std::size_t z = tail.find(kCtrlZ);
+    if (z != std::string::npos && static_cast<ssize_t>(z) < n) {
+      if (::ftruncate(h->fd, static_cast<off_t>(from + static_cast<int64_t>(z))) == 0)
+        GiveBackSpace(h->drive, size - from - static_cast<int64_t>(z));
+    }
+  }
+  ::lseek(h->fd, 0, SEEK_END);
+  h->canRead = false;
+  f.mode = fmOutput;
+}
+
+void ReadLn(TextFile& f, std::string& line) { ReadLine(f, &line); }
+void ReadLn(TextFile& f) { ReadLine(f, nullptr); }
+
+void Read(TextFile& f, char& c) {
+  ChargeCall();
+  c = kCtrlZ;
+  if (IOPending()) return;
+  Handle* h = InputHandle(f);
+  if (!h || !Fill(f, *h)) return;
+  c = f.buffer[f.pos];
+  if (c != kCtrlZ) ++f.pos;
+}
+
+void Write(TextFile& f, std::string_view text) {
+  ChargeCall();
+  if (IOPending()) return;
+  Handle* h = OutputHandle(f);
+  if (!h) return;
+  if (int fault = TakeFault(DosOp::Write)) return SetIOError(fault);
+  auto want = static_cast<int64_t>(text.size());
+  int64_t fits = FitFreeSpace(h->drive, want);
+  int64_t done = 0;
+  int err = 0;
+  while (done < fits) {
+    ssize_t n = ::write(h->fd, text.data() + done, static_cast<std::size_t>(fits - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      err = n < 0 ? errno : 0;
+      break;
+    }
+    done += n;
+  }
+  GiveBackSpace(h->drive, fits - done);
+  h->stampPending = true;
+  if (err && err != ENOSPC) return SetIOError(DosErrorOfErrno(err, kDiskFull));
+  if (done < want) SetIOError(kDiskFull);
+}
+
+void WriteLn(TextFile& f, std::string_view text) {
+  std::string line(text);
+  line += "\r\n";
+  Write(f, line);
+}
+
+bool Eof(TextFile& f) {
+  ChargeCall();
+  if (IOPending()) return true;
+  Handle* h = InputHandle(f);
+  if (!h || !Fill(f, *h)) return true;
+  return f.buffer[f.pos] == kCtrlZ;
+}
+
+bool Eoln(TextFile& f) {
+  ChargeCall();
+  if (IOPending()) return true;
+  Handle* h = InputHandle(f);
+  if (!h || !Fill(f, *h)) return true;
+  char c = f.buffer[f.pos];
+  return c == kCtrlZ || c == '\r' || c == '\n';
+}
+
+void Close(TextFile& f) {
+  ChargeCall();
+  if (IOPending()) {
+    CloseHandle(f);
+    ResetBuffer(f);
+    return;
+  }
+  if (!OpenHandleOf(f)) return;
+  int fault = TakeFault(DosOp::Close);
+  CloseHandle(f);
+  ResetBuffer(f);
+  SetIOError(fault);
+}
+
+}  // namespace platform::dos
