@@ -20,7 +20,7 @@ namespace platform::kit {
 // (foreground low 4 bits, background bits 4..6, blink bit 7). Starts at 07h.
 extern uint8_t& TextAttr;
 inline constexpr uint8_t kBlink = 0x80;
-// Foreground 0..15; a colour with kBlink (or 16 added, as the kit's callers write it) blinks.
+// Foreground 0..15; a colour above 15 (kBlink or 16 added) blinks.
 void TextColor(uint8_t colour);
 // Background 0..7.
 void TextBackground(uint8_t colour);
