@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/pc/bios.h"
 #include "platform/pc/module_state.h"
 #include "platform/pc/pc.h"
 
@@ -92,7 +93,11 @@ int64_t MachineStartLocalNs() {
 
 int64_t DosNowNs() { return MachineStartLocalNs() + pc().clock.Now() + calendar->dosOffsetNs; }
 DateTime DosNow() { return ToDateTime(DosNowNs()); }
-void SetDosNow(int64_t localNs) { calendar->dosOffsetNs += localNs - DosNowNs(); }
+void SetDosNow(int64_t localNs) {
+  calendar->dosOffsetNs += localNs - DosNowNs();
+  // The BIOS tick count is the time of day that DOS keeps: it follows the new time.
+  if (HasPc() && pc().bios) pc().bios->RebaseTicks();
+}
 int64_t CmosNowNs() { return MachineStartLocalNs() + pc().clock.Now() + calendar->cmosOffsetNs; }
 void SetCmosNow(int64_t localNs) { calendar->cmosOffsetNs += localNs - CmosNowNs(); }
 

@@ -1,0 +1,74 @@
+#include "platform/pc/printer.h"
+
+#include "platform/pc/bios.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/pc.h"
+
+namespace platform {
+
+Printer::Printer(Pc& machine) : machine_(machine) {
+  std::string target = machine_.Setting("PRINTER", "LPT1.PRN");
+  if (!target.empty()) path_ = target.front() == '/' ? target : machine_.Options().workDir + "/" + target;
+}
+
+Printer::~Printer() {
+  if (file_) std::fclose(file_);
+}
+
+void Printer::OpenTarget() {
+  if (triedOpen_) return;
+  triedOpen_ = true;
+  if (!path_.empty()) file_ = std::fopen(path_.c_str(), "ab");
+}
+
+bool Printer::Open() {
+  OpenTarget();
+  opened_ = true;
+  return path_.empty() || file_ != nullptr;
+}
+
+bool Printer::Ready() {
+  if ((status_ & (kPrinterIoError | kPrinterOutOfPaper)) || !(status_ & kPrinterSelected)) return false;
+  if (!(status_ & kPrinterNotBusy)) {
+    // The BIOS polls a busy printer for the time-out given in its data area, then gives up.
+    uint8_t units = machine_.bios ? machine_.bios->PrinterTimeout(0) : 20;
+    machine_.clock.Wait(units * kPrinterTimeoutUnitNs);
+    timedOut_ = true;
+    return false;
+  }
+  if (failWrites_ > 0) {
+    --failWrites_;
+    return false;
+  }
+  return true;
+}
+
+bool Printer::Write(std::string_view bytes) {
+  if (bytes.empty()) return true;
+  if (!Ready()) return false;
+  timedOut_ = false;
+  OpenTarget();
+  printed_.append(bytes);
+  if (file_) {
+    std::fwrite(bytes.data(), 1, bytes.size(), file_);
+    std::fflush(file_);
+  }
+  return true;
+}
+
+uint8_t Printer::BiosPrintChar(uint8_t ch) {
+  machine_.clock.Advance(kBiosCallNs);
+  char c = static_cast<char>(ch);
+  bool ok = Write(std::string_view(&c, 1));
+  uint8_t status = static_cast<uint8_t>(status_ & ~kPrinterTimeOut);
+  if (!ok && timedOut_) status |= kPrinterTimeOut;
+  if (!ok && !timedOut_ && (status_ & kPrinterReady) == kPrinterReady) status |= kPrinterIoError;
+  return status;
+}
+
+uint8_t Printer::BiosStatus() {
+  machine_.clock.Advance(kBiosCallNs);
+  return static_cast<uint8_t>((status_ & ~kPrinterTimeOut) | (timedOut_ ? kPrinterTimeOut : 0));
+}
+
+}  // namespace platform
