@@ -1,7 +1,47 @@
 #include "platform/backend/backend.h"
 
+#include "platform/backend/headless.h"
+#include "platform/backend/terminal.h"
+#include "platform/kit/screen.h"
+#include "platform/pascal/cp437.h"
+#include "platform/pc/pc.h"
+
 namespace platform {
 
-std::unique_ptr<Backend> MakeBackend(Pc& machine) { return std::make_unique<Backend>(machine); }
+std::unique_ptr<Backend> MakeBackend(Pc& machine) {
+  if (machine.Options().display == DisplayKind::Terminal) {
+    if (auto terminal = TerminalBackend::Open(machine)) return terminal;
+  }
+  return std::make_unique<HeadlessBackend>(machine);
+}
+
+std::string ScreenText(const Screen& screen) {
+  std::string out;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    std::string line;
+    for (int column = 1; column <= kScreenColumns; ++column)
+      line += static_cast<char>(screen.CharAt(row, column));
+    std::size_t end = line.find_last_not_of(std::string_view(" \0", 2));
+    line.resize(end == std::string::npos ? 0 : end + 1);
+    out += Cp437ToUtf8(line);
+    out += '\n';
+  }
+  return out;
+}
+
+std::string ScreenAttributeText(const Screen& screen) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(kScreenRows * (kScreenColumns * 2 + 1));
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      uint8_t a = screen.AttrAt(row, column);
+      out += kHex[a >> 4];
+      out += kHex[a & 15];
+    }
+    out += '\n';
+  }
+  return out;
+}
 
 }  // namespace platform

@@ -1,0 +1,37 @@
+// The headless backend of tests and of programs run without a terminal: keys come from the
+// key script of setting KEYS (syntax in key_script.h), on the machine clock; at the end the
+// screen is written to the file of setting SCREEN_DUMP (and the attributes to that of
+// SCREEN_ATTR_DUMP). When the script has run out and the program waits for a key, a
+// program ends with the exit code of setting KEYS_END_CODE (default 99), and a test gets
+// KeyScriptExhausted.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/backend/backend.h"
+#include "platform/backend/key_script.h"
+
+namespace platform {
+
+class HeadlessBackend : public Backend {
+ public:
+  explicit HeadlessBackend(Pc& machine);
+
+  void PollKeys() override;
+  void KeyStarved() override;
+  void Shutdown(int exitCode) override;
+
+  // Keys of the script not yet in the keyboard buffer.
+  std::size_t KeysLeft() const { return script_.size() - next_; }
+
+ private:
+  std::vector<ScriptKey> script_;
+  std::size_t next_ = 0;
+  int64_t lastTyped_ = 0;      // machine time the previous script key went into the buffer
+  int64_t blockedSince_ = -1;  // the next key was due but found the buffer full
+  bool dumped_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,48 @@
+// Key words of the US keyboard as the BIOS delivers them (scan code high, character low;
+// the constants are in platform/kit/keys.h) with modifiers, and the decoder that turns the bytes a
+// terminal sends (xterm/VT sequences, UTF-8) into them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Modifier bits, as xterm numbers them (its parameter is 1 + these bits).
+inline constexpr unsigned kModShift = 1;
+inline constexpr unsigned kModAlt = 2;
+inline constexpr unsigned kModCtrl = 4;
+
+enum class EditKey { Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del };
+
+// F1..F12 with modifiers; Alt wins over Ctrl over Shift, as in the BIOS.
+uint16_t FunctionKeyWord(int number, unsigned modifiers);
+// The cursor and editing keys with modifiers (Shift gives the plain key).
+uint16_t EditKeyWord(EditKey key, unsigned modifiers);
+// The key word of a typed code page 437 character: printable ASCII with the scan code of its
+// key, control characters as their Ctrl keys (0Dh Enter, 1Bh Esc, 08h Backspace, 09h Tab),
+// other characters with scan code 0, as entered on the numeric pad.
+uint16_t TypedKeyWord(uint8_t character);
+// Alt with the key of an ASCII character (letters, digits, punctuation, Space, Enter,
+// Backspace, Tab, Esc); 0 when the keyboard has no such key.
+uint16_t AltKeyWord(uint8_t character);
+// The code page 437 byte of a Unicode character, 0 when the code page has none.
+uint8_t Cp437FromUnicode(char32_t codePoint);
+
+// Decodes a terminal's input. Bytes of one read go in together: an ESC with nothing after it
+// in the same read is the Esc key; a sequence cut off at the end of the read is kept and
+// completed by the next one.
+class KeyDecoder {
+ public:
+  std::vector<uint16_t> Decode(std::string_view bytes);
+  // Takes what is held back as it stands (the rest of a sequence never came).
+  std::vector<uint16_t> Flush();
+  bool Holding() const { return !held_.empty(); }
+
+ private:
+  std::string held_;
+};
+
+}  // namespace platform

@@ -1,0 +1,59 @@
+// The terminal backend (ncursesw): shows the 80x25 text screen in the terminal (code page
+// 437 as Unicode, the 16 text colours, blink, the cursor), redrawing only changed cells and
+// at most about 50 times a second, and reads the terminal's bytes raw, decoding them into
+// BIOS key words. Ctrl-C typed is a key like any other. The terminal is restored on every
+// way out (Shutdown, the destructor, std::terminate, a crash signal), and the last screen's
+// text is then written to it, as the DOS screen stayed visible after a program ended.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+#include "platform/backend/backend.h"
+#include "platform/backend/key_decoder.h"
+#include "platform/kit/screen.h"
+
+struct screen;
+
+namespace platform {
+
+class TerminalBackend : public Backend {
+ public:
+  // nullptr when standard input and output are no terminal or it has no description.
+  static std::unique_ptr<TerminalBackend> Open(Pc& machine);
+  ~TerminalBackend() override;
+
+  void PollKeys() override;
+  void Refresh() override;
+  void Shutdown(int exitCode) override;
+
+  // Puts the terminal back as it was and writes the last screen's text (once).
+  void Restore();
+
+ private:
+  explicit TerminalBackend(Pc& machine);
+  bool Start();
+  void Draw();
+  void ReadInput();
+
+  ::screen* term_ = nullptr;
+  bool open_ = false;
+  int colours_ = 0;  // 16, 8, or 0 (monochrome: reverse and bold)
+
+  std::array<uint8_t, kVideoBytes> shown_{};
+  bool shownValid_ = false;
+  uint64_t drawnChanges_ = 0;
+  int drawnRow_ = -1, drawnColumn_ = -1;
+  bool drawnHidden_ = false;
+  int cursorMode_ = -1;  // what curs_set was last given
+  int64_t lastDrawNs_ = 0, lastCompareNs_ = 0;
+
+  KeyDecoder decoder_;
+  std::deque<uint16_t> typed_;  // decoded keys the full BIOS buffer has no room for yet
+  int64_t lastReadNs_ = 0;
+  bool inputClosed_ = false;
+};
+
+}  // namespace platform
