@@ -10,6 +10,8 @@ struct CycleVariables {
   uint8_t currentShot = 0;
   uint8_t currentHead = 0;
   uint8_t configWritten = 0;
+  uint8_t f5Switch = 0;
+  uint8_t f5SwitchAux = 0;
 };
 platform::Global<CycleVariables> cycleVariables;
 }  // namespace
@@ -18,5 +20,7 @@ uint16_t& CurrentMould = cycleVariables->currentMould;
 uint8_t& CurrentShot = cycleVariables->currentShot;
 uint8_t& CurrentHead = cycleVariables->currentHead;
 uint8_t& ConfigWritten = cycleVariables->configWritten;
+uint8_t& F5Switch = cycleVariables->f5Switch;
+uint8_t& F5SwitchAux = cycleVariables->f5SwitchAux;
 
 }  // namespace cycle

@@ -14,5 +14,9 @@ extern uint8_t& CurrentShot;
 extern uint8_t& CurrentHead;
 // Set when the setup menu wrote "Config.dat": the process screen is redrawn afterwards.
 extern uint8_t& ConfigWritten;
+// F5 switch of the process screen and its companion flag; cleared when the PLC display
+// definitions are read.
+extern uint8_t& F5Switch;
+extern uint8_t& F5SwitchAux;
 
 }  // namespace cycle

@@ -274,6 +274,11 @@ extern SystemRecordType& SystemRecord;
 extern ToleranceRecordType& ToleranceRecord;
 extern ServoParametersType& ServoParameters;
 
+// Two work areas of the separately loaded units, zeroed whenever the tolerances are read.
+using ToleranceWorkAreaType = Array<uint8_t, 0, 109>;
+extern ToleranceWorkAreaType& ToleranceWorkArea1;
+extern ToleranceWorkAreaType& ToleranceWorkArea2;
+
 // "Config.dat", 384 bytes. The writer also sets ConfigWritten (cycle/idle_loop.h).
 void ReadConfigFile();
 void WriteConfigFile();

@@ -1,0 +1,13 @@
+#include "cycle/limits.h"
+
+#include "platform/pc/module_state.h"
+
+namespace cycle {
+
+namespace {
+platform::Global<LimitTableType> limitTable;
+}  // namespace
+
+LimitTableType& LimitTable = limitTable.get();
+
+}  // namespace cycle
