@@ -98,7 +98,6 @@ TEST_F(MidnightTimerTest, IntervalOverMidnightReadsAboutAnHourTooLong) {
 }
 
 TEST(UnsignedToRealTest, ReadsTheValueUnsigned) {
-  testsupport::PcTest::SetUpTestSuite();
   EXPECT_EQ(UnsignedToReal(0).ToDouble(), 0.0);
   EXPECT_EQ(UnsignedToReal(0x7FFFFFFF).ToDouble(), 2147483647.0);
   EXPECT_EQ(UnsignedToReal(0x80000000u).ToDouble(), 2147483648.0);
