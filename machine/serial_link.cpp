@@ -34,9 +34,13 @@ constexpr uint8_t kHoldingEmpty = 0x20;
 // A wait is counted in status reads, not in time: at most 65534 reads of line status.
 constexpr uint16_t kPollStart = 65535;
 
-void Pause(int ms) { platform::pc().clock.Wait(ms * platform::kNsPerMs); }
+void Pause(int ms) {
+  platform::pc().clock.Wait(ms * platform::kNsPerMs);
+}
 
-uint8_t InReg(uint16_t reg) { return platform::In8(static_cast<uint16_t>(PlcPortBase + reg)); }
+uint8_t InReg(uint16_t reg) {
+  return platform::In8(static_cast<uint16_t>(PlcPortBase + reg));
+}
 void OutReg(uint16_t reg, uint8_t value) {
   platform::Out8(static_cast<uint16_t>(PlcPortBase + reg), value);
 }
@@ -62,8 +66,8 @@ bool SendDoubled(uint8_t value) {
 }
 
 bool SendHeader(uint8_t kind, uint8_t block, uint8_t word, uint8_t count) {
-  const uint8_t header[10] = {0x00, 0x00, kind, 'D', block, word, 0x00,
-                              static_cast<uint8_t>(count / 2), 0xFF, 0xFF};
+  const uint8_t header[10] = {
+      0x00, 0x00, kind, 'D', block, word, 0x00, static_cast<uint8_t>(count / 2), 0xFF, 0xFF};
   for (uint8_t b : header)
     if (!SendDoubled(b)) return false;
   return true;
@@ -146,9 +150,13 @@ void FlushSerialInput() {
   } while (InReg(kLineStatus) & kDataReady);
 }
 
-void SetBreak() { OutReg(kLineControl, SerialLineFormat | 0x40); }
+void SetBreak() {
+  OutReg(kLineControl, SerialLineFormat | 0x40);
+}
 
-void ClearBreak() { OutReg(kLineControl, SerialLineFormat); }
+void ClearBreak() {
+  OutReg(kLineControl, SerialLineFormat);
+}
 
 bool ReceiveByte(uint8_t& value, uint8_t expected, bool compare) {
   bool result = WaitForStatus(kDataReady);

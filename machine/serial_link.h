@@ -23,11 +23,11 @@ inline constexpr uint8_t kNak = 0x15;
 // UART line control in normal operation: 8 data bits, even parity, 2 stop bits.
 inline constexpr uint8_t SerialLineFormat = 0x1F;
 
-extern uint16_t& PlcPortBase;  // 3F8h (COM1) or 2F8h (COM2)
-extern bool& CompaqBios;       // the BIOS signature at F000:FFEA reads "COMPAQ"
-extern uint8_t& TxChecksum;    // XOR of the bytes sent since a caller set it to 0
-extern uint8_t& RxChecksum;    // XOR of the bytes received since a caller set it to 0
-extern uint32_t& Rk512ErrorCount;  // failed 3964R attempts since start-up
+extern uint16_t& PlcPortBase;         // 3F8h (COM1) or 2F8h (COM2)
+extern bool& CompaqBios;              // the BIOS signature at F000:FFEA reads "COMPAQ"
+extern uint8_t& TxChecksum;           // XOR of the bytes sent since a caller set it to 0
+extern uint8_t& RxChecksum;           // XOR of the bytes received since a caller set it to 0
+extern uint32_t& Rk512ErrorCount;     // failed 3964R attempts since start-up
 extern PlcBuffer& PlcTransmitBuffer;  // data of a send telegram (and of a SINEC L1 request)
 extern PlcBuffer& PlcReceiveBuffer;   // data of the last fetch (or SINEC L1) answer
 

@@ -25,7 +25,9 @@ constexpr uint8_t kClose = 0x80;
 constexpr uint8_t kAddress = SinecL1SlaveAddress & 0xFF;
 constexpr uint8_t kFullAnswer = 64;
 
-void Pause(int ms) { platform::pc().clock.Wait(ms * platform::kNsPerMs); }
+void Pause(int ms) {
+  platform::pc().clock.Wait(ms * platform::kNsPerMs);
+}
 
 bool Expect(uint8_t expected) {
   uint8_t value;

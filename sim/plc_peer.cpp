@@ -51,7 +51,8 @@ bool PlcPeer::HoldsTransmitter(int64_t) const {
 
 void PlcPeer::WriteData(uint8_t block, uint8_t word, const std::vector<uint8_t>& bytes) {
   auto& b = blocks_[block];
-  for (std::size_t i = 0; i < bytes.size() && 2 * word + i < b.size(); ++i) b[2 * word + i] = bytes[i];
+  for (std::size_t i = 0; i < bytes.size() && 2 * word + i < b.size(); ++i)
+    b[2 * word + i] = bytes[i];
 }
 
 std::vector<uint8_t> PlcPeer::ReadData(uint8_t block, uint8_t word, int bytes) {

@@ -33,10 +33,10 @@ enum class PlcFault : uint8_t {
 
 // One thing the PC put on the line, as the PLC saw it.
 struct PlcLineEvent {
-  int64_t time;     // machine time in ns
-  bool isBreak;     // a break edge rather than a byte
-  bool breakOn;     // for a break edge
-  uint8_t value;    // for a byte
+  int64_t time;   // machine time in ns
+  bool isBreak;   // a break edge rather than a byte
+  bool breakOn;   // for a break edge
+  uint8_t value;  // for a byte
 };
 
 class PlcPeer : public platform::SerialPeer {
@@ -69,12 +69,12 @@ class PlcPeer : public platform::SerialPeer {
 
   struct Counts {
     int connectionRequests = 0;
-    int fetches = 0;          // fetch exchanges completed with the PC's last DLE
-    int sends = 0;            // send exchanges completed
+    int fetches = 0;            // fetch exchanges completed with the PC's last DLE
+    int sends = 0;              // send exchanges completed
     int rejectedTelegrams = 0;  // telegrams from the PC refused (block check, format)
     int breaks = 0;
     int sinecRequests = 0;
-    int sinecExchanges = 0;   // SINEC L1 exchanges closed by the PC
+    int sinecExchanges = 0;  // SINEC L1 exchanges closed by the PC
   };
   const Counts& counts() const { return counts_; }
 

@@ -1,13 +1,14 @@
 #include "platform/pc/serial_line.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/pc/pc.h"
 
@@ -24,17 +25,18 @@ void MakeRaw(int fd) {
   tcsetattr(fd, TCSANOW, &t);
 }
 
-std::string ErrnoText(const std::string& what) { return what + ": " + std::strerror(errno); }
+std::string ErrnoText(const std::string& what) {
+  return what + ": " + std::strerror(errno);
+}
 
 speed_t NearestSpeed(long baud) {
   static const struct {
     long baud;
     speed_t speed;
-  } speeds[] = {{50, B50},       {75, B75},       {110, B110},     {134, B134},
-                {150, B150},     {200, B200},     {300, B300},     {600, B600},
-                {1200, B1200},   {1800, B1800},   {2400, B2400},   {4800, B4800},
-                {9600, B9600},   {19200, B19200}, {38400, B38400}, {57600, B57600},
-                {115200, B115200}};
+  } speeds[] = {{50, B50},       {75, B75},        {110, B110},   {134, B134},     {150, B150},
+                {200, B200},     {300, B300},      {600, B600},   {1200, B1200},   {1800, B1800},
+                {2400, B2400},   {4800, B4800},    {9600, B9600}, {19200, B19200}, {38400, B38400},
+                {57600, B57600}, {115200, B115200}};
   speed_t best = B9600;
   long bestDiff = -1;
   for (auto& s : speeds) {
@@ -73,7 +75,7 @@ std::unique_ptr<HostLine> HostLine::OpenPty(const std::string& link, std::string
   line->slaveFd_ = slave;
   line->slavePath_ = name;
   if (!link.empty()) {
-    struct stat st{};
+    struct stat st {};
     bool free = lstat(link.c_str(), &st) != 0 || S_ISLNK(st.st_mode);
     if (free) {
       unlink(link.c_str());

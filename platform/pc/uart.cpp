@@ -14,8 +14,7 @@ constexpr uint8_t kLsrErrors = kLsrOverrun | kLsrParityError | kLsrFramingError 
 constexpr int64_t kHostPollNs = 100 * kNsPerUs;
 }  // namespace
 
-Uart::Uart(Pc& machine, int com)
-    : pc_(machine), com_(com), base_(com == 1 ? 0x3F8 : 0x2F8) {
+Uart::Uart(Pc& machine, int com) : pc_(machine), com_(com), base_(com == 1 ? 0x3F8 : 0x2F8) {
   pc_.bus.RegisterPorts(base_, static_cast<uint16_t>(base_ + 7), this);
   std::string name = com == 1 ? "COM1" : "COM2";
   std::string line = pc_.Setting(name, "sim");
@@ -36,13 +35,25 @@ Uart::Uart(Pc& machine, int com)
     host_->SetFormat(Baud(), lcr_);
     pc_.clock.SetPaced(true);  // the far end lives in real time
   }
+  // The far end sees bytes leave, and its bytes come in, also while the program waits.
+  auto previous = pc_.clock.onSync;
+  pc_.clock.onSync = [this, previous] {
+    if (previous) previous();
+    Update();
+  };
 }
 
-Uart::~Uart() { pc_.bus.Unregister(this); }
+Uart::~Uart() {
+  pc_.bus.Unregister(this);
+}
 
-void Uart::Attach(SerialPeer& peer) { peer_ = &peer; }
+void Uart::Attach(SerialPeer& peer) {
+  peer_ = &peer;
+}
 
-void Uart::Detach() { peer_ = nullptr; }
+void Uart::Detach() {
+  peer_ = nullptr;
+}
 
 std::string Uart::SlavePath() const {
   return host_ && !host_->IsDevice() ? host_->SlavePath() : std::string();
@@ -84,6 +95,8 @@ void Uart::Deliver(int64_t time, uint8_t value) {
 }
 
 void Uart::Update() {
+  if (updating_) return;
+  updating_ = true;
   int64_t now = pc_.clock.Now();
   while (shifting_ && shiftEnd_ <= now) {
     shifting_ = false;
@@ -112,6 +125,7 @@ void Uart::Update() {
     rxStatus_ |= kLsrDataReady | e.status;
     rxLine_.pop_front();
   }
+  updating_ = false;
 }
 
 void Uart::LineFormatChanged() {

@@ -103,7 +103,7 @@ class Uart : public BusDevice, private SerialLineEnd {
 
  private:
   struct RxEntry {
-    int64_t time;    // when the byte's stop bits are over
+    int64_t time;  // when the byte's stop bits are over
     uint8_t value;
     uint8_t status;  // error bits it brings into the line status register
   };
@@ -139,6 +139,7 @@ class Uart : public BusDevice, private SerialLineEnd {
   bool shiftInBreak_ = false;  // the byte left while the line was in break
   int64_t shiftEnd_ = 0;
   int64_t lastHostPoll_ = -1;
+  bool updating_ = false;
 };
 
 }  // namespace platform
