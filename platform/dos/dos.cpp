@@ -13,6 +13,7 @@
 
 #include "platform/dos/state.h"
 #include "platform/pascal/runtime.h"
+#include "platform/pc/bios.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/module_state.h"
 #include "platform/pc/pc.h"
@@ -76,7 +77,6 @@ struct DosGlobals {
   int dosError = 0;
   bool ioChecking = false;
   int inOutRes = 0;
-  std::function<void()> timeSetHook;
 };
 Global<DosGlobals> globals;
 
@@ -93,11 +93,14 @@ int DriveIndex(uint8_t drive) {
 uint8_t& FileMode = globals->fileMode;
 int& DosError = globals->dosError;
 bool& IOChecking = globals->ioChecking;
-std::function<void()>& DosTimeSetHook = globals->timeSetHook;
 
-DosState& State() { return pc().dos->State(); }
+DosState& State() {
+  return pc().dos->State();
+}
 
-void ChargeCall() { pc().clock.Advance(kBiosCallNs); }
+void ChargeCall() {
+  pc().clock.Advance(kBiosCallNs);
+}
 
 int IOResult() {
   int r = globals->inOutRes;
@@ -114,7 +117,9 @@ void SetIOError(int code) {
   globals->inOutRes = code;
 }
 
-bool IOPending() { return globals->inOutRes != 0; }
+bool IOPending() {
+  return globals->inOutRes != 0;
+}
 
 int TakeFault(DosOp op) {
   auto& faults = State().faults;
@@ -132,7 +137,9 @@ void FailNth(DosOp op, int k, int errorCode) {
   State().faults.push_back(Fault{op, std::max(k, 1), errorCode});
 }
 
-void ClearFaults() { State().faults.clear(); }
+void ClearFaults() {
+  State().faults.clear();
+}
 
 Drive* ReadyDrive(int drive) {
   if (drive < 0 || drive >= kDriveCount) return nullptr;
@@ -215,8 +222,8 @@ void ReleaseHandle(FileRec& f) {
 // --- Time stamps -----------------------------------------------------------------------
 
 int32_t PackTime(const DateTime& t) {
-  uint32_t date = static_cast<uint32_t>(((t.year - 1980) & 0x7F) << 9 | (t.month & 0x0F) << 5 |
-                                        (t.day & 0x1F));
+  uint32_t date =
+      static_cast<uint32_t>(((t.year - 1980) & 0x7F) << 9 | (t.month & 0x0F) << 5 | (t.day & 0x1F));
   uint32_t time = static_cast<uint32_t>((t.hour & 0x1F) << 11 | (t.minute & 0x3F) << 5 |
                                         ((t.second / 2) & 0x1F));
   return static_cast<int32_t>(date << 16 | time);
@@ -285,7 +292,7 @@ void GetFTime(FileRec& f, int32_t& time) {
     DosError = kInvalidHandle;
     return;
   }
-  struct stat st{};
+  struct stat st {};
   if (::fstat(h->fd, &st) != 0) {
     DosError = kInvalidHandle;
     return;
@@ -322,7 +329,7 @@ int32_t DiskFree(uint8_t drive) {
   if (!dr) return -1;
   const auto& over = State().freeOverride[static_cast<std::size_t>(d)];
   if (over) return static_cast<int32_t>(std::clamp<int64_t>(*over, 0, kMaxFigure));
-  struct statvfs vs{};
+  struct statvfs vs {};
   if (::statvfs(dr->root.c_str(), &vs) != 0) return -1;
   int64_t bytes = static_cast<int64_t>(vs.f_bavail) * static_cast<int64_t>(vs.f_frsize);
   return static_cast<int32_t>(std::clamp<int64_t>(bytes, 0, kMaxFigure));
@@ -333,7 +340,7 @@ int32_t DiskSize(uint8_t drive) {
   int d = DriveIndex(drive);
   Drive* dr = ReadyDrive(d);
   if (!dr) return -1;
-  struct statvfs vs{};
+  struct statvfs vs {};
   if (::statvfs(dr->root.c_str(), &vs) != 0) return -1;
   int64_t bytes = static_cast<int64_t>(vs.f_blocks) * static_cast<int64_t>(vs.f_frsize);
   const auto& over = State().freeOverride[static_cast<std::size_t>(d)];
@@ -398,7 +405,7 @@ int DaysInMonth(int year, int month) {
 
 void MoveDosClock(const DateTime& t) {
   SetDosNow(FromDateTime(t));
-  if (globals->timeSetHook) globals->timeSetHook();
+  if (pc().bios) pc().bios->RebaseTicks();
 }
 }  // namespace
 
@@ -442,7 +449,9 @@ uint16_t DosVersion() {
   return static_cast<uint16_t>(major | minor << 8);
 }
 
-int ParamCount() { return static_cast<int>(pc().Options().args.size()); }
+int ParamCount() {
+  return static_cast<int>(pc().Options().args.size());
+}
 
 std::string ParamStr(int i) {
   const PcOptions& o = pc().Options();

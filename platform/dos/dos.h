@@ -21,7 +21,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -92,8 +91,8 @@ struct FileRec {
   std::string name;      // the DOS name as given to Assign
   std::string hostPath;  // the host file it was last opened as
   uint16_t mode = 0;
-  int handle = -1;       // DOS handle while open
-  uint32_t serial = 0;   // ties the handle to this opening
+  int handle = -1;      // DOS handle while open
+  uint32_t serial = 0;  // ties the handle to this opening
 };
 
 // A file of fixed-size records (sizes and positions counted in records).
@@ -129,8 +128,8 @@ void Reset(TextFile& f);    // existing file, for reading
 void Rewrite(TextFile& f);  // made, or cut to length 0, for writing
 void Append(TextFile& f);   // existing file, for writing at its end (before a Ctrl-Z)
 void ReadLn(TextFile& f, std::string& line);
-void ReadLn(TextFile& f);            // skips the rest of the line
-void Read(TextFile& f, char& c);     // Ctrl-Z at the end of the file
+void ReadLn(TextFile& f);         // skips the rest of the line
+void Read(TextFile& f, char& c);  // Ctrl-Z at the end of the file
 void Write(TextFile& f, std::string_view text);
 void WriteLn(TextFile& f, std::string_view text = {});  // the text and CR LF
 bool Eof(TextFile& f);
@@ -216,13 +215,12 @@ int32_t DiskSize(uint8_t drive);
 void SetDiskFreeOverride(uint8_t drive, int64_t bytes);
 
 // Date and time of the DOS clock (platform/pc/calendar.h). Setting moves the DOS clock's
-// offset only; a value DOS would refuse is ignored (result false).
+// offset only, and the BIOS tick count follows; a value DOS would refuse is ignored (result
+// false).
 void GetDate(uint16_t& year, uint16_t& month, uint16_t& day, uint16_t& dayOfWeek);
 void GetTime(uint16_t& hour, uint16_t& minute, uint16_t& second, uint16_t& hundredths);
 bool SetDate(uint16_t year, uint16_t month, uint16_t day);
 bool SetTime(uint16_t hour, uint16_t minute, uint16_t second, uint16_t hundredths);
-// Called after every change of the DOS date or time (the BIOS rebases its tick count).
-extern std::function<void()>& DosTimeSetHook;
 
 // The DOS version as function 30h gives it: major in the low byte, minor in the high byte.
 // Setting DOS_VERSION "major.minor" (default "6.22").

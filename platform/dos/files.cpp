@@ -15,7 +15,9 @@ namespace platform::dos {
 
 namespace {
 
-bool WriteProtected(const struct stat& st) { return (st.st_mode & 0222) == 0; }
+bool WriteProtected(const struct stat& st) {
+  return (st.st_mode & 0222) == 0;
+}
 
 int OpenFlags(int access) {
   switch (access) {
@@ -29,11 +31,13 @@ int OpenFlags(int access) {
 }
 
 int64_t HostSize(int fd) {
-  struct stat st{};
+  struct stat st {};
   return ::fstat(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
 }
 
-int64_t HostPos(int fd) { return static_cast<int64_t>(::lseek(fd, 0, SEEK_CUR)); }
+int64_t HostPos(int fd) {
+  return static_cast<int64_t>(::lseek(fd, 0, SEEK_CUR));
+}
 
 // Reads as much as there is, up to the wanted bytes; -1 with errno on failure.
 int64_t ReadAll(int fd, char* p, int64_t want) {
@@ -77,7 +81,7 @@ int OpenExisting(FileRec& f, int access) {
   if (r.error) return kPathNotFound;
   if (!r.exists) return kFileNotFound;
   if (r.isDir) return kAccessDenied;
-  struct stat st{};
+  struct stat st {};
   if (::stat(r.hostPath.c_str(), &st) != 0) return kFileNotFound;
   if (!S_ISREG(st.st_mode)) return kAccessDenied;
   // A write-protected file cannot be opened for writing, whoever runs the program.
@@ -96,7 +100,7 @@ int CreateFile(FileRec& f, int access) {
   int64_t oldSize = 0;
   if (r.exists) {
     if (r.isDir) return kAccessDenied;
-    struct stat st{};
+    struct stat st {};
     if (::stat(r.hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return kAccessDenied;
     if (WriteProtected(st)) return kAccessDenied;
     oldSize = st.st_size;
@@ -279,7 +283,7 @@ void Erase(FileRec& f) {
   Resolved r = Resolve(f.name);
   if (r.error) return SetIOError(kPathNotFound);
   if (!r.exists) return SetIOError(kFileNotFound);
-  struct stat st{};
+  struct stat st {};
   if (r.isDir || ::stat(r.hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
     return SetIOError(kAccessDenied);
   if (WriteProtected(st)) return SetIOError(kAccessDenied);
@@ -313,7 +317,7 @@ void GetFAttr(FileRec& f, uint8_t& attr) {
     DosError = f.name.empty() ? kFileNotFound : kPathNotFound;
     return;
   }
-  struct stat st{};
+  struct stat st {};
   if (!r.exists || ::stat(r.hostPath.c_str(), &st) != 0) {
     DosError = kFileNotFound;
     return;
@@ -330,7 +334,7 @@ void SetFAttr(FileRec& f, uint8_t attr) {
     DosError = f.name.empty() ? kFileNotFound : kPathNotFound;
     return;
   }
-  struct stat st{};
+  struct stat st {};
   if (!r.exists || ::stat(r.hostPath.c_str(), &st) != 0) {
     DosError = kFileNotFound;
     return;

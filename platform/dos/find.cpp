@@ -17,7 +17,9 @@ namespace {
 constexpr std::size_t kBaseLength = 8;
 constexpr std::size_t kExtLength = 3;
 
-char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char UpperChar(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // One part, padded to its width; '*' (in a pattern) fills the rest with '?'.
 void PadPart(std::string_view part, std::size_t width, std::string& out) {
@@ -55,7 +57,9 @@ std::string ExpandedDots(std::size_t dots) {
   return out;
 }
 
-bool HasWildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
+bool HasWildcard(std::string_view s) {
+  return s.find_first_of("*?") != std::string_view::npos;
+}
 
 void Take(SearchRec& s, const SearchRec::Entry& e) {
   s.name = e.name;
@@ -100,7 +104,7 @@ void FindFirst(std::string_view pattern, uint8_t attr, SearchRec& s) {
       std::string upper = UpperName(n);
       if (!MatchExpanded(want, Expanded(upper))) continue;
       std::string path = r.hostPath + "/" + std::string(n);
-      struct stat st{};
+      struct stat st {};
       if (::lstat(path.c_str(), &st) != 0) continue;
       if (S_ISLNK(st.st_mode) && (!InsideRoot(path, root) || ::stat(path.c_str(), &st) != 0))
         continue;
@@ -123,12 +127,13 @@ void FindFirst(std::string_view pattern, uint8_t attr, SearchRec& s) {
                           }),
               found.end());
   if (!r.parts.empty() && (attr & Directory)) {
-    struct stat st{};
+    struct stat st {};
     ::stat(r.hostPath.c_str(), &st);
     int32_t t = PackedHostTime(st.st_mtim.tv_sec);
     std::vector<SearchRec::Entry> dots;
     for (std::size_t n : {1u, 2u})
-      if (MatchExpanded(want, ExpandedDots(n))) dots.push_back({std::string(n, '.'), Directory, t, 0});
+      if (MatchExpanded(want, ExpandedDots(n)))
+        dots.push_back({std::string(n, '.'), Directory, t, 0});
     found.insert(found.begin(), dots.begin(), dots.end());
   }
   if (found.empty()) {

@@ -15,7 +15,9 @@ namespace platform::dos {
 
 namespace {
 
-char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char UpperChar(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -24,7 +26,9 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
 
 // Characters DOS does not allow in a name part.
 bool ValidPart(std::string_view part) {
@@ -41,7 +45,7 @@ bool ValidPart(std::string_view part) {
 // The host entry of a folder that a DOS name part means: the exact name when it exists,
 // else the first (by name) that matches without regard to case; "" when none does.
 std::string FindEntry(const std::string& folder, const std::string& part) {
-  struct stat st{};
+  struct stat st {};
   if (::lstat((folder + "/" + part).c_str(), &st) == 0) return part;
   std::string best;
   if (DIR* d = ::opendir(folder.c_str())) {
@@ -159,7 +163,7 @@ Resolved Resolve(std::string_view name) {
     }
     cur += "/" + found;
     parts[k] = found;
-    struct stat st{};
+    struct stat st {};
     bool isDir = ::stat(cur.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     if (!last && !isDir) {
       r.error = kPathNotFound;
@@ -171,7 +175,8 @@ Resolved Resolve(std::string_view name) {
   r.lastName = parts.empty() ? "" : parts.back();
   r.parts = std::move(parts);
   // A link inside the folder must not lead out of it either.
-  std::string check = r.exists ? r.hostPath : std::filesystem::path(r.hostPath).parent_path().string();
+  std::string check =
+      r.exists ? r.hostPath : std::filesystem::path(r.hostPath).parent_path().string();
   if (!InsideRoot(check, d->root)) {
     r.error = kPathNotFound;
     r.exists = false;
@@ -200,7 +205,8 @@ void SetCurrentDrive(uint8_t drive) {
 std::string GetDir(uint8_t drive) {
   ChargeCall();
   int d = drive == 0 ? State().currentDrive : drive - 1;
-  std::string text = std::string(1, static_cast<char>('A' + std::clamp(d, 0, kDriveCount - 1))) + ":\\";
+  std::string text =
+      std::string(1, static_cast<char>('A' + std::clamp(d, 0, kDriveCount - 1))) + ":\\";
   Drive* dr = ReadyDrive(d);
   if (!dr) return text;
   for (std::size_t i = 0; i < dr->current.size(); ++i) {

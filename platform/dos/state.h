@@ -21,7 +21,7 @@ struct Handle {
   bool used = false;
   int fd = -1;
   uint32_t serial = 0;
-  int drive = 0;           // 0 = A
+  int drive = 0;  // 0 = A
   bool canRead = false;
   bool canWrite = false;
   bool stampPending = false;  // written since it was opened or stamped
@@ -29,10 +29,10 @@ struct Handle {
 
 struct Drive {
   enum class Kind { None, Folder } kind = Kind::None;
-  std::string folder;        // host folder (absolute), set up on first use
-  bool makeOnUse = false;    // the folder is made when it is first used
-  bool ready = false;        // folder checked (and made)
-  std::string root;          // canonical host folder once ready
+  std::string folder;                // host folder (absolute), set up on first use
+  bool makeOnUse = false;            // the folder is made when it is first used
+  bool ready = false;                // folder checked (and made)
+  std::string root;                  // canonical host folder once ready
   std::vector<std::string> current;  // current directory, host names of its parts
 };
 
@@ -69,10 +69,10 @@ Drive* ReadyDrive(int drive);
 
 // A DOS name resolved against the drive folders.
 struct Resolved {
-  int error = 0;          // 0, or 3 path not found / 15 invalid drive
+  int error = 0;  // 0, or 3 path not found / 15 invalid drive
   int drive = 0;
-  std::string hostPath;   // full host path (upper-case last part when missing)
-  std::string lastName;   // host name of the last part ("" for the drive root)
+  std::string hostPath;            // full host path (upper-case last part when missing)
+  std::string lastName;            // host name of the last part ("" for the drive root)
   std::vector<std::string> parts;  // host names of the parts below the drive root
   bool exists = false;
   bool isDir = false;

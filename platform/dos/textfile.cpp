@@ -121,7 +121,7 @@ void Append(TextFile& f) {
   if (int err = OpenExisting(f, 2)) return SetIOError(err);
   Handle* h = HandleOf(f);
   // New text goes where a Ctrl-Z in the last 128 bytes ended the old text.
-  struct stat st{};
+  struct stat st {};
   ::fstat(h->fd, &st);
   int64_t size = st.st_size;
   int64_t from = std::max<int64_t>(0, size - 128);
@@ -139,8 +139,12 @@ void Append(TextFile& f) {
   f.mode = fmOutput;
 }
 
-void ReadLn(TextFile& f, std::string& line) { ReadLine(f, &line); }
-void ReadLn(TextFile& f) { ReadLine(f, nullptr); }
+void ReadLn(TextFile& f, std::string& line) {
+  ReadLine(f, &line);
+}
+void ReadLn(TextFile& f) {
+  ReadLine(f, nullptr);
+}
 
 void Read(TextFile& f, char& c) {
   ChargeCall();
