@@ -196,7 +196,6 @@ void Val(std::string_view text, Real6& value, int& code) {
   while (i < n && text[i] == ' ') ++i;
   std::size_t start = i;
   if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-  std::size_t mantissaStart = i;
   bool any = false;
   while (digit(i)) ++i, any = true;
   if (i < n && text[i] == '.') {
@@ -204,7 +203,7 @@ void Val(std::string_view text, Real6& value, int& code) {
     while (digit(i)) ++i, any = true;
   }
   if (!any) {
-    code = static_cast<int>(i < n && text[i] == '.' ? mantissaStart : i) + 1;
+    code = static_cast<int>(i) + 1;
     return;
   }
   if (i < n && (text[i] == 'E' || text[i] == 'e')) {
