@@ -27,6 +27,7 @@ namespace platform {
 struct ScriptKey {
   uint16_t keyWord;
   int64_t delayNs;  // machine time after the previous key (or the start)
+  bool operator==(const ScriptKey&) const = default;
 };
 
 struct KeyScriptError : std::invalid_argument {

@@ -1,0 +1,131 @@
+// Terminal input decoding and key scripts: bytes and script words against the BIOS key
+// words of the US keyboard.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/backend/key_decoder.h"
+#include "platform/backend/key_script.h"
+#include "platform/pc/clock.h"
+
+namespace platform {
+void PrintTo(const ScriptKey& k, std::ostream* os) {
+  *os << std::hex << k.keyWord << "@" << std::dec << k.delayNs;
+}
+}  // namespace platform
+
+namespace {
+
+using namespace platform;
+using Keys = std::vector<uint16_t>;
+
+struct DecodeCase {
+  const char* what;
+  std::string bytes;
+  Keys keys;
+};
+
+TEST(KeyDecoder, TerminalSequencesBecomeBiosKeyWords) {
+  const DecodeCase cases[] = {
+      {"letters and digits", "aQ1!", {0x1E61, 0x1051, 0x0231, 0x0221}},
+      {"Enter as CR and as LF", "\r\n", {0x1C0D, 0x1C0D}},
+      {"Backspace as 7Fh and 08h, Tab", "\x7f\x08\t", {0x0E08, 0x0E08, 0x0F09}},
+      {"lone ESC", "\x1b", {0x011B}},
+      {"ESC twice", "\x1b\x1b", {0x011B, 0x011B}},
+      {"Ctrl-C and Ctrl-Z are keys", "\x03\x1a", {0x2E03, 0x2C1A}},
+      {"Alt-letters and digits",
+       "\x1bx\x1bX\x1b"
+       "1\x1b\r",
+       {0x2D00, 0x2D00, 0x7800, 0x1C00}},
+      {"F1-F4 in SS3 and CSI forms",
+       "\x1bOP\x1bOS\x1b[11~\x1b[[A",
+       {0x3B00, 0x3E00, 0x3B00, 0x3B00}},
+      {"F1-F4 with modifiers",
+       "\x1b[1;2P\x1b[1;5Q\x1b[1;3S\x1bO5R",
+       {0x5400, 0x5F00, 0x6B00, 0x6000}},
+      {"F5-F12", "\x1b[15~\x1b[21~\x1b[23~\x1b[24~", {0x3F00, 0x4400, 0x8500, 0x8600}},
+      {"F5-F12 with modifiers",
+       "\x1b[15;5~\x1b[21;2~\x1b[24;3~\x1b[23;5~\x1b[17;4~",
+       {0x6200, 0x5D00, 0x8C00, 0x8900, 0x6D00}},
+      {"arrows, both forms", "\x1b[A\x1bOB\x1b[C\x1bOD", {0x4800, 0x5000, 0x4D00, 0x4B00}},
+      {"arrows with modifiers",
+       "\x1b[1;5D\x1b[1;3C\x1b[1;2A\x1b\x1b[B",
+       {0x7300, 0x9D00, 0x4800, 0xA000}},
+      {"Home End",
+       "\x1b[H\x1b[F\x1bOH\x1b[1~\x1b[4~\x1b[7~",
+       {0x4700, 0x4F00, 0x4700, 0x4700, 0x4F00, 0x4700}},
+      {"PgUp PgDn Ins Del",
+       "\x1b[5~\x1b[6~\x1b[2~\x1b[3~\x1b[5;5~\x1b[3;3~",
+       {0x4900, 0x5100, 0x5200, 0x5300, 0x8400, 0xA300}},
+      {"Shift-Tab, keypad Enter", "\x1b[Z\x1bOM", {0x0F00, 0x1C0D}},
+      {"UTF-8 into code page 437", "ñÑé½", {0x00A4, 0x00A5, 0x0082, 0x00AB}},
+      {"characters outside the code page are dropped", "€a", {0x1E61}},
+      {"sequences nobody asked for are skipped", "\x1b[?1;2cx\x1b[200~y", {0x2D78, 0x1579}},
+      {"keys mixed in one read", "ab\x1b[Bc", {0x1E61, 0x3062, 0x5000, 0x2E63}},
+  };
+  for (const DecodeCase& c : cases) {
+    KeyDecoder d;
+    EXPECT_EQ(d.Decode(c.bytes), c.keys) << c.what;
+    EXPECT_FALSE(d.Holding()) << c.what;
+  }
+}
+
+TEST(KeyDecoder, SequenceCutByTheReadIsCompletedByTheNext) {
+  KeyDecoder d;
+  EXPECT_EQ(d.Decode("x\x1b[1"), Keys{0x2D78});
+  EXPECT_TRUE(d.Holding());
+  EXPECT_EQ(d.Decode("5;5~"), Keys{0x6200});
+  EXPECT_EQ(d.Decode("\xc3"), Keys{});
+  EXPECT_EQ(d.Decode("\xb1"), Keys{0x00A4});
+  // Nothing completed "ESC [": it was Alt with the [ key.
+  EXPECT_EQ(d.Decode("\x1b["), Keys{});
+  EXPECT_EQ(d.Flush(), Keys{0x1A00});
+  EXPECT_FALSE(d.Holding());
+}
+
+struct ScriptCase {
+  const char* text;
+  std::vector<ScriptKey> keys;
+};
+
+TEST(KeyScript, WordsBecomeKeysWithTheirDelays) {
+  const ScriptCase cases[] = {
+      {"x q Enter", {{0x2D78, 0}, {0x1071, 0}, {0x1C0D, 0}}},
+      {"  \"ab c\"\t", {{0x1E61, 0}, {0x3062, 0}, {0x3920, 0}, {0x2E63, 0}}},
+      {R"("\\\"")", {{0x2B5C, 0}, {0x2822, 0}}},
+      {"F1 Shift-F1 ctrl-f10 Alt-F12 Shift-F11",
+       {{0x3B00, 0}, {0x5400, 0}, {0x6700, 0}, {0x8C00, 0}, {0x8700, 0}}},
+      {"Ctrl-C Alt-x Alt-1 Esc Tab Shift-Tab Backspace Space",
+       {{0x2E03, 0},
+        {0x2D00, 0},
+        {0x7800, 0},
+        {0x011B, 0},
+        {0x0F09, 0},
+        {0x0F00, 0},
+        {0x0E08, 0},
+        {0x3920, 0}}},
+      {"Up Down*3 PgDn Ctrl-Home Alt-Del Ins",
+       {{0x4800, 0},
+        {0x5000, 0},
+        {0x5000, 0},
+        {0x5000, 0},
+        {0x5100, 0},
+        {0x7700, 0},
+        {0xA300, 0},
+        {0x5200, 0}}},
+      {"0x1071 ñ * + **2",
+       {{0x1071, 0}, {0x00A4, 0}, {0x092A, 0}, {0x0D2B, 0}, {0x092A, 0}, {0x092A, 0}}},
+      {"a +500ms b +2s +1.5s c +250us d +1s",
+       {{0x1E61, 0},
+        {0x3062, 500 * kNsPerMs},
+        {0x2E63, 3500 * kNsPerMs},
+        {0x2064, 250 * kNsPerUs}}},
+      {"", {}},
+  };
+  for (const ScriptCase& c : cases) EXPECT_EQ(ParseKeyScript(c.text), c.keys) << c.text;
+  for (const char* bad : {"Foo", "\"open", "+5x", "Ctrl-", "F13", "a*"})
+    EXPECT_THROW(ParseKeyScript(bad), KeyScriptError) << bad;
+}
+
+}  // namespace
