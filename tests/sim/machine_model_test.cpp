@@ -1,0 +1,96 @@
+#include "sim/machine_model.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "machine/flow_cards.h"
+#include "machine/io_cards.h"
+#include "platform/pc/pc.h"
+#include "sim/plant.h"
+#include "tests/support/pc_test.h"
+
+namespace {
+
+using platform::kNsPerMs;
+
+class MachineModelTest : public testsupport::PcTest {
+ protected:
+  void SetUp() override {
+    PcTest::SetUp();
+    plant = sim::InstallPlant(Machine());
+  }
+  void TearDown() override {
+    plant.reset();
+    PcTest::TearDown();
+  }
+  void WaitMs(int64_t ms) { Machine().clock.Wait(ms * kNsPerMs); }
+  int64_t Now() { return Machine().clock.Now(); }
+  sim::MachineModel& Plant() { return plant->machine; }
+
+  std::unique_ptr<sim::Plant> plant;
+};
+
+TEST_F(MachineModelTest, ScheduledStrobePulse) {
+  int64_t t = Now();
+  Plant().PulseStrobe(t + 10 * kNsPerMs, 200 * kNsPerMs);
+  EXPECT_FALSE(machine::StrobeInput());
+  WaitMs(10);
+  EXPECT_TRUE(machine::StrobeInput());
+  EXPECT_TRUE(machine::StrobeReceived());
+  WaitMs(100);
+  EXPECT_FALSE(machine::StrobeReceived());
+  WaitMs(100);
+  EXPECT_FALSE(machine::StrobeInput());
+  // Actions due at the same time run in the order they were given.
+  std::vector<int> order;
+  Plant().At(Now() + 5, [&] { order.push_back(1); });
+  Plant().At(Now() + 5, [&] { order.push_back(2); });
+  Plant().At(Now() + 1, [&] { order.push_back(0); });
+  WaitMs(1);
+  Plant().Sync();
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+}
+
+// The request follows the collector's ready output and drops after the head closed; a
+// single late look at the machine finds everything in its time order.
+TEST_F(MachineModelTest, RequestFollowsReadyAndDropsAfterClose) {
+  Plant().RequestWhenReady(1, 50 * kNsPerMs);
+  Plant().ReleaseRequestAfterClose(1, 100 * kNsPerMs);
+  machine::InitFlowCards();
+  machine::IoCard1OutputShadow = 0xEF;
+  machine::InitIoCards();
+  machine::PresetShotTimer1(0.8);
+  machine::RestartCardTimers();
+
+  machine::SetFlowCardOutput6(true);
+  EXPECT_FALSE(machine::OpenMixingHeadInput(1));
+  WaitMs(50);
+  ASSERT_TRUE(machine::OpenMixingHeadInput(1));
+  machine::StartShotHead1();
+  int64_t started = Now();
+  WaitMs(5000);  // opens after 5 ms, closes 800 ms later, request drops 100 ms after that
+  EXPECT_FALSE(machine::OpenMixingHeadInput(1));
+  EXPECT_FALSE(machine::MixingHeadOpen(1));
+  sim::MixingHead& head = Plant().Head(1);
+  EXPECT_NEAR(head.LastOpenedAt() - started, 5 * kNsPerMs, 2 * platform::kNsPerUs);
+  EXPECT_EQ(head.LastClosedAt() - head.LastOpenedAt(), 800 * kNsPerMs);
+  EXPECT_EQ(machine::ReadShotTimer1(), 0);
+
+  // Output 6 going on again raises the request again.
+  machine::SetFlowCardOutput6(false);
+  machine::SetFlowCardOutput6(true);
+  WaitMs(60);
+  EXPECT_TRUE(machine::OpenMixingHeadInput(1));
+  EXPECT_FALSE(machine::OpenMixingHeadInput(2));
+}
+
+TEST_F(MachineModelTest, AnalogScaleHelpers) {
+  EXPECT_EQ(sim::MachineModel::PressureRaw(0), 819);
+  EXPECT_EQ(sim::MachineModel::PressureRaw(600), 4095);
+  EXPECT_EQ(sim::MachineModel::TemperatureRawAna(100), 4095);
+  EXPECT_EQ(sim::MachineModel::TemperatureRawRtd(25), 1000);
+}
+
+}  // namespace
