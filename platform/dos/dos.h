@@ -9,8 +9,10 @@
 //
 // Names are DOS names: an optional drive letter, backslashes (forward slashes do as well),
 // matched without regard to case against the host folder of the drive. A new file or
-// directory gets its name in upper case; an existing one keeps the name it has. A name
-// that would leave its drive's folder is refused as path not found.
+// directory gets its name in upper case and in the 8.3 form (a longer name part is cut, as
+// DOS cuts it); an existing one keeps the name it has. A name that would leave its drive's
+// folder (a step above the drive's root, a link leading out, a host path) is refused as
+// path not found.
 //
 // Drives: C: is the machine's working directory. D: is the folder "D" of the working
 // directory (made on first use) unless setting DRIVE_D names another folder or "none".

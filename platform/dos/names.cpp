@@ -59,6 +59,19 @@ std::string FindEntry(const std::string& folder, const std::string& part) {
   return best;
 }
 
+// A name part as DOS keeps it: the name cut to 8 characters, the extension to 3.
+std::string DosForm(std::string_view part) {
+  std::size_t dot = part.find('.');
+  std::string out(part.substr(0, std::min<std::size_t>(dot, 8)));
+  if (dot != std::string_view::npos) {
+    std::string_view ext = part.substr(dot + 1);
+    ext = ext.substr(0, std::min<std::size_t>(ext.find('.'), 3));
+    out += ".";
+    out += ext;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string UpperName(std::string_view s) {
@@ -150,12 +163,14 @@ Resolved Resolve(std::string_view name) {
   for (std::size_t k = 0; k < parts.size(); ++k) {
     bool last = k + 1 == parts.size();
     std::string found = FindEntry(cur, parts[k]);
+    std::string shortForm = DosForm(parts[k]);
+    if (found.empty() && shortForm != parts[k]) found = FindEntry(cur, shortForm);
     if (found.empty()) {
       if (!last) {
         r.error = kPathNotFound;
         return r;
       }
-      parts[k] = UpperName(parts[k]);
+      parts[k] = UpperName(shortForm);
       cur += "/" + parts[k];
       r.exists = false;
       r.isDir = false;

@@ -36,6 +36,9 @@ TEST_F(DosNames, MatchedWithoutCaseAndMadeInUpperCase) {
   dos::MkDir("log");
   EXPECT_EQ(dos::IOResult(), 0);
   EXPECT_EQ(CreateAndResult("Log/20261218.lo5"), 0);
+  EXPECT_EQ(CreateAndResult("LOG\\verylongname.text"), 0);  // cut as DOS cuts it
+  EXPECT_TRUE(FileExists("LOG/VERYLONG.TEX"));
+  EXPECT_TRUE(dos::FileExists("log\\verylongname.tex"));
   EXPECT_EQ(HostNames(workDir()), (std::vector<std::string>{"Formda3.dat", "LOG", "NEWFILE.DAT"}));
   EXPECT_TRUE(FileExists("LOG/20261218.LO5"));
   EXPECT_TRUE(dos::FileExists("log\\20261218.LO5"));
