@@ -26,7 +26,9 @@ constexpr unsigned kBellMs = 120;
 // Port writes of a speaker change (timer 2 mode, count low and high, port 61h).
 constexpr int kSoundPortWrites = 4;
 
-Screen& Scr() { return *pc().screen; }
+Screen& Scr() {
+  return *pc().screen;
+}
 
 bool OnScreen(int row, int column) {
   return row >= 1 && row <= kScreenRows && column >= 1 && column <= kScreenColumns;
@@ -96,7 +98,9 @@ void TextBackground(uint8_t colour) {
   crt->textAttr = static_cast<uint8_t>((crt->textAttr & 0x8F) | ((colour & 0x07) << 4));
 }
 
-void NormVideo() { crt->textAttr = 0x07; }
+void NormVideo() {
+  crt->textAttr = 0x07;
+}
 
 void Window(int x1, int y1, int x2, int y2) {
   if (!OnScreen(y1, x1) || !OnScreen(y2, x2) || x1 > x2 || y1 > y2) return;
@@ -104,19 +108,33 @@ void Window(int x1, int y1, int x2, int y2) {
   Scr().SetCursor(y1, x1);
 }
 
-TextWindow CurrentWindow() { return crt->window; }
-int WindowColumns() { return crt->window.x2 - crt->window.x1 + 1; }
-int WindowRows() { return crt->window.y2 - crt->window.y1 + 1; }
+TextWindow CurrentWindow() {
+  return crt->window;
+}
+int WindowColumns() {
+  return crt->window.x2 - crt->window.x1 + 1;
+}
+int WindowRows() {
+  return crt->window.y2 - crt->window.y1 + 1;
+}
 
 void GotoXY(int x, int y) {
   if (x < 1 || y < 1 || x > WindowColumns() || y > WindowRows()) return;
   Scr().SetCursor(crt->window.y1 + y - 1, crt->window.x1 + x - 1);
 }
 
-int WhereX() { return Scr().cursorColumn - crt->window.x1 + 1; }
-int WhereY() { return Scr().cursorRow - crt->window.y1 + 1; }
-int WhereXAbs() { return Scr().cursorColumn; }
-int WhereYAbs() { return Scr().cursorRow; }
+int WhereX() {
+  return Scr().cursorColumn - crt->window.x1 + 1;
+}
+int WhereY() {
+  return Scr().cursorRow - crt->window.y1 + 1;
+}
+int WhereXAbs() {
+  return Scr().cursorColumn;
+}
+int WhereYAbs() {
+  return Scr().cursorRow;
+}
 
 void GotoXYAbs(int x, int y) {
   if (OnScreen(y, x)) Scr().SetCursor(y, x);
@@ -186,7 +204,9 @@ void Write(std::string_view text) {
   Scr().SetCursor(y, x);
 }
 
-void Write(char c) { Write(std::string_view(&c, 1)); }
+void Write(char c) {
+  Write(std::string_view(&c, 1));
+}
 
 void WriteLn(std::string_view text) {
   Write(text);
@@ -231,15 +251,29 @@ void SetCursorShape(uint16_t shape) {
   Scr().SetCursorShape(static_cast<uint8_t>(shape >> 8), static_cast<uint8_t>(shape & 0xFF));
 }
 
-uint16_t CursorShape() { return static_cast<uint16_t>((Scr().cursorStart << 8) | Scr().cursorEnd); }
+uint16_t CursorShape() {
+  return static_cast<uint16_t>((Scr().cursorStart << 8) | Scr().cursorEnd);
+}
 
-void NormalCursor() { SetCursorShape(Shape(6, 7)); }
-void HiddenCursor() { SetCursorShape(0x2000); }
-void BlockCursor() { SetCursorShape(Shape(0, 7)); }
-void FatCursor() { SetCursorShape(Shape(4, 7)); }
+void NormalCursor() {
+  SetCursorShape(Shape(6, 7));
+}
+void HiddenCursor() {
+  SetCursorShape(0x2000);
+}
+void BlockCursor() {
+  SetCursorShape(Shape(0, 7));
+}
+void FatCursor() {
+  SetCursorShape(Shape(4, 7));
+}
 
-uint16_t VideoSegment() { return crt->monochrome ? kMonoVideoSegment : kColourVideoSegment; }
-void SetMonochrome(bool on) { crt->monochrome = on; }
+uint16_t VideoSegment() {
+  return crt->monochrome ? kMonoVideoSegment : kColourVideoSegment;
+}
+void SetMonochrome(bool on) {
+  crt->monochrome = on;
+}
 
 void FastWrite(std::string_view text, int row, int column, uint8_t attribute) {
   if (!OnScreen(row, column)) return;
@@ -295,9 +329,13 @@ std::string ReadAttributes(int count, int row, int column) {
   return s;
 }
 
-bool KeyPressed() { return crt->pendingScanCode >= 0 || pc().keyboard->KeyWaiting(); }
+bool KeyPressed() {
+  return crt->pendingScanCode >= 0 || pc().keyboard->KeyWaiting();
+}
 
-uint16_t ReadKeyWord() { return pc().keyboard->ReadKeyWord(); }
+uint16_t ReadKeyWord() {
+  return pc().keyboard->ReadKeyWord();
+}
 
 char ReadKey() {
   if (crt->pendingScanCode >= 0) {
@@ -320,7 +358,9 @@ void FlushKeys() {
   pc().keyboard->Clear();
 }
 
-void Delay(unsigned ms) { pc().clock.Wait(static_cast<int64_t>(ms) * kNsPerMs); }
+void Delay(unsigned ms) {
+  pc().clock.Wait(static_cast<int64_t>(ms) * kNsPerMs);
+}
 
 void Sound(unsigned hz) {
   pc().clock.Advance(kSoundPortWrites * kPortAccessNs);

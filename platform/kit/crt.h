@@ -46,8 +46,8 @@ int WhereXAbs();
 int WhereYAbs();
 void GotoXYAbs(int x, int y);
 
-void ClrScr();  // the window in TextAttr, cursor to (1, 1)
-void ClrEol();  // from the cursor to the window's right edge; the cursor stays
+void ClrScr();   // the window in TextAttr, cursor to (1, 1)
+void ClrEol();   // from the cursor to the window's right edge; the cursor stays
 void InsLine();  // inserts a blank line at the cursor row, the lines below move down
 void DelLine();  // deletes the cursor row, the lines below move up
 
@@ -67,8 +67,8 @@ std::string ReadLn(int maxLength = 255);
 
 void NormalCursor();  // scan lines 6..7
 void HiddenCursor();
-void BlockCursor();   // 0..7
-void FatCursor();     // 4..7
+void BlockCursor();  // 0..7
+void FatCursor();    // 4..7
 // Start line high, end line low (bit 5 of the start line hides the cursor).
 void SetCursorShape(uint16_t shape);
 uint16_t CursorShape();

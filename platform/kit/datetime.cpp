@@ -25,11 +25,14 @@ int32_t DaysBefore(int day, int month, int year) {
 
 constexpr int32_t kLastDay = 65378;  // 31 December 2078
 
-int Lower(char c) { return std::tolower(static_cast<unsigned char>(c)); }
+int Lower(char c) {
+  return std::tolower(static_cast<unsigned char>(c));
+}
 
 // Runs of the picture's letters, each replaced by the number of its field.
 template <class FieldValue>
-std::string FillPicture(std::string_view picture, const char* letters, bool blank, FieldValue value) {
+std::string FillPicture(std::string_view picture, const char* letters, bool blank,
+                        FieldValue value) {
   std::string out;
   for (std::size_t i = 0; i < picture.size();) {
     char l = static_cast<char>(Lower(picture[i]));
@@ -57,7 +60,8 @@ std::string FillPicture(std::string_view picture, const char* letters, bool blan
 // Reads the numbers of the picture's fields from the text: false when a place of a number
 // holds something other than a digit or a blank, or a literal does not match.
 template <class Store>
-bool ReadPicture(std::string_view picture, std::string_view text, const char* letters, Store store) {
+bool ReadPicture(std::string_view picture, std::string_view text, const char* letters,
+                 Store store) {
   if (text.size() != picture.size()) return false;
   for (std::size_t i = 0; i < picture.size();) {
     char l = static_cast<char>(Lower(picture[i]));
@@ -103,7 +107,9 @@ DayNumber Today() {
   return DMYtoDate(t.day, t.month, t.year);
 }
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool IsLeapYear(int year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int DaysInMonth(int month, int year) {
   static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -141,7 +147,8 @@ int DayOfWeek(DayNumber date) {
 }
 
 int32_t HMStoTime(int hours, int minutes, int seconds) {
-  if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59) return kBadTime;
+  if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59)
+    return kBadTime;
   return hours * 3600 + minutes * 60 + seconds;
 }
 
@@ -195,6 +202,8 @@ DayNumber DateStringToDate(std::string_view picture, std::string_view text) {
   return DMYtoDate(d, m, y);
 }
 
-bool ExistFile(std::string_view name) { return dos::FileExists(name); }
+bool ExistFile(std::string_view name) {
+  return dos::FileExists(name);
+}
 
 }  // namespace platform::kit

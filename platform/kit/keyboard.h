@@ -30,8 +30,8 @@ class Keyboard {
   void Clear() { buffer_.clear(); }
 
   // BIOS services: each costs 10 us and first lets the backend deliver typed keys.
-  bool KeyWaiting();        // INT 16h function 1
-  uint16_t ReadKeyWord();   // INT 16h function 0: waits for a key
+  bool KeyWaiting();       // INT 16h function 1
+  uint16_t ReadKeyWord();  // INT 16h function 0: waits for a key
 
  private:
   bool Poll();

@@ -34,16 +34,35 @@ struct NamedKey {
   uint16_t word;
 };
 constexpr NamedKey kNamedKeys[] = {
-    {"esc", kKeyEsc},          {"escape", kKeyEsc},        {"enter", kKeyEnter},
-    {"return", kKeyEnter},     {"ctrl-enter", kKeyCtrlEnter}, {"backspace", kKeyBackspace},
-    {"bs", kKeyBackspace},     {"ctrl-backspace", kKeyCtrlBackspace}, {"tab", kKeyTab},
-    {"shift-tab", kKeyShiftTab}, {"space", kKeySpace},     {"up", kKeyUp},
-    {"down", kKeyDown},        {"left", kKeyLeft},         {"right", kKeyRight},
-    {"home", kKeyHome},        {"end", kKeyEnd},           {"pgup", kKeyPgUp},
-    {"pgdn", kKeyPgDn},        {"ins", kKeyIns},           {"del", kKeyDel},
-    {"ctrl-left", kKeyCtrlLeft}, {"ctrl-right", kKeyCtrlRight}, {"ctrl-home", kKeyCtrlHome},
-    {"ctrl-end", kKeyCtrlEnd}, {"ctrl-pgup", kKeyCtrlPgUp}, {"ctrl-pgdn", kKeyCtrlPgDn},
-    {"ctrl-up", kKeyCtrlUp},   {"ctrl-down", kKeyCtrlDown},
+    {"esc", kKeyEsc},
+    {"escape", kKeyEsc},
+    {"enter", kKeyEnter},
+    {"return", kKeyEnter},
+    {"ctrl-enter", kKeyCtrlEnter},
+    {"backspace", kKeyBackspace},
+    {"bs", kKeyBackspace},
+    {"ctrl-backspace", kKeyCtrlBackspace},
+    {"tab", kKeyTab},
+    {"shift-tab", kKeyShiftTab},
+    {"space", kKeySpace},
+    {"up", kKeyUp},
+    {"down", kKeyDown},
+    {"left", kKeyLeft},
+    {"right", kKeyRight},
+    {"home", kKeyHome},
+    {"end", kKeyEnd},
+    {"pgup", kKeyPgUp},
+    {"pgdn", kKeyPgDn},
+    {"ins", kKeyIns},
+    {"del", kKeyDel},
+    {"ctrl-left", kKeyCtrlLeft},
+    {"ctrl-right", kKeyCtrlRight},
+    {"ctrl-home", kKeyCtrlHome},
+    {"ctrl-end", kKeyCtrlEnd},
+    {"ctrl-pgup", kKeyCtrlPgUp},
+    {"ctrl-pgdn", kKeyCtrlPgDn},
+    {"ctrl-up", kKeyCtrlUp},
+    {"ctrl-down", kKeyCtrlDown},
 };
 
 std::string LowerCase(std::string_view s) {
@@ -70,7 +89,9 @@ uint8_t ScanCodeOf(char c) {
   return b < 128 ? kScanCodes[b] : 0;
 }
 
-uint16_t CharKeyWord(uint8_t c) { return static_cast<uint16_t>((ScanCodeOf(static_cast<char>(c)) << 8) | c); }
+uint16_t CharKeyWord(uint8_t c) {
+  return static_cast<uint16_t>((ScanCodeOf(static_cast<char>(c)) << 8) | c);
+}
 
 uint16_t CtrlKey(char letter) {
   char u = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
@@ -114,8 +135,8 @@ uint16_t KeyWordByName(std::string_view name) {
 }
 
 std::string KeyName(uint16_t keyWord) {
-  static const char* kPreferred[] = {"Esc", "Enter", "Ctrl-Enter", "Backspace", "Ctrl-Backspace",
-                                     "Tab", "Shift-Tab", "Space"};
+  static const char* kPreferred[] = {
+      "Esc", "Enter", "Ctrl-Enter", "Backspace", "Ctrl-Backspace", "Tab", "Shift-Tab", "Space"};
   for (const char* p : kPreferred)
     if (KeyWordByName(p) == keyWord) return p;
   for (const NamedKey& k : kNamedKeys)
@@ -142,7 +163,8 @@ std::string KeyName(uint16_t keyWord) {
     if (keyWord == AltKey(c)) return std::string("Alt-") + c;
   }
   uint8_t ch = static_cast<uint8_t>(keyWord & 0xFF);
-  if (ch >= 0x20 && ch < 0x7F && keyWord == CharKeyWord(ch)) return std::string("'") + char(ch) + "'";
+  if (ch >= 0x20 && ch < 0x7F && keyWord == CharKeyWord(ch))
+    return std::string("'") + char(ch) + "'";
   char buf[16];
   std::snprintf(buf, sizeof buf, "key %04Xh", keyWord);
   return buf;

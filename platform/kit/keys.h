@@ -22,10 +22,9 @@ inline constexpr uint16_t kKeyF1 = 0x3B00, kKeyF2 = 0x3C00, kKeyF3 = 0x3D00, kKe
                           kKeyF5 = 0x3F00, kKeyF6 = 0x4000, kKeyF7 = 0x4100, kKeyF8 = 0x4200,
                           kKeyF9 = 0x4300, kKeyF10 = 0x4400, kKeyF11 = 0x8500, kKeyF12 = 0x8600;
 
-inline constexpr uint16_t kKeyUp = 0x4800, kKeyDown = 0x5000, kKeyLeft = 0x4B00,
-                          kKeyRight = 0x4D00, kKeyHome = 0x4700, kKeyEnd = 0x4F00,
-                          kKeyPgUp = 0x4900, kKeyPgDn = 0x5100, kKeyIns = 0x5200,
-                          kKeyDel = 0x5300;
+inline constexpr uint16_t kKeyUp = 0x4800, kKeyDown = 0x5000, kKeyLeft = 0x4B00, kKeyRight = 0x4D00,
+                          kKeyHome = 0x4700, kKeyEnd = 0x4F00, kKeyPgUp = 0x4900, kKeyPgDn = 0x5100,
+                          kKeyIns = 0x5200, kKeyDel = 0x5300;
 inline constexpr uint16_t kKeyCtrlLeft = 0x7300, kKeyCtrlRight = 0x7400, kKeyCtrlEnd = 0x7500,
                           kKeyCtrlPgDn = 0x7600, kKeyCtrlHome = 0x7700, kKeyCtrlPgUp = 0x8400,
                           kKeyCtrlUp = 0x8D00, kKeyCtrlDown = 0x9100;

@@ -33,7 +33,9 @@ Screen::Screen(Pc& machine) : machine_(machine), window_(std::make_unique<Window
   machine_.bus.RegisterWindow(kMonoVideoSegment, kVideoBytes, window_.get());
 }
 
-Screen::~Screen() { machine_.bus.Unregister(window_.get()); }
+Screen::~Screen() {
+  machine_.bus.Unregister(window_.get());
+}
 
 uint8_t Screen::ReadByte(int offset) {
   machine_.clock.Advance(kPortAccessNs);

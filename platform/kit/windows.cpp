@@ -19,7 +19,9 @@ struct WindowsState {
 };
 Global<WindowsState> windows;
 
-Screen& Scr() { return *pc().screen; }
+Screen& Scr() {
+  return *pc().screen;
+}
 
 bool GoodCorners(int x1, int y1, int x2, int y2) {
   return x1 >= 1 && y1 >= 1 && x2 <= kScreenColumns && y2 <= kScreenRows && x1 <= x2 && y1 <= y2;
@@ -135,7 +137,9 @@ WindowPtr MakeWindow(int x1, int y1, int x2, int y2, bool framed, bool clear, bo
   return w;
 }
 
-int HeaderColumn(int x1, int x2, int length) { return x1 + (x2 - x1 + 1 - length) / 2; }
+int HeaderColumn(int x1, int x2, int length) {
+  return x1 + (x2 - x1 + 1 - length) / 2;
+}
 
 void DrawFrame(int x1, int y1, int x2, int y2, const FrameChars& f, uint8_t frameAttr,
                std::string_view header, uint8_t headerAttr) {
@@ -151,7 +155,8 @@ void DrawFrame(int x1, int y1, int x2, int y2, const FrameChars& f, uint8_t fram
     PutCell(y, x1, f.vertical, frameAttr);
     PutCell(y, x2, f.vertical, frameAttr);
   }
-  int length = static_cast<int>(std::min<std::size_t>(header.size(), std::size_t(std::max(0, x2 - x1 - 1))));
+  int length =
+      static_cast<int>(std::min<std::size_t>(header.size(), std::size_t(std::max(0, x2 - x1 - 1))));
   int at = HeaderColumn(x1, x2, length);
   for (int i = 0; i < length; ++i)
     PutCell(y1, at + i, static_cast<uint8_t>(header[static_cast<std::size_t>(i)]), headerAttr);
@@ -164,7 +169,8 @@ bool DisplayWindow(WindowPtr w) {
   w->previousAttr = TextAttr;
   w->previousCursorRow = Scr().cursorRow;
   w->previousCursorColumn = Scr().cursorColumn;
-  if (w->framed) DrawFrame(w->x1, w->y1, w->x2, w->y2, w->frame, w->frameAttr, w->Header(), w->headerAttr);
+  if (w->framed)
+    DrawFrame(w->x1, w->y1, w->x2, w->y2, w->frame, w->frameAttr, w->Header(), w->headerAttr);
   int inset = w->framed ? 1 : 0;
   Window(w->x1 + inset, w->y1 + inset, w->x2 - inset, w->y2 - inset);
   TextAttr = w->windowAttr;
@@ -203,7 +209,11 @@ void DisposeWindow(WindowPtr& w) {
   w = nullptr;
 }
 
-WindowPtr TopWindow() { return windows->top; }
-int WindowsShown() { return windows->shown; }
+WindowPtr TopWindow() {
+  return windows->top;
+}
+int WindowsShown() {
+  return windows->shown;
+}
 
 }  // namespace platform::kit
