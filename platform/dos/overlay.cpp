@@ -36,7 +36,9 @@ void OvrInit(const std::string& fileName) {
   overlay->initialised = fail == kOvrOk;
 }
 
-int32_t OvrGetBuf() { return overlay->bufferSize; }
+int32_t OvrGetBuf() {
+  return overlay->bufferSize;
+}
 
 void OvrSetBuf(int32_t size) {
   int16_t fail = Injected(&Overlay::SetBufFailure);
@@ -57,14 +59,22 @@ void OvrSetRetry(int32_t size) {
   if (size >= 0 && size <= overlay->bufferSize) overlay->retrySize = size;
 }
 
-int32_t OvrGetRetry() { return overlay->retrySize; }
+int32_t OvrGetRetry() {
+  return overlay->retrySize;
+}
 
-void OvrClearBuf() { overlay->result = overlay->initialised ? kOvrOk : kOvrError; }
+void OvrClearBuf() {
+  overlay->result = overlay->initialised ? kOvrOk : kOvrError;
+}
 
 Overlay::Overlay(Pc&) {}
 Overlay::~Overlay() = default;
 
-std::string Overlay::FileName() const { return overlay->fileName; }
-bool Overlay::Initialised() const { return overlay->initialised; }
+std::string Overlay::FileName() const {
+  return overlay->fileName;
+}
+bool Overlay::Initialised() const {
+  return overlay->initialised;
+}
 
 }  // namespace platform

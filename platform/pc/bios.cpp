@@ -16,7 +16,9 @@ void Put16(uint8_t* data, int offset, uint16_t value) {
   data[offset + 1] = static_cast<uint8_t>(value >> 8);
 }
 
-bool IsTickByte(uint32_t offset) { return offset >= kBiosTickOffset && offset <= kBiosMidnightOffset; }
+bool IsTickByte(uint32_t offset) {
+  return offset >= kBiosTickOffset && offset <= kBiosMidnightOffset;
+}
 }  // namespace
 
 Bios::Bios(Pc& machine) : machine_(machine) {
@@ -32,8 +34,8 @@ Bios::Bios(Pc& machine) : machine_(machine) {
   data_[0x75] = 1;             // hard disks
   for (int i = 0; i < 4; ++i) data_[kBiosPrinterTimeoutOffset + i] = 20;
   for (int i = 0; i < 4; ++i) data_[0x7C + i] = 1;  // serial time-outs
-  data_[0x84] = 24;            // text rows - 1
-  Put16(data_, 0x85, 16);      // character height
+  data_[0x84] = 24;                                 // text rows - 1
+  Put16(data_, 0x85, 16);                           // character height
 
   signature_ = machine_.Setting("BIOS_SIGNATURE", "PC-BIO");
   signature_.resize(6, ' ');
@@ -101,13 +103,18 @@ void Bios::RebaseTicks() {
   StoreTicks(static_cast<uint32_t>(NsToPitClocks(ofDay) / 65536));
 }
 
-std::string Bios::Signature() const { return signature_; }
+std::string Bios::Signature() const {
+  return signature_;
+}
 
 uint8_t Bios::Rom::Read(uint32_t address) {
   uint32_t offset = address - kRomBase;
   if (offset >= kBiosSignatureOffset && offset < kBiosSignatureOffset + 6)
     return static_cast<uint8_t>(bios_.signature_[offset - kBiosSignatureOffset]);
-  static constexpr char kTail[] = "\xEA\x5B\xE0\x00\xF0" "01/01/90" "\xFF\xFC";  // FFF0-FFFE
+  static constexpr char kTail[] =
+      "\xEA\x5B\xE0\x00\xF0"
+      "01/01/90"
+      "\xFF\xFC";  // FFF0-FFFE
   if (offset >= 0xFFF0 && offset < 0xFFFF) return static_cast<uint8_t>(kTail[offset - 0xFFF0]);
   return 0xFF;
 }

@@ -48,7 +48,9 @@ class Bios : public BusDevice {
   // The six signature bytes at F000:FFEA.
   std::string Signature() const;
   // Printer time-out byte of LPT1..LPT4 (printer 0..3).
-  uint8_t PrinterTimeout(int printer) const { return data_[kBiosPrinterTimeoutOffset + (printer & 3)]; }
+  uint8_t PrinterTimeout(int printer) const {
+    return data_[kBiosPrinterTimeoutOffset + (printer & 3)];
+  }
 
  private:
   void StoreTicks(uint32_t ticks);

@@ -24,9 +24,13 @@ Cmos::Cmos(Pc& machine) : machine_(machine) {
   machine_.bus.RegisterPorts(0x70, 0x71, this);
 }
 
-Cmos::~Cmos() { machine_.bus.Unregister(this); }
+Cmos::~Cmos() {
+  machine_.bus.Unregister(this);
+}
 
-uint8_t Cmos::In8(uint16_t port) { return port == 0x71 ? Register(index_) : 0xFF; }
+uint8_t Cmos::In8(uint16_t port) {
+  return port == 0x71 ? Register(index_) : 0xFF;
+}
 
 void Cmos::Out8(uint16_t port, uint8_t value) {
   if (port == 0x70)
@@ -35,7 +39,9 @@ void Cmos::Out8(uint16_t port, uint8_t value) {
     SetRegister(index_, value);
 }
 
-void Cmos::SetRawRegister(uint8_t index, int value) { raw_[index & 0x7F] = value; }
+void Cmos::SetRawRegister(uint8_t index, int value) {
+  raw_[index & 0x7F] = value;
+}
 
 uint8_t Cmos::Encode(int value) const {
   if (ram_[0x0B] & kStatusBBinary) return static_cast<uint8_t>(value);
@@ -66,23 +72,34 @@ uint8_t Cmos::Register(uint8_t index) {
   int64_t now = CmosNowNs();
   DateTime t = ToDateTime(now);
   switch (index) {
-    case 0x00: return Encode(t.second);
-    case 0x02: return Encode(t.minute);
-    case 0x04: return EncodeHour(t.hour);
-    case 0x06: return Encode(t.dayOfWeek + 1);
-    case 0x07: return Encode(t.day);
-    case 0x08: return Encode(t.month);
-    case 0x09: return Encode(t.year % 100);
-    case 0x32: return Encode(t.year / 100);
+    case 0x00:
+      return Encode(t.second);
+    case 0x02:
+      return Encode(t.minute);
+    case 0x04:
+      return EncodeHour(t.hour);
+    case 0x06:
+      return Encode(t.dayOfWeek + 1);
+    case 0x07:
+      return Encode(t.day);
+    case 0x08:
+      return Encode(t.month);
+    case 0x09:
+      return Encode(t.year % 100);
+    case 0x32:
+      return Encode(t.year / 100);
     case 0x0A: {
       // The update of the time registers starts 244 us before the second turns.
       int64_t intoSecond = ((now % kNsPerSecond) + kNsPerSecond) % kNsPerSecond;
       bool updating = updateStuck_ || intoSecond >= kNsPerSecond - kCmosUpdateWindowNs;
       return static_cast<uint8_t>((ram_[0x0A] & 0x7F) | (updating ? 0x80 : 0));
     }
-    case 0x0C: return 0x00;  // no interrupt flags
-    case 0x0D: return 0x80;
-    default: return ram_[index];
+    case 0x0C:
+      return 0x00;  // no interrupt flags
+    case 0x0D:
+      return 0x80;
+    default:
+      return ram_[index];
   }
 }
 
@@ -91,16 +108,33 @@ void Cmos::SetRegister(uint8_t index, uint8_t value) {
   DateTime t = ToDateTime(CmosNowNs());
   bool timeChanged = true;
   switch (index) {
-    case 0x00: t.second = Decode(value); break;
-    case 0x02: t.minute = Decode(value); break;
-    case 0x04: t.hour = DecodeHour(value); break;
-    case 0x07: t.day = Decode(value); break;
-    case 0x08: t.month = Decode(value); break;
-    case 0x09: t.year = t.year / 100 * 100 + Decode(value) % 100; break;
-    case 0x32: t.year = Decode(value) * 100 + t.year % 100; break;
-    case 0x0A: ram_[0x0A] = value & 0x7F; return;  // bit 7 is read-only
+    case 0x00:
+      t.second = Decode(value);
+      break;
+    case 0x02:
+      t.minute = Decode(value);
+      break;
+    case 0x04:
+      t.hour = DecodeHour(value);
+      break;
+    case 0x07:
+      t.day = Decode(value);
+      break;
+    case 0x08:
+      t.month = Decode(value);
+      break;
+    case 0x09:
+      t.year = t.year / 100 * 100 + Decode(value) % 100;
+      break;
+    case 0x32:
+      t.year = Decode(value) * 100 + t.year % 100;
+      break;
+    case 0x0A:
+      ram_[0x0A] = value & 0x7F;
+      return;  // bit 7 is read-only
     case 0x0C:
-    case 0x0D: return;                             // read-only
+    case 0x0D:
+      return;  // read-only
     default:
       ram_[index] = value;
       timeChanged = false;

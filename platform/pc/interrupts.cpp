@@ -25,7 +25,9 @@ InterruptTable::InterruptTable(Pc& machine) : machine_(machine) {
   machine_.bus.RegisterWindow(0x0000, 0x400, this);
 }
 
-InterruptTable::~InterruptTable() { machine_.bus.Unregister(this); }
+InterruptTable::~InterruptTable() {
+  machine_.bus.Unregister(this);
+}
 
 FarPointer InterruptTable::PowerOnVector(uint8_t vector) {
   if (vector == 0x08) return kBiosTimerTick;
@@ -71,19 +73,30 @@ void InterruptTable::Write(uint32_t address, uint8_t value) {
   Set(static_cast<uint8_t>((address >> 2) & 0xFF), p);
 }
 
-void DisableInterrupts() { pc().interrupts->SetEnabled(false); }
-void EnableInterrupts() { pc().interrupts->SetEnabled(true); }
-bool InterruptsEnabled() { return pc().interrupts->Enabled(); }
+void DisableInterrupts() {
+  pc().interrupts->SetEnabled(false);
+}
+void EnableInterrupts() {
+  pc().interrupts->SetEnabled(true);
+}
+bool InterruptsEnabled() {
+  return pc().interrupts->Enabled();
+}
 
-FarPointer GetIntVec(uint8_t vector) { return pc().interrupts->Get(vector); }
-void SetIntVec(uint8_t vector, FarPointer address) { pc().interrupts->Set(vector, address); }
+FarPointer GetIntVec(uint8_t vector) {
+  return pc().interrupts->Get(vector);
+}
+void SetIntVec(uint8_t vector, FarPointer address) {
+  pc().interrupts->Set(vector, address);
+}
 
 FarPointer InterruptProcAddress(InterruptProcedure procedure) {
   std::vector<InterruptProcedure>& list = procs->procedures;
   std::size_t i = 0;
   while (i < list.size() && list[i] != procedure) ++i;
   if (i == list.size()) list.push_back(procedure);
-  return FarPointer{static_cast<uint16_t>(kFirstProcOffset + i * kProcOffsetStep), kInterruptProcSegment};
+  return FarPointer{static_cast<uint16_t>(kFirstProcOffset + i * kProcOffsetStep),
+                    kInterruptProcSegment};
 }
 
 InterruptProcedure InterruptProcAt(FarPointer address) {

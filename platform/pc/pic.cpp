@@ -7,9 +7,13 @@
 
 namespace platform {
 
-Pic::Pic(Pc& machine) : machine_(machine) { machine_.bus.RegisterPorts(0x20, 0x21, this); }
+Pic::Pic(Pc& machine) : machine_(machine) {
+  machine_.bus.RegisterPorts(0x20, 0x21, this);
+}
 
-Pic::~Pic() { machine_.bus.Unregister(this); }
+Pic::~Pic() {
+  machine_.bus.Unregister(this);
+}
 
 uint8_t Pic::In8(uint16_t port) {
   Update();
@@ -124,6 +128,8 @@ void Pic::EndOfInterrupt() {
   Dispatch();
 }
 
-void RaiseIrq(int line) { pc().pic->RaiseIrq(line); }
+void RaiseIrq(int line) {
+  pc().pic->RaiseIrq(line);
+}
 
 }  // namespace platform

@@ -6,7 +6,9 @@
 namespace platform {
 
 namespace {
-bool Periodic(int mode) { return mode == 2 || mode == 3; }
+bool Periodic(int mode) {
+  return mode == 2 || mode == 3;
+}
 }  // namespace
 
 Pit::Pit(Pc& machine) : machine_(machine) {
@@ -21,9 +23,13 @@ Pit::Pit(Pc& machine) : machine_(machine) {
   machine_.bus.RegisterPorts(0x40, 0x43, this);
 }
 
-Pit::~Pit() { machine_.bus.Unregister(this); }
+Pit::~Pit() {
+  machine_.bus.Unregister(this);
+}
 
-int64_t Pit::NowClk() const { return NsToPitClocks(machine_.clock.Now()); }
+int64_t Pit::NowClk() const {
+  return NsToPitClocks(machine_.clock.Now());
+}
 
 void Pit::Fold(Channel& c, int64_t nowClk) {
   if (!c.nextPending || nowClk < c.nextOriginClk) return;
@@ -61,7 +67,9 @@ uint16_t Pit::CountAt(Channel& c, int64_t nowClk) {
   return static_cast<uint16_t>(v & 0xFFFF);
 }
 
-uint16_t Pit::Count(int channel) { return CountAt(ch_[channel], NowClk()); }
+uint16_t Pit::Count(int channel) {
+  return CountAt(ch_[channel], NowClk());
+}
 
 void Pit::Load(int channel, uint32_t count) {
   Channel& c = ch_[channel];
@@ -122,8 +130,12 @@ void Pit::Out8(uint16_t port, uint8_t value) {
   int channel = port - 0x40;
   Channel& c = ch_[channel];
   switch (c.access) {
-    case 1: Load(channel, value); break;
-    case 2: Load(channel, static_cast<uint32_t>(value) << 8); break;
+    case 1:
+      Load(channel, value);
+      break;
+    case 2:
+      Load(channel, static_cast<uint32_t>(value) << 8);
+      break;
     default:
       if (!c.writeHigh) {
         c.writeLow = value;
@@ -142,8 +154,12 @@ uint8_t Pit::In8(uint16_t port) {
   uint8_t low = static_cast<uint8_t>(v & 0xFF);
   uint8_t high = static_cast<uint8_t>(v >> 8);
   switch (c.access) {
-    case 1: c.latched = false; return low;
-    case 2: c.latched = false; return high;
+    case 1:
+      c.latched = false;
+      return low;
+    case 2:
+      c.latched = false;
+      return high;
     default:
       if (!c.readHigh) {
         c.readHigh = true;

@@ -48,18 +48,18 @@ class Pit : public BusDevice {
  private:
   struct Channel {
     int mode = 3;
-    int access = 3;          // 1 low, 2 high, 3 low then high
+    int access = 3;  // 1 low, 2 high, 3 low then high
     bool bcd = false;
-    bool running = false;    // counting (a count was loaded after the control word)
+    bool running = false;  // counting (a count was loaded after the control word)
     uint32_t reload = 65536;
-    int64_t originClk = 0;   // timer clock at which the running countdown began
+    int64_t originClk = 0;      // timer clock at which the running countdown began
     int64_t periodsBefore = 0;  // period ends of earlier countdowns
     bool nextPending = false;   // a count written while running, taken at the period end
     uint32_t nextReload = 0;
     int64_t nextOriginClk = 0;
     bool writeHigh = false;  // low/high write flip-flop: the next byte is the high one
     uint8_t writeLow = 0;
-    bool readHigh = false;   // low/high read flip-flop
+    bool readHigh = false;  // low/high read flip-flop
     bool latched = false;
     uint16_t latch = 0;
   };

@@ -8,7 +8,8 @@ namespace platform {
 
 Printer::Printer(Pc& machine) : machine_(machine) {
   std::string target = machine_.Setting("PRINTER", "LPT1.PRN");
-  if (!target.empty()) path_ = target.front() == '/' ? target : machine_.Options().workDir + "/" + target;
+  if (!target.empty())
+    path_ = target.front() == '/' ? target : machine_.Options().workDir + "/" + target;
 }
 
 Printer::~Printer() {
@@ -28,7 +29,8 @@ bool Printer::Open() {
 }
 
 bool Printer::Ready() {
-  if ((status_ & (kPrinterIoError | kPrinterOutOfPaper)) || !(status_ & kPrinterSelected)) return false;
+  if ((status_ & (kPrinterIoError | kPrinterOutOfPaper)) || !(status_ & kPrinterSelected))
+    return false;
   if (!(status_ & kPrinterNotBusy)) {
     // The BIOS polls a busy printer for the time-out given in its data area, then gives up.
     uint8_t units = machine_.bios ? machine_.bios->PrinterTimeout(0) : 20;

@@ -11,9 +11,13 @@ constexpr std::size_t kLogLimit = 10000;
 constexpr int64_t kRefreshToggleNs = 15 * kNsPerUs;  // memory refresh request, bit 4 of 61h
 }  // namespace
 
-Speaker::Speaker(Pc& machine) : machine_(machine) { machine_.bus.RegisterPorts(0x61, 0x61, this); }
+Speaker::Speaker(Pc& machine) : machine_(machine) {
+  machine_.bus.RegisterPorts(0x61, 0x61, this);
+}
 
-Speaker::~Speaker() { machine_.bus.Unregister(this); }
+Speaker::~Speaker() {
+  machine_.bus.Unregister(this);
+}
 
 uint8_t Speaker::In8(uint16_t) {
   uint8_t v = static_cast<uint8_t>(port61_ & 0x0F);
@@ -39,7 +43,8 @@ void Speaker::TimerChanged() {
 void Speaker::Follow() {
   uint32_t n = machine_.pit ? machine_.pit->Reload(2) : 0;
   if ((port61_ & 3) == 3 && n != 0) {
-    On(static_cast<int>((kPitClockNumerator + kPitClockDenominator * n / 2) / (kPitClockDenominator * n)));
+    On(static_cast<int>((kPitClockNumerator + kPitClockDenominator * n / 2) /
+                        (kPitClockDenominator * n)));
   } else {
     Off();
   }
