@@ -1,5 +1,7 @@
 #include "platform/backend/backend.h"
 
+#include <cstdio>
+
 #include "platform/backend/headless.h"
 #include "platform/backend/terminal.h"
 #include "platform/kit/screen.h"
@@ -11,6 +13,7 @@ namespace platform {
 std::unique_ptr<Backend> MakeBackend(Pc& machine) {
   if (machine.Options().display == DisplayKind::Terminal) {
     if (auto terminal = TerminalBackend::Open(machine)) return terminal;
+    std::fputs("no usable terminal: running without a screen\n", stderr);
   }
   return std::make_unique<HeadlessBackend>(machine);
 }
