@@ -118,6 +118,8 @@ void SetIOError(int code) {
 }
 
 bool IOPending() {
+  // With checking on, an error left from before ends the program at the next operation.
+  if (globals->inOutRes != 0 && globals->ioChecking) SetIOError(globals->inOutRes);
   return globals->inOutRes != 0;
 }
 

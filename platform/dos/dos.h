@@ -4,8 +4,10 @@
 //
 // Errors work as in the run time with I/O checking off: a failing file operation sets the
 // I/O result, and every later file operation does nothing until IOResult() has been read,
-// which returns the number and clears it. With IOChecking on, a failing operation ends the
-// program with the run-time error line of its number instead.
+// which returns the number and clears it; only Close still gives the file's handle back,
+// so that failed reads do not use the handles up. With IOChecking on, a failing operation
+// (or one that finds an error left pending) ends the program with the run-time error line
+// of its number instead.
 //
 // Names are DOS names: an optional drive letter, backslashes (forward slashes do as well),
 // matched without regard to case against the host folder of the drive. A new file or

@@ -58,7 +58,8 @@ void ChargeCall();
 
 // Sets an I/O error (and ends the program when I/O checking is on).
 void SetIOError(int code);
-// True when an earlier error is still pending, so the operation must do nothing.
+// True when an earlier error is still pending, so the operation must do nothing (with I/O
+// checking on, the program ends with it instead).
 bool IOPending();
 
 // 0, or the error number an injected fault gives this operation.

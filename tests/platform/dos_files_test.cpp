@@ -213,6 +213,19 @@ TEST_F(DosFiles, IOCheckingEndsTheProgramWithTheError) {
     dos::Reset(f, 1);
   });
   EXPECT_EQ(code, 2);
+
+  // An error left pending from unchecked code ends the program at the next checked step.
+  Restart();
+  WriteFile("THERE.DAT", "x");
+  code = RunUntilHalt([] {
+    dos::File f;
+    dos::Assign(f, "NONE.DAT");
+    dos::Reset(f, 1);
+    dos::IOChecking = true;
+    dos::Assign(f, "THERE.DAT");
+    dos::Reset(f, 1);
+  });
+  EXPECT_EQ(code, 2);
 }
 
 TEST_F(DosFiles, WrittenFileIsStampedWithTheDosClock) {
