@@ -9,28 +9,15 @@ namespace platform {
 
 namespace {
 
-using u128 = unsigned __int128;
-
-constexpr int kBias = 129;
-constexpr int kFractionBits = 39;
-// Value of a Real = m * 2^(E - kShift), m the 40-bit mantissa with its leading 1.
-constexpr int kShift = kBias + kFractionBits;
-constexpr uint64_t kHiddenBit = uint64_t(1) << kFractionBits;
+using u128 = real6detail::Wide;
+constexpr int kShift = 129 + 39;  // value = m * 2^(exponent byte - kShift)
+constexpr uint64_t kHiddenBit = uint64_t(1) << 39;
 
 struct Unpacked {
   bool negative = false;
   uint64_t m = 0;  // 0 for the value 0, else 2^39 <= m < 2^40
   int e = 0;       // value = m * 2^e
 };
-
-int BitLength(u128 v) {
-  int n = 0;
-  while (v) {
-    v >>= 1;
-    ++n;
-  }
-  return n;
-}
 
 Unpacked Unpack(const Real6& x) {
   Unpacked u;
@@ -44,73 +31,18 @@ Unpacked Unpack(const Real6& x) {
   return u;
 }
 
-// Rounds mag * 2^e (and, when sticky, a little more) to a Real: to nearest, ties to even.
-// With sticky set the caller gives at least two bits beyond the 40 kept.
 Real6 Pack(bool negative, u128 mag, int e, bool sticky = false) {
-  if (mag == 0) return Real6();
-  int len = BitLength(mag);
-  uint64_t m;
-  if (len > 40) {
-    int shift = len - 40;
-    u128 rest = mag & ((u128(1) << shift) - 1);
-    u128 half = u128(1) << (shift - 1);
-    m = static_cast<uint64_t>(mag >> shift);
-    e += shift;
-    if (rest > half || (rest == half && (sticky || (m & 1)))) ++m;
-    if (m == uint64_t(1) << 40) {
-      m >>= 1;
-      ++e;
-    }
-  } else {
-    m = static_cast<uint64_t>(mag) << (40 - len);
-    e -= 40 - len;
-  }
-  int biased = e + kShift;
-  if (biased > 255) RunError(kFloatingPointOverflowError);
-  if (biased < 1) return Real6();
-  std::array<uint8_t, 6> b;
-  uint64_t f = m & (kHiddenBit - 1);
-  b[0] = static_cast<uint8_t>(biased);
-  for (int i = 1; i <= 5; ++i) b[i] = static_cast<uint8_t>(f >> (8 * (i - 1)));
-  if (negative) b[5] |= 0x80;
-  return Real6::FromBytes(b);
+  return Real6::FromBytes(real6detail::Pack(negative, mag, e, sticky));
 }
 
 }  // namespace
 
-Real6::Real6(double value) {
-  if (std::isnan(value)) RunError(kInvalidFloatingPointError);
-  if (std::isinf(value)) RunError(kFloatingPointOverflowError);
-  if (value == 0) return;
-  int ex = 0;
-  double fr = std::frexp(std::fabs(value), &ex);  // 0.5 <= fr < 1
-  uint64_t mant = static_cast<uint64_t>(std::ldexp(fr, 53));
-  *this = Pack(value < 0, mant, ex - 53);
-}
-
-void Real6::SetInteger(int64_t v) {
-  uint64_t mag = v < 0 ? uint64_t(0) - uint64_t(v) : uint64_t(v);
-  *this = Pack(v < 0, mag, 0);
-}
-
-void Real6::SetUnsigned(uint64_t v) {
-  *this = Pack(false, v, 0);
-}
-
-Real6 Real6::FromBytes(const std::array<uint8_t, 6>& bytes) {
-  Real6 r;
-  for (int i = 0; i < 6; ++i) r.b_[i] = bytes[i];
-  return r;
+void real6detail::Fail(int error) {
+  RunError(error);
 }
 
 Real6 Real6::FromBytes(const uint8_t* bytes) {
-  Real6 r;
-  for (int i = 0; i < 6; ++i) r.b_[i] = bytes[i];
-  return r;
-}
-
-std::array<uint8_t, 6> Real6::Bytes() const {
-  return {b_[0], b_[1], b_[2], b_[3], b_[4], b_[5]};
+  return FromBytes({bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5]});
 }
 
 double Real6::ToDouble() const {
@@ -118,20 +50,6 @@ double Real6::ToDouble() const {
   if (u.m == 0) return 0.0;
   double d = std::ldexp(static_cast<double>(u.m), u.e);
   return u.negative ? -d : d;
-}
-
-Real6 Real6::Max() {
-  return FromBytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F});
-}
-Real6 Real6::MinNormal() {
-  return FromBytes({0x01, 0, 0, 0, 0, 0});
-}
-
-Real6 Real6::operator-() const {
-  if (IsZero()) return Real6();
-  Real6 r = *this;
-  r.b_[5] ^= 0x80;
-  return r;
 }
 
 Real6 operator+(const Real6& a, const Real6& b) {
@@ -170,16 +88,6 @@ Real6 operator/(const Real6& a, const Real6& b) {
   u128 n = u128(x.m) << 64;
   u128 q = n / y.m, r = n % y.m;
   return Pack(x.negative != y.negative, q, x.e - y.e - 64, r != 0);
-}
-
-int Real6::Compare(const Real6& a, const Real6& b) {
-  Unpacked x = Unpack(a), y = Unpack(b);
-  int sx = x.m == 0 ? 0 : x.negative ? -1 : 1;
-  int sy = y.m == 0 ? 0 : y.negative ? -1 : 1;
-  if (sx != sy) return sx < sy ? -1 : 1;
-  if (sx == 0) return 0;
-  int c = x.e != y.e ? (x.e < y.e ? -1 : 1) : x.m != y.m ? (x.m < y.m ? -1 : 1) : 0;
-  return sx > 0 ? c : -c;
 }
 
 namespace {

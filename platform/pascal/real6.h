@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <compare>
 #include <cstdint>
 #include <type_traits>
@@ -18,24 +19,87 @@ inline constexpr int kDivisionByZeroError = 200;
 inline constexpr int kFloatingPointOverflowError = 205;
 inline constexpr int kInvalidFloatingPointError = 207;
 
+namespace real6detail {
+using Wide = unsigned __int128;
+using Bytes = std::array<uint8_t, 6>;
+
+[[noreturn]] void Fail(int error);  // RunError
+
+constexpr int BitLength(Wide v) {
+  uint64_t high = static_cast<uint64_t>(v >> 64), low = static_cast<uint64_t>(v);
+  if (high) return 128 - __builtin_clzll(high);
+  return low ? 64 - __builtin_clzll(low) : 0;
+}
+
+// The Real nearest to mag * 2^e (and, with sticky, a little more than that; the caller then
+// gives at least two bits beyond the 40 kept): to nearest, ties to even.
+constexpr Bytes Pack(bool negative, Wide mag, int e, bool sticky = false) {
+  Bytes b{};
+  if (mag == 0) return b;
+  int len = BitLength(mag);
+  uint64_t m = 0;
+  if (len > 40) {
+    int shift = len - 40;
+    Wide rest = mag & ((Wide(1) << shift) - 1), half = Wide(1) << (shift - 1);
+    m = static_cast<uint64_t>(mag >> shift);
+    e += shift;
+    if (rest > half || (rest == half && (sticky || (m & 1)))) ++m;
+    if (m == uint64_t(1) << 40) {
+      m >>= 1;
+      ++e;
+    }
+  } else {
+    m = static_cast<uint64_t>(mag) << (40 - len);
+    e -= 40 - len;
+  }
+  int biased = e + 129 + 39;  // value = m * 2^(exponent byte - 168)
+  if (biased > 255) Fail(kFloatingPointOverflowError);
+  if (biased < 1) return b;  // below the smallest normal value
+  b[0] = static_cast<uint8_t>(biased);
+  for (int i = 1; i <= 5; ++i) b[i] = static_cast<uint8_t>(m >> (8 * (i - 1)));
+  b[5] = static_cast<uint8_t>((b[5] & 0x7F) | (negative ? 0x80 : 0));  // the sign over the 1
+  return b;
+}
+
+constexpr Bytes FromDouble(double value) {
+  uint64_t bits = std::bit_cast<uint64_t>(value);
+  bool negative = (bits >> 63) != 0;
+  int exponent = static_cast<int>((bits >> 52) & 0x7FF);
+  uint64_t fraction = bits & ((uint64_t(1) << 52) - 1);
+  if (exponent == 0x7FF) Fail(fraction ? kInvalidFloatingPointError : kFloatingPointOverflowError);
+  if (exponent == 0) return Bytes{};  // 0, and doubles far below the smallest Real
+  return Pack(negative, fraction | uint64_t(1) << 52, exponent - 1075);
+}
+}  // namespace real6detail
+
 class Real6 {
  public:
-  Real6() = default;
+  constexpr Real6() = default;
   // Exact for every value of up to 40 bits (all 32-bit integers), else rounded.
   template <class I>
-  requires(std::is_integral_v<I> && !std::is_same_v<I, bool>) Real6(I value) {
-    if constexpr (std::is_signed_v<I>)
-      SetInteger(static_cast<int64_t>(value));
-    else
-      SetUnsigned(static_cast<uint64_t>(value));
+  requires(std::is_integral_v<I> && !std::is_same_v<I, bool>) constexpr Real6(I value) {
+    bool negative = false;
+    uint64_t mag = static_cast<uint64_t>(value);
+    if constexpr (std::is_signed_v<I>) {
+      negative = value < 0;
+      if (negative) mag = uint64_t(0) - mag;
+    }
+    Set(real6detail::Pack(negative, mag, 0));
   }
   // Rounded to nearest (ties to even). Beyond the largest Real: run-time error 205; below
-  // the smallest normal value: 0.
-  Real6(double value);
+  // the smallest normal value: 0. A constant made this way is made when compiling:
+  //   constexpr Real6 kTimerClock = 1193181.667;
+  constexpr Real6(double value) { Set(real6detail::FromDouble(value)); }
 
-  static Real6 FromBytes(const std::array<uint8_t, 6>& bytes);
+  static constexpr Real6 FromBytes(const std::array<uint8_t, 6>& bytes) {
+    Real6 r;
+    r.Set(bytes);
+    return r;
+  }
   static Real6 FromBytes(const uint8_t* bytes);
-  std::array<uint8_t, 6> Bytes() const;
+  constexpr std::array<uint8_t, 6> Bytes() const {
+    return {b_[0], b_[1], b_[2], b_[3], b_[4], b_[5]};
+  }
 
   // The exact value (a double holds every Real).
   double ToDouble() const;
@@ -43,14 +107,21 @@ class Real6 {
 
   // The largest value, FF FF FF FF FF 7F (about 1.7e38), and the smallest normal one,
   // 01 00 00 00 00 00 (2^-128, about 2.9e-39).
-  static Real6 Max();
-  static Real6 MinNormal();
+  static constexpr Real6 Max() { return FromBytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}); }
+  static constexpr Real6 MinNormal() { return FromBytes({0x01, 0, 0, 0, 0, 0}); }
 
-  bool IsZero() const { return b_[0] == 0; }
-  bool IsNegative() const { return b_[0] != 0 && (b_[5] & 0x80) != 0; }
+  constexpr bool IsZero() const { return b_[0] == 0; }
+  constexpr bool IsNegative() const { return b_[0] != 0 && (b_[5] & 0x80) != 0; }
 
-  Real6 operator-() const;
-  Real6 operator+() const { return *this; }
+  constexpr Real6 operator-() const {
+    Real6 r;
+    if (!IsZero()) {
+      r = *this;
+      r.b_[5] ^= 0x80;
+    }
+    return r;
+  }
+  constexpr Real6 operator+() const { return *this; }
   Real6& operator+=(const Real6& o) { return *this = *this + o; }
   Real6& operator-=(const Real6& o) { return *this = *this - o; }
   Real6& operator*=(const Real6& o) { return *this = *this * o; }
@@ -63,15 +134,27 @@ class Real6 {
   friend Real6 operator/(const Real6& a, const Real6& b);
 
   // Compared by value; every Real with exponent byte 0 is the same 0.
-  friend bool operator==(const Real6& a, const Real6& b) { return Compare(a, b) == 0; }
-  friend std::strong_ordering operator<=>(const Real6& a, const Real6& b) {
+  friend constexpr bool operator==(const Real6& a, const Real6& b) { return Compare(a, b) == 0; }
+  friend constexpr std::strong_ordering operator<=>(const Real6& a, const Real6& b) {
     return Compare(a, b) <=> 0;
   }
 
  private:
-  static int Compare(const Real6& a, const Real6& b);
-  void SetInteger(int64_t v);
-  void SetUnsigned(uint64_t v);
+  constexpr void Set(const std::array<uint8_t, 6>& b) {
+    for (int i = 0; i < 6; ++i) b_[i] = b[i];
+  }
+  // Sign, then exponent byte, then fraction.
+  static constexpr int Compare(const Real6& a, const Real6& b) {
+    int sa = a.IsZero() ? 0 : a.IsNegative() ? -1 : 1;
+    int sb = b.IsZero() ? 0 : b.IsNegative() ? -1 : 1;
+    if (sa != sb) return sa < sb ? -1 : 1;
+    if (sa == 0) return 0;
+    for (int i : {0, 5, 4, 3, 2, 1}) {
+      int x = i == 5 ? a.b_[5] & 0x7F : a.b_[i], y = i == 5 ? b.b_[5] & 0x7F : b.b_[i];
+      if (x != y) return (x < y ? -1 : 1) * sa;
+    }
+    return 0;
+  }
 
   uint8_t b_[6] = {};
 };

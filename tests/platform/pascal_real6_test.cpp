@@ -51,6 +51,14 @@ TEST(Real6Layout, KnownBytePatterns) {
   EXPECT_EQ(Real6::MinNormal().ToDouble(), std::ldexp(1.0, -128));
 }
 
+// Constants of the programs' tables are made when compiling.
+constexpr Real6 kTimerClock = 1193181.667;
+static_assert(kTimerClock.Bytes() == Bytes6{0x95, 0x04, 0x56, 0xED, 0xA6, 0x11});
+static_assert(Real6(0.2) == Real6(0.2) && Real6(0.19) < Real6(0.2) && -Real6(1) < Real6(0));
+static_assert(Real6(-1.5).Bytes() == Bytes6{0x81, 0, 0, 0, 0, 0xC0});
+// 4095 = 1.11111111111b * 2^11: exponent 8Ch, fraction 7FFh << 28 = 7F F0 00 00 00h.
+static_assert(Real6(4095).Bytes() == Bytes6{0x8C, 0, 0, 0, 0xF0, 0x7F});
+
 TEST(Real6Layout, ToDoubleIsTheExactValue) {
   // 0.2 holds 0xCCCCCCCCCD * 2^-42, a little above 0.2.
   EXPECT_EQ(Real6(0.2).ToDouble(), std::ldexp(double(0xCCCCCCCCCDull), -42));
