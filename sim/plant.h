@@ -6,7 +6,8 @@
 //   plant->machine.PulseStrobe(plant->machine.Now() + 1'000'000, 200'000'000);
 //
 // The plant takes its devices off the bus when it goes before its machine; when the machine
-// went first (a test's teardown) it leaves the bus alone.
+// went first (a test's teardown) it leaves the bus alone. A new machine (a restarted program)
+// needs a plant of its own.
 #pragma once
 
 #include <memory>
