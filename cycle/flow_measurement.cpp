@@ -6,8 +6,10 @@ namespace cycle {
 
 namespace {
 platform::Global<ComponentWeightTableType> componentWeights;
+platform::Global<ActualValuesRecord> actualValues;
 }  // namespace
 
 ComponentWeightTableType& ComponentWeightTable = componentWeights.get();
+ActualValuesRecord& ActualValues = actualValues.get();
 
 }  // namespace cycle

@@ -14,6 +14,17 @@ extern uint8_t& CurrentShot;
 extern uint8_t& CurrentHead;
 // Set when the setup menu wrote "Config.dat": the process screen is redrawn afterwards.
 extern uint8_t& ConfigWritten;
+// Last activity (key, measuring-allowed input, end of a cycle), seconds of the day.
+extern int32_t& IdleTimer;
+// Start of the idle-alarm interval, milliseconds of the day.
+extern int32_t& IdleAlarmStart;
+// SystemEvent 51 recorded and not yet answered by SystemEvent 62.
+extern uint8_t& IdleAlarmRaised;
+// Set when the screen print of the cycle is to be left out.
+extern uint8_t& SkipScreenPrint;
+
+// The idle loop: waits for the strobe and starts a mould cycle; never returns.
+[[noreturn]] void IdleLoop();
 // F5 switch of the process screen and its companion flag; cleared when the PLC display
 // definitions are read.
 extern uint8_t& F5Switch;

@@ -1,6 +1,7 @@
 #include "machine/plc_values.h"
 
 #include "platform/pc/module_state.h"
+#include "platform/pc/standin.h"
 
 namespace machine {
 
@@ -20,5 +21,7 @@ uint16_t& PlcEventIndex = plcValues->eventIndex;
 platform::Array<uint8_t, 0, 19>& PreviousFaultBits = plcValues->previousFaultBits;
 platform::Array<services::PlcEventRecord, 0, 400>& PlcEventRing = plcValues->eventRing;
 platform::Array<uint8_t, 0, 63>& PreviousMessageBits = plcValues->previousMessageBits;
+
+void DecodePlcDisplayValues() { platform::StandIn("DecodePlcDisplayValues"); }
 
 }  // namespace machine

@@ -24,4 +24,7 @@ extern platform::Array<uint8_t, 0, 19>& PreviousFaultBits;
 extern platform::Array<services::PlcEventRecord, 0, 400>& PlcEventRing;
 extern platform::Array<uint8_t, 0, 63>& PreviousMessageBits;
 
+// Fills the eleven display values from the PLC receive buffer.
+void DecodePlcDisplayValues();
+
 }  // namespace machine

@@ -124,7 +124,7 @@ std::vector<std::string> PortBus::TraceLines() const {
       case BusAccess::MemRead:
       case BusAccess::MemWrite: {
         const Window* w = FindWindow(e.address);
-        uint32_t seg = w ? w->segment : (e.address >> 4) & 0xF000;
+        uint32_t seg = w ? w->segment : (e.address >> 4) & 0xFF00;
         snprintf(buf, sizeof buf, e.access == BusAccess::MemRead ? "memr %04X:%04X -> %02X" : "memw %04X:%04X %02X",
                  seg, e.address - seg * 16, e.value);
         break;

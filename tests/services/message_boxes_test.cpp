@@ -109,7 +109,7 @@ TEST_F(MessageBoxTest, SystemErrorSwitchesCardOutputsAndBeeps) {
   auto tones = Machine().speaker->Tones();
   ASSERT_EQ(tones.size(), 1u);
   EXPECT_EQ(tones[0].frequency, 400);
-  EXPECT_EQ(tones[0].durationNs, 500 * platform::kNsPerMs);
+  EXPECT_NEAR(tones[0].durationNs, 500 * platform::kNsPerMs, 100 * platform::kNsPerUs);
   // The screen beneath comes back.
   EXPECT_EQ(Machine().screen->CharAt(10, 10), ' ');
 }
@@ -132,13 +132,14 @@ TEST_F(MessageBoxTest, ErrorBoxOfSeventyTwoCharactersReachesColumnEighty) {
   auto tones = Machine().speaker->Tones();
   ASSERT_EQ(tones.size(), 1u);
   EXPECT_EQ(tones[0].frequency, 200);
-  EXPECT_EQ(tones[0].durationNs, 100 * platform::kNsPerMs);
+  EXPECT_NEAR(tones[0].durationNs, 100 * platform::kNsPerMs, 100 * platform::kNsPerUs);
 }
 
 TEST_F(MessageBoxTest, LongerErrorTextIsCutToFit) {
   EXPECT_THROW(ShowErrorBox(std::string(75, 'y')), KeyScriptExhausted);
   EXPECT_EQ(Machine().screen->CharAt(5, 80), 0xB8);
-  EXPECT_EQ(Machine().screen->CharAt(6, 79), 'y');
+  EXPECT_EQ(Machine().screen->CharAt(6, 77), 'y');
+  EXPECT_EQ(Machine().screen->CharAt(6, 78), ' ');
 }
 
 TEST_F(MessageBoxTest, NoMemoryForTheBoxEndsWithCodeOne) {

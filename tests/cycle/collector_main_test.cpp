@@ -1,0 +1,155 @@
+// The collector's start-up and exit: command line, interrupt hook, heap blocks, start-up
+// lines, the 'q' exit and the exit chain.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cycle/collector_main.h"
+#include "cycle/idle_loop.h"
+#include "platform/backend/backend.h"
+#include "platform/kit/keyboard.h"
+#include "platform/pc/interrupts.h"
+#include "platform/pc/standin.h"
+#include "services/variant.h"
+#include "tests/support/pc_test.h"
+#include "tests/support/screen_text.h"
+
+namespace {
+
+using namespace cycle;
+
+constexpr uint16_t kEnter = 0x1C0D;
+constexpr uint16_t kQ = 0x1071;
+constexpr uint16_t kX = 0x2D78;
+
+class CollectorMainTest : public testsupport::PcTest {
+ protected:
+  void TearDown() override {
+    services::ProgramVariant = services::Variant::English;
+    PcTest::TearDown();
+  }
+  void StartWith(std::vector<std::string> args, std::map<std::string, std::string> settings = {}) {
+    args_ = std::move(args);
+    Restart(settings);
+  }
+  platform::PcOptions Options() override {
+    platform::PcOptions o = PcTest::Options();
+    o.args = args_;
+    o.programPath = "C:\\TROVALD.EXE";
+    return o;
+  }
+  void Keys(std::initializer_list<uint16_t> keys) {
+    for (uint16_t k : keys) Machine().keyboard->Push(k);
+  }
+  int StandIns(const char* name) {
+    auto& calls = platform::StandInCalls();
+    auto it = calls.find(name);
+    return it == calls.end() ? 0 : it->second;
+  }
+  std::vector<std::string> args_;
+};
+
+struct WordCase {
+  std::vector<std::string> args;
+  uint8_t forWindows, kontor, noPlc;
+};
+
+TEST_F(CollectorMainTest, OnlyTheFirstWholeWordCounts) {
+  const WordCase cases[] = {
+      {{}, 0, 0, 0},
+      {{"forwindows"}, 1, 0, 0},
+      {{"FORWINDOWS", "KONTOR"}, 1, 0, 0},
+      {{"Kontor"}, 0, 1, 0},
+      {{"KONTORX"}, 0, 0, 0},
+      {{"NOPL"}, 0, 0, 0},
+      {{"noplc"}, 0, 0, 1},
+      {{"X", "NOPLC"}, 0, 0, 0},
+  };
+  for (const WordCase& c : cases) {
+    StartWith(c.args);
+    ReadCommandLine();
+    EXPECT_EQ(ForWindowsFlag, c.forWindows) << (c.args.empty() ? "" : c.args[0]);
+    EXPECT_EQ(KontorFlag, c.kontor);
+    EXPECT_EQ(NoPlcFlag, c.noPlc);
+  }
+}
+
+TEST_F(CollectorMainTest, QuitsOnQAfterAnotherKeyAndRunsTheExitChain) {
+  platform::FarPointer vectorBefore = platform::GetIntVec(0x0A);
+  Keys({kX, kQ, kEnter});
+  Machine().bus.StartTrace(1000000);
+  EXPECT_EQ(RunUntilHalt(MainBlock), 0);
+  // The screen shows the version line; drive D: exists by default.
+  EXPECT_EQ(testsupport::RowText(1).substr(0, 20), "English version 1.13");
+  EXPECT_FALSE(testsupport::ScreenContains("Drive D:"));
+  // The exit chain put vector 0Ah back and the timer into mode 3; IRQ2 stays masked.
+  EXPECT_EQ(platform::GetIntVec(0x0A), vectorBefore);
+  auto lines = TraceLines();
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
+            (std::vector<std::string>{"out 0043 36", "out 0040 00", "out 0040 00"}));
+  EXPECT_NE(platform::In8(0x21) & 0x04, 0);
+  EXPECT_EQ(CurrentShot, 1);
+  EXPECT_EQ(IdleAlarmRaised, 1);
+  EXPECT_EQ(StandIns("RecordSystemEvent"), 1);
+  EXPECT_EQ(StandIns("InitDacBoards"), 2);
+}
+
+TEST_F(CollectorMainTest, TheInterruptHookSetsBitSixOfBothIoCards) {
+  Keys({kX, kQ, kEnter});
+  platform::FarPointer before = platform::GetIntVec(0x0A);
+  EXPECT_EQ(RunUntilHalt(MainBlock), 0);
+  EXPECT_EQ(SavedInt0AVector, before);
+  EXPECT_EQ(IoCardIrqCount, 0u);
+  Machine().bus.StartTrace();
+  IoCardInterrupt();
+  EXPECT_EQ(TraceLines(), (std::vector<std::string>{"out 0304 40", "out 0384 40", "out 0020 20"}));
+  EXPECT_EQ(IoCardIrqCount, 1u);
+}
+
+TEST_F(CollectorMainTest, ForWindowsLeavesVectorMaskAndDacsAlone) {
+  for (const char* word : {"FORWINDOWS", "KONTOR"}) {
+    StartWith({word});
+    uint8_t maskBefore = platform::In8(0x21);
+    platform::FarPointer vectorBefore = platform::GetIntVec(0x0A);
+    Keys({kX, kQ, kEnter});
+    EXPECT_EQ(RunUntilHalt(MainBlock), 0);
+    EXPECT_EQ(platform::In8(0x21), maskBefore) << word;
+    EXPECT_EQ(platform::GetIntVec(0x0A), vectorBefore);
+    EXPECT_EQ(StandIns("InitDacBoards"), 0);
+    EXPECT_EQ(StandIns("ResetSetPoints"), 0);
+  }
+}
+
+TEST_F(CollectorMainTest, QAloneIsTakenByTheDispatcher) {
+  // With only 'q' waiting the dispatcher takes it; the collector then waits on.
+  Keys({kQ});
+  EXPECT_THROW(MainBlock(), platform::KeyScriptExhausted);
+}
+
+TEST_F(CollectorMainTest, MissingDriveDIsReportedAndWaitedFor) {
+  StartWith({}, {{"DRIVE_D", "none"}});
+  EXPECT_THROW(MainBlock(), platform::KeyScriptExhausted);
+  EXPECT_EQ(testsupport::RowText(2).substr(0, 51), "Drive D: does not exist. Make a hardware reset now.");
+  // After Enter the start-up goes on to the idle loop.
+  StartWith({}, {{"DRIVE_D", "none"}});
+  Keys({kEnter, kX, kQ, kEnter});
+  EXPECT_EQ(RunUntilHalt(MainBlock), 0);
+}
+
+TEST_F(CollectorMainTest, SpanishVariantWritesNoVersionLine) {
+  services::ProgramVariant = services::Variant::Spanish;
+  StartWith({}, {{"DRIVE_D", "none"}});
+  EXPECT_THROW(MainBlock(), platform::KeyScriptExhausted);
+  EXPECT_EQ(testsupport::RowText(1).substr(0, 51), "Drive D: no existe haga un reset harware ahora     ");
+  EXPECT_FALSE(testsupport::ScreenContains("version"));
+}
+
+TEST_F(CollectorMainTest, NoHeapForTheBlocksEndsWithCodeOne) {
+  StartWith({}, {{"HEAP", "50000"}});
+  Keys({kX, kQ, kEnter});
+  EXPECT_EQ(RunUntilHalt(MainBlock), 1);
+  EXPECT_TRUE(testsupport::ScreenContains("Not enough memory (Call Kolvex Phone "));
+}
+
+}  // namespace
