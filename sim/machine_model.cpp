@@ -74,7 +74,7 @@ void MixingHead::FinishClosing(int64_t t) {
 
 // While the head is open the timer runs out after as many steps as its count holds.
 void MixingHead::PlanRunOut(int64_t t) {
-  uint32_t remaining = ShotTimerCount(t);
+  uint32_t remaining = CountAt(t);
   if (remaining == 0) {
     runOutAt_ = t;
     return;
@@ -103,10 +103,14 @@ void MixingHead::WriteOutputs(uint8_t latch, int64_t t) {
   AdvanceTo(t);  // a zero delay takes effect at once
 }
 
-uint32_t MixingHead::ShotTimerCount(int64_t t) {
-  AdvanceTo(t);
+uint32_t MixingHead::CountAt(int64_t t) {
   int64_t steps = OpenNs(t) / kTimerStepNs - timerRefOpenNs_ / kTimerStepNs;
   return static_cast<uint32_t>(static_cast<int64_t>(timerBase_) - steps) & 0xFFFFFF;
+}
+
+uint32_t MixingHead::ShotTimerCount(int64_t t) {
+  AdvanceTo(t);
+  return CountAt(t);
 }
 
 void MixingHead::WritePresetByte(int index, uint8_t value, int64_t t) {

@@ -84,6 +84,7 @@ class MixingHead {
   void StartClosing(int64_t t);
   void FinishClosing(int64_t t);
   void PlanRunOut(int64_t t);
+  uint32_t CountAt(int64_t t);  // the count at t, the head already brought to t
 
   State state_ = State::Closed;
   int64_t now_ = 0;
