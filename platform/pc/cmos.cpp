@@ -29,7 +29,15 @@ Cmos::~Cmos() {
 }
 
 uint8_t Cmos::In8(uint16_t port) {
-  return port == 0x71 ? Register(index_) : 0xFF;
+  if (port != 0x71) return 0xFF;
+  if (index_ != 0x0A) return Register(index_);
+  ++statusAReads_;
+  uint8_t v = Register(index_);
+  if (updateStuckReads_ != 0) {
+    if (updateStuckReads_ > 0) --updateStuckReads_;
+    v |= 0x80;
+  }
+  return v;
 }
 
 void Cmos::Out8(uint16_t port, uint8_t value) {
@@ -91,7 +99,7 @@ uint8_t Cmos::Register(uint8_t index) {
     case 0x0A: {
       // The update of the time registers starts 244 us before the second turns.
       int64_t intoSecond = ((now % kNsPerSecond) + kNsPerSecond) % kNsPerSecond;
-      bool updating = updateStuck_ || intoSecond >= kNsPerSecond - kCmosUpdateWindowNs;
+      bool updating = intoSecond >= kNsPerSecond - kCmosUpdateWindowNs;
       return static_cast<uint8_t>((ram_[0x0A] & 0x7F) | (updating ? 0x80 : 0));
     }
     case 0x0C:

@@ -31,8 +31,12 @@ class Cmos : public BusDevice {
   uint8_t Register(uint8_t index);
   void SetRegister(uint8_t index, uint8_t value);
 
-  // Tests: a clock whose update never ends (status A bit 7 always set).
-  void SetUpdateStuck(bool stuck) { updateStuck_ = stuck; }
+  // Tests: a clock whose update never ends (status A bit 7 always set), or one whose next
+  // reads of status A show the update for the given number of reads.
+  void SetUpdateStuck(bool stuck) { updateStuckReads_ = stuck ? -1 : 0; }
+  void SetUpdateStuckReads(int reads) { updateStuckReads_ = reads; }
+  // Reads of status A through port 71h since the start.
+  int StatusAReads() const { return statusAReads_; }
   // Tests: a register that reads the given raw byte whatever the clock says (-1 releases
   // it), e.g. a BCD nibble above 9.
   void SetRawRegister(uint8_t index, int value);
@@ -47,7 +51,8 @@ class Cmos : public BusDevice {
   uint8_t index_ = 0;
   uint8_t ram_[128] = {};
   int raw_[128];
-  bool updateStuck_ = false;
+  int updateStuckReads_ = 0;  // -1: for ever
+  int statusAReads_ = 0;
 };
 
 }  // namespace platform

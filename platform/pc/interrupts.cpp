@@ -54,7 +54,9 @@ void InterruptTable::Call(FarPointer address) {
   if (InterruptProcedure p = InterruptProcAt(address)) {
     p();
   } else if (address == kBiosTimerTick) {
+    // The BIOS tick: count, the user tick hook (vector 1Ch), end of interrupt.
     if (machine_.bios) machine_.bios->CountTicks(1);
+    if (InterruptProcedure hook = InterruptProcAt(table_[0x1C])) hook();
     if (machine_.pic) machine_.pic->EndOfInterrupt();
   }
 }

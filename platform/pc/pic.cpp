@@ -64,9 +64,10 @@ void Pic::TimerPeriods(int64_t count) {
     Dispatch();
     if (irr_ & 0x01) return;
     // Served, and nothing has changed since: the rest are served the same way. The BIOS
-    // tick needs no call per tick.
+    // tick needs no call per tick unless a program hooked the user tick.
     if (count > 0 && machine_.interrupts->Get(0x08) == kBiosTimerTick &&
-        machine_.interrupts->Enabled() && !(mask_ & 0x01) && !(isr_ & 0x01)) {
+        !InterruptProcAt(machine_.interrupts->Get(0x1C)) && machine_.interrupts->Enabled() &&
+        !(mask_ & 0x01) && !(isr_ & 0x01)) {
       machine_.bios->CountTicks(count);
       return;
     }

@@ -57,9 +57,12 @@ TEST_F(CmosTest, UpdateInProgressInTheLast244UsOfTheSecond) {
   Machine().clock.AdvanceTo(secondStart + kNsPerSecond + 10 * kNsPerUs);
   EXPECT_EQ(CmosRead(0x0A), 0x26);
   EXPECT_EQ(CmosRead(0x00), 0x01);
-  Machine().cmos->SetUpdateStuck(true);
   Machine().clock.Advance(kNsPerSecond / 2);
+  Machine().cmos->SetUpdateStuckReads(3);
+  for (uint8_t expected : {0x80, 0x80, 0x80, 0x00}) EXPECT_EQ(CmosRead(0x0A) & 0x80, expected);
+  Machine().cmos->SetUpdateStuck(true);
   EXPECT_EQ(CmosRead(0x0A) & 0x80, 0x80);
+  EXPECT_EQ(Machine().cmos->StatusAReads(), 8);
 }
 
 TEST_F(CmosTest, WritesMoveTheClockAndRawBytesReadAsSet) {

@@ -28,6 +28,11 @@ void TimerHook() {
   pc().interrupts->Call(savedTimer);  // chain to the BIOS tick
 }
 
+int userTicks = 0;
+void UserTick() {
+  ++userTicks;
+}
+
 uint8_t InService() {
   Out8(0x20, 0x0B);
   return In8(0x20);
@@ -40,6 +45,7 @@ class InterruptsTest : public PcTest {
     lineTwoCalls = 0;
     lineTwoSendsEoi = true;
     timerCalls = 0;
+    userTicks = 0;
   }
 };
 
@@ -121,6 +127,11 @@ TEST_F(InterruptsTest, HookedTimerIsCalledForEveryTickAndCanChain) {
   Machine().clock.Advance(2 * PitClocksToNs(65536));
   EXPECT_EQ(Machine().bios->TickCount(), t0 + 5);
   EXPECT_EQ(timerCalls, 3);
+  // The BIOS tick calls the user tick vector 1Ch on every tick.
+  SetIntVec(0x1C, InterruptProcAddress(UserTick));
+  Machine().clock.Advance(4 * PitClocksToNs(65536));
+  EXPECT_EQ(Machine().bios->TickCount(), t0 + 9);
+  EXPECT_EQ(userTicks, 4);
 }
 
 }  // namespace
