@@ -1,6 +1,12 @@
 #include "platform/pascal/pstring.h"
 
+#include <ostream>
+
 namespace platform {
+
+void PrintTextTo(std::string_view text, std::ostream* os) {
+  *os << '"' << text << '"';
+}
 
 std::string Copy(std::string_view s, int index, int count) {
   if (index < 1) index = 1;

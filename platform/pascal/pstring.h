@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -135,6 +136,13 @@ std::string operator+(const std::string& a, const PString<N>& b) {
 template <int N>
 std::string operator+(char a, const PString<N>& b) {
   return std::string(1, a).append(b.view());
+}
+
+// Test output: the text in quotes.
+void PrintTextTo(std::string_view text, std::ostream* os);
+template <int N>
+void PrintTo(const PString<N>& s, std::ostream* os) {
+  PrintTextTo(s.view(), os);
 }
 
 // Characters index..index+count-1 of s; nothing when index lies past the end.

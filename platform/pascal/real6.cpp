@@ -1,6 +1,8 @@
 #include "platform/pascal/real6.h"
 
 #include <cmath>
+#include <cstdio>
+#include <ostream>
 #include <utility>
 
 #include "platform/pascal/runtime.h"
@@ -145,6 +147,36 @@ Real6 Sqrt(const Real6& x) {
     bit >>= 2;
   }
   return Pack(false, root, e / 2, rest != 0);
+}
+
+Real6 Ln(const Real6& x) {
+  if (x <= Real6(0)) RunError(kInvalidFloatingPointError);
+  return Real6(std::log(x.ToDouble()));
+}
+
+Real6 Exp(const Real6& x) {
+  return Real6(std::exp(x.ToDouble()));  // past the largest Real: infinity, error 205
+}
+
+Real6 Sin(const Real6& x) {
+  return Real6(std::sin(x.ToDouble()));
+}
+Real6 Cos(const Real6& x) {
+  return Real6(std::cos(x.ToDouble()));
+}
+Real6 ArcTan(const Real6& x) {
+  return Real6(std::atan(x.ToDouble()));
+}
+Real6 Pi() {
+  return Real6(3.14159265358979323846);
+}
+
+void PrintTo(const Real6& x, std::ostream* os) {
+  char buf[64];
+  auto b = x.Bytes();
+  std::snprintf(buf, sizeof buf, "%.12g [%02X %02X %02X %02X %02X %02X]", x.ToDouble(), b[0], b[1],
+                b[2], b[3], b[4], b[5]);
+  *os << buf;
 }
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <bit>
 #include <compare>
 #include <cstdint>
+#include <iosfwd>
 #include <type_traits>
 
 namespace platform {
@@ -171,7 +172,29 @@ Real6 Int(const Real6& x);
 Real6 Frac(const Real6& x);
 Real6 Abs(const Real6& x);
 Real6 Sqr(const Real6& x);
+// Integers keep their type, as in Pascal (Abs(-3) is 3, not a Real).
+template <class I>
+requires std::is_integral_v<I>
+constexpr I Abs(I v) {
+  return v < 0 ? static_cast<I>(-v) : v;
+}
+template <class I>
+requires std::is_integral_v<I>
+constexpr I Sqr(I v) {
+  return static_cast<I>(v * v);
+}
 // Rounded square root; a negative argument is run-time error 207.
 Real6 Sqrt(const Real6& x);
+// The transcendental functions, computed in double and rounded to a Real once. Ln of 0 or
+// less is run-time error 207; Exp beyond the largest Real 205.
+Real6 Ln(const Real6& x);
+Real6 Exp(const Real6& x);
+Real6 Sin(const Real6& x);
+Real6 Cos(const Real6& x);
+Real6 ArcTan(const Real6& x);
+Real6 Pi();
+
+// Test output: the value and the six bytes, "0.2 [7E CD CC CC CC 4C]".
+void PrintTo(const Real6& x, std::ostream* os);
 
 }  // namespace platform

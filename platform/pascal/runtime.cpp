@@ -35,6 +35,11 @@ void WriteRunTimeErrorLine(const std::string& line);  // kit/crt.cpp, or standar
 void RunExitChain() {
   if (runTime->inExitChain) return;
   runTime->inExitChain = true;
+  // Whatever an exit procedure throws besides a Halt, the chain must not stay marked as
+  // running, or every later Halt would skip it.
+  struct ChainEnd {
+    ~ChainEnd() { runTime->inExitChain = false; }
+  } chainEnd;
   while (ExitProc != nullptr) {
     ExitProcedure p = ExitProc;
     ExitProc = nullptr;
@@ -44,7 +49,6 @@ void RunExitChain() {
       ExitCode = h.code;
     }
   }
-  runTime->inExitChain = false;
 }
 
 [[noreturn]] void Halt(int code) {

@@ -85,6 +85,9 @@ TEST(PStringCompare, ByContentAcrossSizes) {
   EXPECT_TRUE("Hi" == PString<5>("Hi"));
   EXPECT_EQ(PString<5>("ab") + PString<5>("cd") + "e" + 'f', "abcdef");
   EXPECT_EQ("x" + PString<5>("y") + std::string("z"), "xyz");
+  EXPECT_TRUE(PString<5>("ab") == std::string("ab"));
+  EXPECT_TRUE(std::string("ab") != PString<5>("abc"));
+  EXPECT_EQ(::testing::PrintToString(PString<5>("ab")), "\"ab\"");
   PString<4> s = "ab";
   s += "cdef";
   EXPECT_EQ(s, "abcd");

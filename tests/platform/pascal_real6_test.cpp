@@ -184,6 +184,22 @@ TEST(Real6Functions, TinyResultsBecomeZero) {
   EXPECT_EQ(Real6(3e-39), Real6::MinNormal() * Real6(3e-39 / std::ldexp(1.0, -128)));
 }
 
+TEST(Real6Functions, IntegersKeepTheirTypeAndTranscendentals) {
+  static_assert(std::is_same_v<decltype(Abs(-3)), int>);
+  EXPECT_EQ(Abs(-3), 3);
+  EXPECT_EQ(Sqr(int32_t(-300)), 90000);
+  EXPECT_EQ(Abs(-2.5), Real6(2.5));  // a literal with a point is a Real
+  EXPECT_EQ(Ln(Real6(1)), Real6(0));
+  EXPECT_EQ(Exp(Real6(0)), Real6(1));
+  EXPECT_EQ(Exp(Real6(1)).Bytes(), (Bytes6{0x82, 0xA3, 0x58, 0x54, 0xF8, 0x2D}));
+  EXPECT_EQ(Ln(Real6(10)).Bytes(), (Bytes6{0x82, 0xAB, 0xDD, 0x8D, 0x5D, 0x13}));
+  // Ln(10) held in 40 bits gives back 10 plus one unit.
+  EXPECT_EQ(Exp(Ln(Real6(10))).Bytes(), (Bytes6{0x84, 0x01, 0, 0, 0, 0x20}));
+  EXPECT_EQ(Exp(Real6(-200)), Real6(0));
+  EXPECT_EQ(Pi().Bytes(), (Bytes6{0x82, 0x21, 0xA2, 0xDA, 0x0F, 0x49}));
+  EXPECT_EQ(::testing::PrintToString(Real6(0.2)), "0.2 [7E CD CC CC CC 4C]");
+}
+
 TEST_F(Real6Test, OverflowAndBadArgumentsEndTheProgram) {
   EXPECT_EQ(RunUntilHalt([] { (void)(Real6::Max() * 2); }), kFloatingPointOverflowError);
   EXPECT_EQ(RunUntilHalt([] { (void)(Real6::Max() + Real6::Max()); }), 205);
@@ -195,6 +211,8 @@ TEST_F(Real6Test, OverflowAndBadArgumentsEndTheProgram) {
   EXPECT_EQ(RunUntilHalt([] { (void)Round(Real6(2147483647.5)); }), 207);
   EXPECT_EQ(RunUntilHalt([] { (void)Trunc(Real6(-2147483649.0)); }), 207);
   EXPECT_EQ(RunUntilHalt([] { (void)Sqrt(Real6(-1)); }), 207);
+  EXPECT_EQ(RunUntilHalt([] { (void)Ln(Real6(0)); }), 207);
+  EXPECT_EQ(RunUntilHalt([] { (void)Exp(Real6(89)); }), 205);
   // Just below half a unit above the largest value still rounds to it.
   EXPECT_EQ(Real6(Real6::Max().ToDouble() + std::ldexp(1.0, 86) - std::ldexp(1.0, 75)),
             Real6::Max());

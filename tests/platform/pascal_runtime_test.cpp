@@ -1,6 +1,7 @@
 // The end of a program (exit chain, Halt, run-time errors) and the heap.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,18 @@ TEST_F(RunTimeTest, RunErrorInsideAnExitProcedureEndsWithItsNumber) {
   chain->bFails = true;
   InstallChain();
   EXPECT_EQ(RunUntilHalt([] { Halt(0); }), 201);
+  EXPECT_EQ(chain->ran, kNewestFirst);
+}
+
+void ExitThrows() {
+  throw std::runtime_error("fault in an exit procedure");
+}
+
+TEST_F(RunTimeTest, ChainStillRunsAfterAnExitProcedureThrew) {
+  ExitProc = ExitThrows;
+  EXPECT_THROW(RunExitChain(), std::runtime_error);
+  InstallChain();
+  EXPECT_EQ(RunUntilHalt([] { Halt(4); }), 4);
   EXPECT_EQ(chain->ran, kNewestFirst);
 }
 
