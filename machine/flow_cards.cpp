@@ -23,6 +23,7 @@ struct FlowCardState {
   bool output3State = false;
   bool strobeLatch = false;
   uint16_t reinitCount = 0;
+  bool setUp = false;
 };
 platform::Global<FlowCardState> flowCards;
 
@@ -70,6 +71,7 @@ uint8_t& FlowCard2OutputShadow = flowCards->shadow2;
 bool& FlowCardOutput3State = flowCards->output3State;
 bool& StrobeLatch = flowCards->strobeLatch;
 uint16_t& FlowCardReinitCount = flowCards->reinitCount;
+bool& FlowCardsSetUp = flowCards->setUp;
 
 void InitFlowCards() {
   FlowCard1Base = {kFlowCard1Segment, 0};
@@ -78,6 +80,7 @@ void InitFlowCards() {
   FlowCard2Base = {kFlowCard2Segment, 0};
   FlowCard2Output = {kFlowCard2Segment, kFlowCardOutputOffset};
   FlowCard2Input = {kFlowCard2Segment, kFlowCardInputOffset};
+  FlowCardsSetUp = true;
   // Card 2 is set up whether or not the configuration declares it.
   WriteParameterBlock(FlowCard1Base, 1);
   Pause100Ms();

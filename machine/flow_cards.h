@@ -45,6 +45,9 @@ extern uint8_t& FlowCard2OutputShadow;  // only ever 0
 extern bool& FlowCardOutput3State;      // last argument of SetFlowCardOutput3
 extern bool& StrobeLatch;               // edge latch of StrobeReceived
 extern uint16_t& FlowCardReinitCount;   // re-initialisations after a busy time-out
+// Set by the first InitFlowCards: a program that never sets up the cards (the service
+// program) shows its system-error boxes without writing to any card.
+extern bool& FlowCardsSetUp;
 
 // Sets the window addresses and writes the measuring parameters to both cards, each block
 // twice, with 100 ms pauses between the blocks (300 ms in all).

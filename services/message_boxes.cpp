@@ -70,7 +70,7 @@ const VariantText kOutOfMemory = {"Not enough memory (Call Kolvex Phone ",
 // Writes a flow-counter card's output byte, when the cards have been set up: a program that
 // has no cards shows the boxes without touching any.
 void WriteCardOutput(const machine::FarAddress& output, uint8_t value) {
-  if (output.segment != 0) platform::MemWrite8(output.segment, output.offset, value);
+  if (machine::FlowCardsSetUp) platform::MemWrite8(output.segment, output.offset, value);
 }
 
 // Polls the keyboard until Esc; every other key read meanwhile is dropped.

@@ -54,7 +54,7 @@ TEST_P(SystemErrorTextTest, ShowsNumberAndText) {
   if (c.spanish) ProgramVariant = Variant::Spanish;
   EXPECT_THROW(ShowSystemError(c.number), KeyScriptExhausted);
   std::string line(c.line);
-  EXPECT_EQ(Row(12, 11, static_cast<int>(line.size()) + 2), line + "  ");
+  EXPECT_EQ(Row(12, 11, static_cast<int>(line.size()) + 1), line + " ");
   EXPECT_NE(Row(10, 11, 59).find(c.header), std::string::npos);
   EXPECT_EQ(Machine().screen->AttrAt(12, 11), 0x4F);
   EXPECT_EQ(Machine().screen->AttrAt(10, 10), 0x1F);
