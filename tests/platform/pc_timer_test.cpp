@@ -91,6 +91,14 @@ TEST_F(TimerTest, CountsDownInModesTwoAndThreeAndHoldsALatch) {
   EXPECT_EQ(In8(0x40) | (In8(0x40) << 8), latched);
   EXPECT_NE(In8(0x40) | (In8(0x40) << 8), latched);
 
+  // A count written without a control word is taken at the next reload.
+  int64_t end = Machine().pit->NextPeriodEndNs();
+  Out8(0x40, 500 & 0xFF);
+  Out8(0x40, 500 >> 8);
+  EXPECT_EQ(Machine().pit->NextPeriodEndNs(), end);
+  Machine().clock.AdvanceTo(end + 10 * kNsPerUs);
+  EXPECT_EQ(Machine().pit->NextPeriodEndNs(), PitClocksToNs(NsToPitClocks(end) + 500));
+
   // Mode 3: even values from N down to 2, twice in each period.
   Out8(0x43, 0x36);
   Out8(0x40, 1000 & 0xFF);
