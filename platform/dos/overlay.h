@@ -30,8 +30,7 @@ extern uint8_t& OvrFileMode;    // DOS open mode of the overlay file
 void OvrInit(const std::string& fileName);
 // Buffer size in bytes (the default until OvrSetBuf).
 int32_t OvrGetBuf();
-// A new buffer size; refused (OvrResult -1) while the buffer holds overlays or when the
-// size is below the default.
+// A new buffer size; refused (OvrResult -1) before OvrInit and below the default size.
 void OvrSetBuf(int32_t size);
 void OvrSetRetry(int32_t size);
 int32_t OvrGetRetry();

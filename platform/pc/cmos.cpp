@@ -148,8 +148,8 @@ void Cmos::SetRegister(uint8_t index, uint8_t value) {
       timeChanged = false;
   }
   if (!timeChanged) return;
-  // The clock keeps the part of the second it is in; a value out of range is refused as
-  // the chip's invalid data would never turn into a valid date.
+  // A write that makes no valid time leaves the clock as it was; a valid one keeps the
+  // part of the second the clock is in.
   if (t.second > 59 || t.minute > 59 || t.hour > 23 || t.month < 1 || t.month > 12 || t.day < 1 ||
       t.day > 31)
     return;

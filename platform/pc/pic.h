@@ -7,7 +7,7 @@
 // raises while it waits are lost, as on the PC) and is served when that changes.
 //
 // The timer's period ends (IRQ0) are evaluated lazily from the machine clock: every access
-// to the controller, the timer, the BIOS data area or the interrupt flag first brings the
+// to the controller, the BIOS tick bytes, the vectors or the interrupt flag first brings the
 // ticks up to now (Update), so a tick that falls while interrupts are off or IRQ0 is masked
 // shows in IRR and is counted only when it is served.
 #pragma once
