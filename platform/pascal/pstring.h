@@ -51,9 +51,10 @@ struct PString {
   int Length() const { return length <= N ? length : N; }
   bool Empty() const { return Length() == 0; }
 
-  // Characters 1..N. Positions past the length reach the kept bytes, as in the record.
-  char& operator[](int i) { return chars[Index(i)]; }
-  char operator[](int i) const { return chars[Index(i)]; }
+  // Characters 1..N; positions past the length reach the kept bytes, as in the record.
+  // Position 0 is the length byte, as in Pascal; outside 0..N run-time error 201.
+  char& operator[](int i) { return i == 0 ? reinterpret_cast<char&>(length) : chars[Index(i)]; }
+  char operator[](int i) const { return i == 0 ? static_cast<char>(length) : chars[Index(i)]; }
 
   std::string_view view() const { return std::string_view(chars, std::size_t(Length())); }
   std::string str() const { return std::string(view()); }
@@ -143,6 +144,10 @@ void PrintTextTo(std::string_view text, std::ostream* os);
 template <int N>
 void PrintTo(const PString<N>& s, std::ostream* os) {
   PrintTextTo(s.view(), os);
+}
+
+inline int Length(std::string_view s) {
+  return static_cast<int>(s.size());
 }
 
 // Characters index..index+count-1 of s; nothing when index lies past the end.

@@ -93,16 +93,19 @@ TEST(PStringCompare, ByContentAcrossSizes) {
   EXPECT_EQ(s, "abcd");
 }
 
-TEST_F(PStringTest, IndexFromOneWithinTheDeclaredSize) {
+TEST_F(PStringTest, CharactersFromOneLengthByteAtZero) {
   PString<5> s = "Hi";
   EXPECT_EQ(s[1], 'H');
   s[2] = 'o';
   EXPECT_EQ(s, "Ho");
   s[5] = 'z';  // past the length but inside the String: kept byte
   EXPECT_EQ(s.chars[4], 'z');
-  EXPECT_EQ(RunUntilHalt([&] { s[0] = 'x'; }), kRangeCheckError);
+  EXPECT_EQ(s[0], '\x02');  // the length byte
+  EXPECT_EQ(RunUntilHalt([&] { s[-1] = 'x'; }), kRangeCheckError);
   EXPECT_EQ(RunUntilHalt([&] { (void)s[6]; }), kRangeCheckError);
   EXPECT_EQ(RawBytes(s), std::string("\x02Ho\0\0z", 6));
+  s[0] = '\x05';
+  EXPECT_EQ(s, std::string_view("Ho\0\0z", 5));
 }
 
 TEST(PStringRoutines, CopyPosDeleteInsert) {
