@@ -84,10 +84,13 @@ void PlcPeer::OnByte(platform::SerialLineEnd& line, int64_t time, uint8_t value)
   log_.push_back({time, false, false, value});
   if (state_ != State::Idle && time - lastByte_ > kCharacterDelayNs) state_ = State::Idle;
   lastByte_ = time;
-  if (protocol_ == PlcProtocol::Rk512)
-    Rk512Byte(line, time, value);
-  else
+  bool sinec = protocol_ == PlcProtocol::SinecL1;
+  if (protocol_ == PlcProtocol::Auto)
+    sinec = state_ == State::Idle ? value == kSinecRequest : state_ >= State::SinecAddress;
+  if (sinec)
     SinecByte(line, time, value);
+  else
+    Rk512Byte(line, time, value);
 }
 
 void PlcPeer::Rk512Byte(platform::SerialLineEnd& line, int64_t time, uint8_t value) {

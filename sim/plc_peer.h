@@ -16,7 +16,9 @@
 
 namespace sim {
 
-enum class PlcProtocol : uint8_t { Rk512, SinecL1 };
+// Auto serves whichever procedure the PC opens: STX starts a 3964R connection, 41h a
+// SINEC L1 request.
+enum class PlcProtocol : uint8_t { Auto, Rk512, SinecL1 };
 
 enum class PlcFault : uint8_t {
   None,
@@ -41,7 +43,7 @@ struct PlcLineEvent {
 
 class PlcPeer : public platform::SerialPeer {
  public:
-  explicit PlcPeer(PlcProtocol protocol = PlcProtocol::Rk512);
+  explicit PlcPeer(PlcProtocol protocol = PlcProtocol::Auto);
 
   PlcProtocol Protocol() const { return protocol_; }
   void SetProtocol(PlcProtocol protocol);

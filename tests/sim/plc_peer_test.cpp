@@ -188,3 +188,21 @@ TEST_F(PlcPeerTest, SinecL1FaultsShapeTheAnswer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlcPeerTest, AutoServesWhicheverProcedureThePcOpens) {
+  ASSERT_EQ(peer.Protocol(), sim::PlcProtocol::Auto);
+  Feed({0x41});
+  EXPECT_EQ(Take(), (Bytes{0x01}));
+  Feed({0x04, 0x00, 0x45});
+  EXPECT_EQ(Take().size(), 3u + 1 + 64 + 1);
+  Feed({0x04, 0x80, 0x84});
+  Feed({0x15, 0x02});
+  EXPECT_EQ(Take(), (Bytes{0x10}));
+  Feed(kFetchTelegram);
+  EXPECT_EQ(Take(), (Bytes{0x10, 0x02}));
+  EXPECT_EQ(peer.counts().sinecExchanges, 1);
+}
+
+}  // namespace
