@@ -131,7 +131,7 @@ void InitSerialPort() {
       equal = false;
   CompaqBios = equal;
   PlcPortBase = (services::ConfigRecord.PlcOnCom1 != 0 && cycle::NoPlcFlag == 0) ? 0x3F8 : 0x2F8;
-  // On that maker's PCs the PLC is always on COM1; the tone tells the fitter so.
+  // Under this BIOS signature the PLC is always on COM1, and a high tone says so.
   if (CompaqBios) {
     services::Beep(6000, 200);
     PlcPortBase = 0x3F8;
