@@ -1,9 +1,6 @@
 #include "platform/pc/uart.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <unistd.h>
 
 #include <vector>
 
@@ -188,42 +185,20 @@ TEST_F(UartTest, PtyLineCarriesBytesBothWaysOnWallTime) {
   platform::Uart& uart = *Machine().uart[1];
   ASSERT_EQ(uart.Backing(), platform::SerialBacking::Pty) << uart.LineError();
   EXPECT_TRUE(Machine().clock.Paced());
-  int far = open(uart.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-  ASSERT_GE(far, 0);
+  EXPECT_FALSE(uart.SlavePath().empty());
+  RecordingPeer echo;
+  echo.echoAfter = {0x10, 0xFF};
   Program(0x2F8, 0x1F);
+  platform::HostSerialEnd far(Machine(), uart.SlavePath(), echo, uart.ByteTimeNs());
+  ASSERT_TRUE(far.IsOpen());
   Out8(0x2F8, 0xA5);
-  WaitNs(2 * kNsPerMs);
-  uint8_t got = 0;
-  pollfd p{far, POLLIN, 0};
-  ASSERT_EQ(poll(&p, 1, 500), 1);
-  ASSERT_EQ(read(far, &got, 1), 1);
-  EXPECT_EQ(got, 0xA5);
-  const uint8_t answer[2] = {0x10, 0xFF};
-  ASSERT_EQ(write(far, answer, 2), 2);
   std::vector<uint8_t> in;
   int64_t end = Machine().clock.Now() + 200 * kNsPerMs;
   while (in.size() < 2 && Machine().clock.Now() < end)
     if (In8(0x2FD) & 0x01) in.push_back(In8(0x2F8));
   EXPECT_EQ(in, (std::vector<uint8_t>{0x10, 0xFF}));
-  close(far);
-}
-
-TEST_F(UartTest, HostSerialEndRunsAPeerOnThePty) {
-  Restart({{"COM1", "pty"}});
-  platform::Uart& uart = *Machine().uart[0];
-  ASSERT_EQ(uart.Backing(), platform::SerialBacking::Pty) << uart.LineError();
-  RecordingPeer echo;
-  echo.echoAfter = {0x06};
-  platform::HostSerialEnd far(Machine(), uart.SlavePath(), echo, uart.ByteTimeNs());
-  ASSERT_TRUE(far.IsOpen());
-  Program(0x3F8, 0x1F);
-  Out8(0x3F8, 0x05);
-  int64_t end = Machine().clock.Now() + 200 * kNsPerMs;
-  while (!(In8(0x3FD) & 0x01) && Machine().clock.Now() < end) {
-  }
-  EXPECT_EQ(In8(0x3F8), 0x06);
   ASSERT_EQ(echo.events.size(), 1u);
-  EXPECT_EQ(echo.events[0].value, 0x05);
+  EXPECT_EQ(echo.events[0].value, 0xA5);
 }
 
 }  // namespace
