@@ -58,7 +58,7 @@ class HostLine {
 // The far end of a host line (typically the slave of a pty pair) with a simulated peer on
 // it, run on the machine clock: at every clock step it hands the peer what has arrived
 // and writes out what the peer sends once its time has come, at the given line rate.
-// It hooks into the machine clock for its lifetime.
+// It hooks into the machine clock for its lifetime, which must end before the machine's.
 class HostSerialEnd : private SerialLineEnd {
  public:
   HostSerialEnd(Pc& machine, const std::string& path, SerialPeer& peer, int64_t byteTimeNs);

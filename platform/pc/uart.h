@@ -3,7 +3,7 @@
 // machine clock: the transmit holding register empties when the byte before it has left,
 // and received bytes arrive one line time apart.
 //
-// Each port's line is chosen by its setting COM1 / COM2:
+// Each port's line is chosen by its setting COM1 / COM2 (default sim):
 //   sim          a simulated peer that the program or test attaches (Attach); until then
 //                nothing answers
 //   pty          a pseudo-terminal pair; the far end is SlavePath() (setting COMn_LINK can
