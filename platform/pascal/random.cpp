@@ -23,7 +23,7 @@ void Randomize() {
   DateTime t = DosNow();
   uint32_t cx = static_cast<uint32_t>(t.hour) << 8 | static_cast<uint32_t>(t.minute);
   uint32_t dx = static_cast<uint32_t>(t.second) << 8 | static_cast<uint32_t>(t.hundredths);
-  RandSeed = cx << 16 | dx;
+  RandSeed = dx << 16 | cx;  // DOS time: CX hour and minute, DX second and hundredths
 }
 
 int Random(int n) {

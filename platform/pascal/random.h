@@ -11,7 +11,8 @@ namespace platform {
 
 extern uint32_t& RandSeed;
 
-// Seeds from the DOS clock: hour, minute, second and hundredths as DOS gives them.
+// Seeds from the DOS clock as DOS gives it: low word hour and minute, high word second and
+// hundredths.
 void Randomize();
 // 0 <= result < n for n in 1..65535; 0 when n is 0 or less.
 int Random(int n);
