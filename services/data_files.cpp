@@ -374,9 +374,9 @@ void LookupErrorText(bool& Found, platform::PString<255>& text, uint8_t number) 
     uint16_t value = 0;
     int code = 0;
     platform::Val(field, value, code);
-    if (code != 0) continue;
+    if (code != 0 || value == 0) continue;
     ++numberedLines;
-    if (value > 0 && value == number) {
+    if (value == number) {
       text = platform::Copy(line, 6, 255);
       dos::Close(f);
       CloseQuietly(f);
