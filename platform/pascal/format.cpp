@@ -77,7 +77,7 @@ std::string FitWidth(std::string s, int width) {
 
 }  // namespace
 
-std::string IntStr(int64_t value, int width) {
+std::string IntegerText(int64_t value, int width) {
   return FitWidth(std::to_string(value), width);
 }
 
@@ -119,19 +119,6 @@ std::string RealStr(const Real6& x, int width) {
   if (a < 10) s += '0';
   s += std::to_string(a);
   return FitWidth(s, width);
-}
-
-void Str(int64_t value, int width, std::string& s) {
-  s = IntStr(value, width);
-}
-void Str(int64_t value, std::string& s) {
-  s = IntStr(value, 0);
-}
-void Str(const Real6& x, int width, int decimals, std::string& s) {
-  s = RealStr(x, width, decimals);
-}
-void Str(const Real6& x, int width, std::string& s) {
-  s = RealStr(x, width);
 }
 
 namespace {

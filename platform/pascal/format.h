@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/pascal/pstring.h"
 #include "platform/pascal/real6.h"
@@ -17,35 +18,41 @@ namespace platform {
 // Width of Write(x) for a Real with no width: " 1.0000000000E+00".
 inline constexpr int kDefaultRealWidth = 17;
 
-// Write(v:width)
-std::string IntStr(int64_t value, int width = 0);
+// Write(v:width), for integers of every size (a Real goes through RealStr).
+std::string IntegerText(int64_t value, int width);
+template <class I>
+requires std::is_integral_v<I> std::string IntStr(I value, int width = 0) {
+  return IntegerText(static_cast<int64_t>(value), width);
+}
 // Write(x:width:decimals): fixed notation; decimals 0 gives no point.
 std::string RealStr(const Real6& x, int width, int decimals);
 // Write(x:width) and Write(x): scientific notation with as many decimals as the width leaves
 // (1 to 10): " 1.2345E+02", "-1.2E-03".
 std::string RealStr(const Real6& x, int width = kDefaultRealWidth);
 
-// Str(v:width, s)
-void Str(int64_t value, int width, std::string& s);
-void Str(int64_t value, std::string& s);
-// Str(x:width:decimals, s) and Str(x:width, s)
-void Str(const Real6& x, int width, int decimals, std::string& s);
-void Str(const Real6& x, int width, std::string& s);
-template <int N>
-void Str(int64_t value, int width, PString<N>& s) {
+// Str(v:width, s), Str(x:width:decimals, s), Str(x:width, s) and Str(x, s), into a
+// std::string or a String[N] (cut to N). Integers of every size; a Real6 for reals.
+template <class I, class Text>
+requires std::is_integral_v<I>
+void Str(I value, int width, Text& s) {
   s = IntStr(value, width);
 }
-template <int N>
-void Str(int64_t value, PString<N>& s) {
+template <class I, class Text>
+requires std::is_integral_v<I>
+void Str(I value, Text& s) {
   s = IntStr(value, 0);
 }
-template <int N>
-void Str(const Real6& x, int width, int decimals, PString<N>& s) {
+template <class Text>
+void Str(const Real6& x, int width, int decimals, Text& s) {
   s = RealStr(x, width, decimals);
 }
-template <int N>
-void Str(const Real6& x, int width, PString<N>& s) {
+template <class Text>
+void Str(const Real6& x, int width, Text& s) {
   s = RealStr(x, width);
+}
+template <class Text>
+void Str(const Real6& x, Text& s) {
+  s = RealStr(x);
 }
 
 // Val(text, v, code): code 0 when the whole text is a number, else the 1-based position of

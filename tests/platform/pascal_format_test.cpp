@@ -78,6 +78,12 @@ TEST(Format, RealsInScientificForm) {
   std::string s;
   Str(Real6(2), 9, s);
   EXPECT_EQ(s, " 2.00E+00");
+  Real6 x = -0.5;
+  Str(x, s);
+  EXPECT_EQ(s, "-5.0000000000E-01");
+  PString<8> p;
+  Str(x, p);
+  EXPECT_EQ(p, "-5.00000");
 }
 
 TEST(Format, ValIntegers) {
