@@ -86,6 +86,14 @@ void CloseQuietly(F& f) {
   dos::IOResult();
 }
 
+// The data files are read and written with I/O checking off: every step's failure is taken
+// from IOResult, never by ending the program.
+struct NoIOChecks {
+  bool saved = dos::IOChecking;
+  NoIOChecks() { dos::IOChecking = false; }
+  ~NoIOChecks() { dos::IOChecking = saved; }
+};
+
 // Opens an existing record file for reading and writing, whatever FileMode says.
 void ResetReadWrite(dos::File& f, uint32_t recSize) {
   uint8_t saved = dos::FileMode;
@@ -130,6 +138,7 @@ bool TakeMultiPositionTable() {
 // ---- the one-record pattern -------------------------------------------------------------
 
 int ReadRecord(std::string_view fileName, void* table, uint32_t size) {
+  NoIOChecks noChecks;
   dos::IOResult();
   dos::File f;
   dos::Assign(f, fileName);
@@ -156,6 +165,7 @@ bool ReadRecordFile(std::string_view fileName, void* table, uint32_t size,
 }
 
 bool WriteRecordFile(std::string_view fileName, const void* table, uint32_t size) {
+  NoIOChecks noChecks;
   dos::IOResult();
   dos::File f;
   dos::Assign(f, fileName);
@@ -168,6 +178,7 @@ bool WriteRecordFile(std::string_view fileName, const void* table, uint32_t size
 }
 
 bool WriteRecordInto(std::string_view fileName, const void* table, uint32_t size) {
+  NoIOChecks noChecks;
   dos::IOResult();
   dos::File f;
   dos::Assign(f, fileName);
@@ -186,6 +197,7 @@ uint8_t UserFileKey() {
 }
 
 void ReadUserFile() {
+  NoIOChecks noChecks;
   const uint8_t key = UserFileKey();
   dos::IOResult();
   dos::File f;
@@ -215,6 +227,7 @@ void ReadUserFile() {
 }
 
 void WriteUserFile() {
+  NoIOChecks noChecks;
   const uint8_t key = UserFileKey();
   UserTableType stored = UserTable;
   auto* bytes = reinterpret_cast<uint8_t*>(&stored);
@@ -240,6 +253,7 @@ void ReadIULog() {
 }
 
 void WriteIULog() {
+  NoIOChecks noChecks;
   IULogImageType& image = HeapBlock(IULogImage);
   dos::IOResult();
   dos::File f;
@@ -322,6 +336,7 @@ void WriteMultiPositionFile() {
 // ---- filter cleaning ------------------------------------------------------------------------
 
 bool AskFilterCleaned() {
+  NoIOChecks noChecks;
   kit::WindowPtr w =
       kit::MakeWindow(5, 5, 75, 15, true, true, false, 0x4F, 0x4C, 0x4E, kTexts.filterHeader());
   if (!w || !kit::DisplayWindow(w)) FatalOutOfMemory();
@@ -351,6 +366,7 @@ bool AskFilterCleaned() {
 // ---- error texts --------------------------------------------------------------------------
 
 void LookupErrorText(bool& Found, platform::PString<255>& text, uint8_t number) {
+  NoIOChecks noChecks;
   Found = true;
   dos::IOResult();
   dos::TextFile f;

@@ -154,6 +154,14 @@ TEST_F(DataFilesTest, TheMissingDataMessageWaitsForAKey) {
   EXPECT_TRUE(ScreenContains("konfig data ikke laest"));
 }
 
+TEST_F(DataFilesTest, AFailedReadDoesNotEndAProgramThatChecksIO) {
+  platform::dos::IOChecking = true;
+  PushEnter();
+  EXPECT_EQ(RunUntilHalt([] { ReadPresetFile(); }), -1);
+  EXPECT_TRUE(ScreenContains("Forvalg ikke laest"));
+  EXPECT_TRUE(platform::dos::IOChecking);
+}
+
 TEST_F(DataFilesTest, ProfileSettingsAfterAFailedReadHoldOneInByteZero) {
   std::memset(&ProfileSettings, 0x33, sizeof(ProfileSettings));
   PushEnter();
