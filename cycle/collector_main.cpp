@@ -147,7 +147,7 @@ void CollectorMain() {
   }
   // 4. The five heap blocks, the regulation states and the PLC buffers.
   Take(TakeControlLogBuffer());
-  for (int k = 1; k <= 6; ++k) machine::RegulationState[k].dacValue = 0;
+  for (int k = 1; k <= 6; ++k) machine::RegulationState[k].DacValue = 0;
   Take(services::TakeIULogImage());
   Take(services::TakeMouldPageBuffer());
   Take(services::TakeMultiPositionTable());

@@ -2,6 +2,7 @@
 // lines, the 'q' exit and the exit chain.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "cycle/collector_main.h"
@@ -92,7 +93,8 @@ TEST_F(CollectorMainTest, QuitsOnQAfterAnotherKeyAndRunsTheExitChain) {
   EXPECT_EQ(CurrentShot, 1);
   EXPECT_EQ(IdleAlarmRaised, 1);
   EXPECT_EQ(StandIns("RecordSystemEvent"), 1);
-  EXPECT_EQ(StandIns("InitDacBoards"), 2);
+  // Both DAC boards were set up twice: each set-up opens and closes with 7Ch on 1300h.
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "out 1300 7C"), 4);
 }
 
 TEST_F(CollectorMainTest, TheInterruptHookSetsBitSixOfBothIoCards) {
