@@ -365,6 +365,18 @@ bool AskFilterCleaned() {
 
 // ---- error texts --------------------------------------------------------------------------
 
+bool ParseErrorTextLine(std::string_view line, uint16_t& number, std::string_view& text) {
+  if (!line.empty() && line[0] == ' ') return false;
+  uint16_t value = 0;
+  int code = 0;
+  platform::Val(line.substr(0, line.find(' ')), value, code);
+  if (code != 0 || value == 0) return false;
+  number = value;
+  // The number and its blanks fill columns 1 to 5.
+  text = line.size() > 5 ? line.substr(5, 255) : std::string_view{};
+  return true;
+}
+
 void LookupErrorText(bool& Found, platform::PString<255>& text, uint8_t number) {
   NoIOChecks noChecks;
   Found = true;
@@ -384,16 +396,12 @@ void LookupErrorText(bool& Found, platform::PString<255>& text, uint8_t number) 
     bool atEnd = dos::Eof(f);
     if (!atEnd) dos::ReadLn(f, line);
     if (atEnd || dos::IOResult() != 0) break;
-    if (!line.empty() && line[0] == ' ') continue;
-    std::size_t blank = line.find(' ');
-    std::string_view field = std::string_view(line).substr(0, blank);
     uint16_t value = 0;
-    int code = 0;
-    platform::Val(field, value, code);
-    if (code != 0 || value == 0) continue;
+    std::string_view lineText;
+    if (!ParseErrorTextLine(line, value, lineText)) continue;
     ++numberedLines;
     if (value == number) {
-      text = platform::Copy(line, 6, 255);
+      text = lineText;
       dos::Close(f);
       CloseQuietly(f);
       return;

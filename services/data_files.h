@@ -168,6 +168,10 @@ void WriteMultiPositionFile();
 // with the current user and today) in "FILTER.DAT" and answers true.
 bool AskFilterCleaned();
 
+// One line of "ErrText.dat": true for a numbered line (number 1..65535 up to the first blank;
+// a line that begins with a blank is none), its text from column 6 on (at most 255
+// characters). Shared by every lookup of the file.
+bool ParseErrorTextLine(std::string_view line, uint16_t& number, std::string_view& text);
 // The text of an error number from "ErrText.dat"; Found false (after a message box) when the
 // file is missing or holds no line of the number.
 void LookupErrorText(bool& Found, platform::PString<255>& text, uint8_t number);
