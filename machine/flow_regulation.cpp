@@ -22,9 +22,9 @@ constexpr Real6 kTestedFlow = 0.1;
 void Correct(int k) {
   const services::ServoBlock& servo = services::ServoParameters.Components[k];
   RegulationEntry& entry = RegulationState[k];
-  Real6 dac = (ActiveSetFlows.Flow[k] - cycle::ActualValues.Flow[k]) * servo.RegulatorGain /
-                  Real6(1000) +
-              entry.DacValue;
+  Real6 dac =
+      (ActiveSetFlows.Flow[k] - cycle::ActualValues.Flow[k]) * servo.RegulatorGain / Real6(1000) +
+      entry.DacValue;
   if (dac < Real6(0)) dac = 0;
   if (dac > Real6(kDacMaximum)) dac = kDacMaximum;
   entry.DacValue = dac;
@@ -68,7 +68,8 @@ void ResetSetPoints(uint8_t head) {
   if (head == 1 || head == 2) {
     for (int k = 3 * head - 2; k <= 3 * head; ++k) {
       if (services::ConfigRecord.Components[k].Regulated != 0)
-        WriteDac(services::ServoParameters.Components[k].DacAfterReset, static_cast<uint8_t>(k - 1));
+        WriteDac(services::ServoParameters.Components[k].DacAfterReset,
+                 static_cast<uint8_t>(k - 1));
     }
     for (int k = 3 * head - 2; k <= 3 * head; ++k) ActiveSetFlows.Flow[k] = 0;
     ActiveSetFlows.HeadActive[head] = false;

@@ -15,6 +15,9 @@ Plant::Plant(platform::Pc& machinePc)
   pc.bus.RegisterWindow(kFlowCard2Segment, FlowCardModel::kWindowSize, &flowCard2);
   pc.bus.RegisterPorts(kIoCard1Base, kIoCard1Base + kIoCardPorts - 1, &ioCard1);
   pc.bus.RegisterPorts(kIoCard2Base, kIoCard2Base + kIoCardPorts - 1, &ioCard2);
+  pc.bus.RegisterPorts(kDacBoard1Base, kDacBoard1Base + 1, &dacBoards);
+  pc.bus.RegisterPorts(kDacBoard2Base, kDacBoard2Base + 1, &dacBoards);
+  pc.bus.RegisterPorts(kOutputPort, kOutputPort, &outputPort);
 }
 
 Plant::~Plant() {
@@ -22,7 +25,8 @@ Plant::~Plant() {
   for (platform::BusDevice* d :
        {static_cast<platform::BusDevice*>(&flowCard1),
         static_cast<platform::BusDevice*>(&flowCard2), static_cast<platform::BusDevice*>(&ioCard1),
-        static_cast<platform::BusDevice*>(&ioCard2)})
+        static_cast<platform::BusDevice*>(&ioCard2), static_cast<platform::BusDevice*>(&dacBoards),
+        static_cast<platform::BusDevice*>(&outputPort)})
     pc.bus.Unregister(d);
 }
 

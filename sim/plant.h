@@ -1,5 +1,8 @@
 // The simulated plant of one machine: the machine model with the two flow-counter cards
-// (windows D800h and D900h) and the two head I/O cards (ports 300h and 380h) on its bus.
+// (windows D800h and D900h), the two head I/O cards (ports 300h and 380h), the two DAC boards
+// (ports 1300h/1301h and 1380h/1381h) and the output port 320h on its bus. The machine takes
+// its set flows from its settable table until the DAC boards are plugged in as the source:
+//   plant->machine.UseFlowSource(&plant->dacBoards);
 //
 //   std::unique_ptr<sim::Plant> plant = sim::InstallPlant(platform::pc());
 //   plant->machine.SetMeasuringAllowed(true);
@@ -12,9 +15,11 @@
 
 #include <memory>
 
+#include "sim/dac_board_model.h"
 #include "sim/flow_card_model.h"
 #include "sim/io_card_model.h"
 #include "sim/machine_model.h"
+#include "sim/output_port_model.h"
 
 namespace platform {
 class Pc;
@@ -44,6 +49,8 @@ class Plant {
   FlowCardModel flowCard2;
   IoCardModel ioCard1;
   IoCardModel ioCard2;
+  DacBoardModel dacBoards;
+  OutputPortModel outputPort;
 };
 
 // Builds the default plant and registers its cards on the machine's bus.
