@@ -1,14 +1,8 @@
-// Entries of the separately loaded units that the cycle calls from several places: the event
-// journal and the warning unit. (Stand-ins until the units are written.)
+// The separately loaded units that the cycle calls from several places: the event journal
+// (SystemEventUnit), the error-buffer unit (error-buffer page, faulty-shot handler, stop
+// test) and the warning unit.
 #pragma once
 
-#include <cstdint>
-#include <string_view>
-
-namespace cycle {
-
-void RecordSystemEvent(uint8_t flag, uint16_t number, int32_t value, std::string_view source);
-void SystemEventTick(uint8_t startUp);
-void WarningUnitStart(uint8_t value);
-
-}  // namespace cycle
+#include "cycle/error_buffer_unit.h"
+#include "cycle/event_journal.h"
+#include "cycle/warning_unit.h"

@@ -1,0 +1,188 @@
+#include "cycle/event_journal.h"
+
+#include <cstring>
+
+#include "machine/plc_values.h"
+#include "platform/dos/dos.h"
+#include "platform/kit/datetime.h"
+#include "platform/pc/module_state.h"
+
+namespace cycle {
+
+namespace dos = platform::dos;
+
+namespace {
+
+constexpr char kSignature[4] = {'E', 'V', 'J', '1'};
+
+struct JournalState {
+  bool open = false;  // the header below is the file's
+  JournalHeader header{};
+};
+platform::Global<JournalState> journal;
+
+// File operations of the journal never end the program and leave a clean I/O state.
+struct QuietIO {
+  bool saved = dos::IOChecking;
+  QuietIO() {
+    dos::IOChecking = false;
+    dos::IOResult();
+  }
+  ~QuietIO() {
+    dos::IOResult();
+    dos::IOChecking = saved;
+  }
+};
+
+void CloseIfOpen(dos::File& f) {
+  dos::IOResult();
+  if (f.mode == dos::fmInput || f.mode == dos::fmOutput || f.mode == dos::fmInOut) dos::Close(f);
+  dos::IOResult();
+}
+
+JournalHeader NewHeader() {
+  JournalHeader h{};
+  std::memcpy(h.Signature, kSignature, sizeof(kSignature));
+  h.Slots = kJournalSlots;
+  return h;
+}
+
+bool HeaderValid(const JournalHeader& h) {
+  return std::memcmp(h.Signature, kSignature, sizeof(kSignature)) == 0 &&
+         h.Slots == kJournalSlots && h.NextSlot < kJournalSlots;
+}
+
+bool OpenFile(dos::File& f) {
+  dos::Assign(f, kJournalFileName);
+  uint8_t savedMode = dos::FileMode;
+  dos::FileMode = 2;
+  dos::Reset(f, sizeof(JournalEntry));
+  dos::FileMode = savedMode;
+  return dos::IOResult() == 0;
+}
+
+// Makes a new, empty journal file.
+bool CreateJournal() {
+  JournalHeader h = NewHeader();
+  dos::File f;
+  dos::Assign(f, kJournalFileName);
+  dos::Rewrite(f, sizeof(JournalEntry));
+  dos::BlockWrite(f, &h, 1);
+  static const JournalEntry kEmpty[100] = {};
+  for (int written = 0; written < kJournalSlots; written += 100) dos::BlockWrite(f, kEmpty, 100);
+  dos::Close(f);
+  bool made = dos::IOResult() == 0;
+  CloseIfOpen(f);
+  if (made) journal->header = h;
+  return made;
+}
+
+// A file that is not a journal of this layout is kept aside rather than overwritten.
+void SetAside() {
+  dos::File old;
+  dos::Assign(old, kJournalSavedName);
+  if (dos::FileExists(kJournalSavedName)) dos::Erase(old);
+  dos::IOResult();
+  dos::File f;
+  dos::Assign(f, kJournalFileName);
+  dos::Rename(f, kJournalSavedName);
+  dos::IOResult();
+}
+
+void OpenJournal() {
+  QuietIO quiet;
+  journal->open = false;
+  if (dos::FileExists(kJournalFileName)) {
+    dos::File f;
+    JournalHeader h{};
+    bool read = false;
+    if (OpenFile(f)) {
+      bool sized = dos::FileSize(f) == kJournalSlots + 1;
+      dos::BlockRead(f, &h, 1);
+      read = dos::IOResult() == 0 && sized;
+    }
+    CloseIfOpen(f);
+    if (read && HeaderValid(h)) {
+      journal->header = h;
+      journal->open = true;
+      return;
+    }
+    SetAside();
+  }
+  journal->open = CreateJournal();
+}
+
+}  // namespace
+
+void RecordSystemEvent(uint8_t flag, uint16_t number, int32_t value, std::string_view source) {
+  if (!journal->open) OpenJournal();
+  if (!journal->open) return;
+  QuietIO quiet;
+  JournalEntry entry{};
+  entry.Number = number;
+  entry.Flag = flag;
+  entry.Day = platform::kit::Today();
+  entry.Milliseconds = platform::kit::TimeMs();
+  entry.Value = value;
+  entry.Source = source;
+  JournalHeader& h = journal->header;
+  JournalHeader next = h;
+  next.NextSlot = static_cast<uint16_t>((h.NextSlot + 1) % kJournalSlots);
+  ++next.Recorded;
+  dos::File f;
+  if (!OpenFile(f)) {
+    // The file went away while the collector ran: start a new one.
+    CloseIfOpen(f);
+    journal->open = false;
+    if (!CreateJournal()) return;
+    journal->open = true;
+    next = h;
+    next.NextSlot = 1;
+    next.Recorded = 1;
+    if (!OpenFile(f)) return CloseIfOpen(f);
+  }
+  dos::Seek(f, 1 + h.NextSlot);
+  dos::BlockWrite(f, &entry, 1);
+  dos::Seek(f, 0);
+  dos::BlockWrite(f, &next, 1);
+  dos::Close(f);
+  if (dos::IOResult() == 0) h = next;
+  CloseIfOpen(f);
+}
+
+void SystemEventTick(uint8_t startUp) {
+  if (startUp == 1) {
+    OpenJournal();
+    return;
+  }
+  if (machine::PlcEventImagesReceived) {
+    machine::PlcEventImagesReceived = false;
+    machine::ScanPlcFaultBits();
+    machine::ScanPlcMessageBits();
+  }
+}
+
+uint16_t JournalCount() {
+  if (!journal->open) OpenJournal();
+  if (!journal->open) return 0;
+  const JournalHeader& h = journal->header;
+  return h.Recorded >= kJournalSlots ? kJournalSlots : static_cast<uint16_t>(h.Recorded);
+}
+
+bool ReadJournalEntry(uint16_t back, JournalEntry& entry) {
+  if (back >= JournalCount()) return false;
+  QuietIO quiet;
+  const JournalHeader& h = journal->header;
+  const int slot = (h.NextSlot + kJournalSlots - 1 - back) % kJournalSlots;
+  dos::File f;
+  bool read = false;
+  if (OpenFile(f)) {
+    dos::Seek(f, 1 + slot);
+    dos::BlockRead(f, &entry, 1);
+    read = dos::IOResult() == 0;
+  }
+  CloseIfOpen(f);
+  return read && entry.Number != 0;
+}
+
+}  // namespace cycle
