@@ -63,6 +63,19 @@ std::vector<uint8_t> PlcPeer::ReadData(uint8_t block, uint8_t word, int bytes) {
   return out;
 }
 
+std::vector<int64_t> PlcPeer::BreakLengths() const {
+  std::vector<int64_t> out;
+  int64_t on = 0;
+  for (const PlcLineEvent& e : log_) {
+    if (!e.isBreak) continue;
+    if (e.breakOn)
+      on = e.time;
+    else
+      out.push_back(e.time - on);
+  }
+  return out;
+}
+
 std::vector<uint8_t> PlcPeer::ReceivedBytes() const {
   std::vector<uint8_t> out;
   for (auto& e : log_)

@@ -83,6 +83,8 @@ class PlcPeer : public platform::SerialPeer {
   // Everything the PC sent, and its breaks, since the last ClearLog.
   const std::vector<PlcLineEvent>& Log() const { return log_; }
   std::vector<uint8_t> ReceivedBytes() const;
+  // Lengths of the breaks the PC sent, in ns, oldest first.
+  std::vector<int64_t> BreakLengths() const;
   void ClearLog() { log_.clear(); }
 
   void OnByte(platform::SerialLineEnd& line, int64_t time, uint8_t value) override;

@@ -37,18 +37,7 @@ class SerialLinkTest : public testsupport::PcTest {
   }
   Bytes Sent() const { return plc.ReceivedBytes(); }
   // Lengths of the breaks the PLC saw, in ns.
-  std::vector<int64_t> Breaks() const {
-    std::vector<int64_t> out;
-    int64_t on = 0;
-    for (auto& e : plc.Log()) {
-      if (!e.isBreak) continue;
-      if (e.breakOn)
-        on = e.time;
-      else
-        out.push_back(e.time - on);
-    }
-    return out;
-  }
+  std::vector<int64_t> Breaks() const { return plc.BreakLengths(); }
   static Bytes Pattern(int count, uint8_t seed) {
     Bytes b;
     for (int i = 0; i < count; ++i) b.push_back(static_cast<uint8_t>(seed + 37 * i));

@@ -49,18 +49,8 @@ class SinecL1Test : public testsupport::PcTest {
     plc.ClearLog();
   }
   Bytes Sent() const { return plc.ReceivedBytes(); }
-  std::vector<int64_t> Breaks() const {
-    std::vector<int64_t> out;
-    int64_t on = 0;
-    for (auto& e : plc.Log()) {
-      if (!e.isBreak) continue;
-      if (e.breakOn)
-        on = e.time;
-      else
-        out.push_back(e.time - on);
-    }
-    return out;
-  }
+  // Lengths of the breaks the PLC saw, in ns.
+  std::vector<int64_t> Breaks() const { return plc.BreakLengths(); }
   std::vector<int> Tones() {
     std::vector<int> out;
     for (auto& t : Machine().speaker->Tones()) out.push_back(t.frequency);
