@@ -1,0 +1,66 @@
+// The programs as a user starts them: headless, with a key script, in a fresh directory.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProgramRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("progrun-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs the program in the directory with the environment settings; returns its exit code.
+  int Run(const std::string& program, const std::string& settings) {
+    std::string cmd = "cd '" + dir_.string() + "' && env -i PATH=/usr/bin:/bin PC_DISPLAY=headless " +
+                      settings + " '" + program + "' > stdout.txt 2> stderr.txt";
+    int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string Read(const std::string& name) {
+    std::ifstream f(dir_ / name, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+  fs::path dir_;
+};
+
+TEST_F(ProgramRun, CollectorQuitsOnAKeyAndQThenEnter) {
+  EXPECT_EQ(Run(TROVALD_PATH, "PC_KEYS='x q Enter'"), 0);
+  EXPECT_NE(Read("screen.txt").find("English version 1.13"), std::string::npos);
+}
+
+TEST_F(ProgramRun, CollectorStopsAtTheDriveDPrompt) {
+  EXPECT_EQ(Run(TROVALD_PATH, "PC_DRIVE_D=none"), 99);
+  std::string screen = Read("screen.txt");
+  EXPECT_NE(screen.find("English version 1.13"), std::string::npos);
+  EXPECT_NE(screen.find("Drive D: does not exist. Make a hardware reset now."), std::string::npos);
+}
+
+TEST_F(ProgramRun, SpanishCollectorShowsItsOwnDriveMessageAndNoVersion) {
+  EXPECT_EQ(Run(TROVALD_ES_PATH, "PC_DRIVE_D=none"), 99);
+  std::string screen = Read("screen.txt");
+  EXPECT_NE(screen.find("Drive D: no existe haga un reset harware ahora"), std::string::npos);
+  EXPECT_EQ(screen.find("version"), std::string::npos);
+}
+
+TEST_F(ProgramRun, DosVersionReporterEndsWithTheMajorVersion) {
+  EXPECT_EQ(Run(DOSVER_PATH, "PC_DOS_VERSION=4.01"), 4);
+  EXPECT_EQ(Read("stdout.txt"), "This is DOS version 4.1\r\n");
+}
+
+}  // namespace
