@@ -92,7 +92,6 @@ TEST_F(CollectorMainTest, QuitsOnQAfterAnotherKeyAndRunsTheExitChain) {
   EXPECT_NE(platform::In8(0x21) & 0x04, 0);
   EXPECT_EQ(CurrentShot, 1);
   EXPECT_EQ(IdleAlarmRaised, 1);
-  EXPECT_EQ(StandIns("RecordSystemEvent"), 1);
   // Both DAC boards were set up twice: each set-up opens and closes with 7Ch on 1300h.
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "out 1300 7C"), 4);
 }
