@@ -65,8 +65,8 @@ const ErrorBufferUnitTexts kTexts = {
 
 // The page window: inside columns 4..77, rows 3..23.
 constexpr int kLeft = 3, kTop = 2, kRight = 78, kBottom = 24;
-constexpr int kTextColumn = kLeft + 1;
-constexpr int kTextWidth = kRight - kLeft - 1;
+constexpr int kTextColumn = kLeft + 2;
+constexpr int kTextWidth = kRight - kLeft - 3;
 constexpr uint8_t kWindowAttr = 0x1F, kFrameAttr = 0x1E, kHeadingAttr = 0x1E;
 constexpr int kCodeLines = 9;
 constexpr int kEventLines = 7;

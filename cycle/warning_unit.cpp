@@ -52,7 +52,7 @@ constexpr uint8_t kWarningCodes[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
 constexpr int kNoteRow = 24, kNoteColumn = 20, kNoteWidth = 20;
 constexpr uint8_t kNoteAttr = 0x0C;
 constexpr int kLeft = 8, kTop = 4, kRight = 73, kBottom = 21;
-constexpr int kTextWidth = kRight - kLeft - 1;
+constexpr int kTextWidth = kRight - kLeft - 3;
 constexpr uint8_t kWindowAttr = 0x4F, kFrameAttr = 0x4E;
 constexpr unsigned kHoldPollMs = 50;
 constexpr unsigned kMostHoldMs = 10000;
@@ -101,7 +101,7 @@ void WarningIdleCall() {
     if (row >= kBottom) return;
     std::string shown = text.substr(0, kTextWidth);
     shown.resize(kTextWidth, ' ');
-    kit::FastWrite(shown, row++, kLeft + 1, kWindowAttr);
+    kit::FastWrite(shown, row++, kLeft + 2, kWindowAttr);
   };
   for (int shot = 1; shot <= 4; ++shot) {
     const ShotWarningReport& r = ShotWarningReports[shot];
