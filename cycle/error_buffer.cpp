@@ -34,11 +34,17 @@ void AddError(uint16_t Code) {
   if (Code < 100) ErrorBuffer.MeasurementErrorSeen = true;
 }
 
-void AddWarning(uint8_t Code) { WarningSet |= WarningBit(Code); }
+void AddWarning(uint8_t Code) {
+  WarningSet |= WarningBit(Code);
+}
 
-void AccumulateWarnings() { LoggedWarningSet |= WarningSet; }
+void AccumulateWarnings() {
+  LoggedWarningSet |= WarningSet;
+}
 
-void ClearLoggedWarnings() { LoggedWarningSet = 0; }
+void ClearLoggedWarnings() {
+  LoggedWarningSet = 0;
+}
 
 void SelectShotHead() {
   if (CurrentShot >= 1 && CurrentShot <= 3) CurrentHead = machine::HeadsPerShot[CurrentShot];

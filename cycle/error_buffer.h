@@ -52,7 +52,9 @@ void AddWarning(uint8_t Code);
 void AccumulateWarnings();
 void ClearLoggedWarnings();
 // The bit of a warning code in the sets.
-constexpr uint32_t WarningBit(uint8_t code) { return uint32_t(1) << ((code - 1u) % 32u); }
+constexpr uint32_t WarningBit(uint8_t code) {
+  return uint32_t(1) << ((code - 1u) % 32u);
+}
 
 // CurrentHead := the head of the current shot 1..3 (HeadsPerShot); other shots leave it.
 void SelectShotHead();

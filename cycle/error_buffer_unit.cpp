@@ -88,7 +88,8 @@ std::string CodeText(uint16_t code) {
 }
 
 std::string Stamp(uint16_t day, int32_t seconds) {
-  return kit::DateToDateString("dd/mm/yyyy", day) + " " + kit::TimeToTimeString("hh:mm:ss", seconds);
+  return kit::DateToDateString("dd/mm/yyyy", day) + " " +
+         kit::TimeToTimeString("hh:mm:ss", seconds);
 }
 
 }  // namespace
@@ -147,9 +148,9 @@ void ShowErrorBufferPage() {
   int row = kTop + 1;
   const FaultyShotRecord& r = LastFaultyShot;
   if (r.Present) {
-    Line(row++, std::string(kTexts.lastShot()) + Stamp(r.Day, r.Seconds) +
-                    std::string(kTexts.mould()) + platform::IntStr(r.Mould) +
-                    std::string(kTexts.shot()) + platform::IntStr(r.Shot),
+    Line(row++,
+         std::string(kTexts.lastShot()) + Stamp(r.Day, r.Seconds) + std::string(kTexts.mould()) +
+             platform::IntStr(r.Mould) + std::string(kTexts.shot()) + platform::IntStr(r.Shot),
          kHeadingAttr);
     const int shown = std::min<int>(r.CodeCount, kCodeLines);
     for (int i = 0; i < shown; ++i) {
@@ -169,13 +170,12 @@ void ShowErrorBufferPage() {
   Line(row++, std::string(kTexts.plcEvents()), kHeadingAttr);
   int listed = 0;
   for (int back = 1; back <= services::kPlcEventSlots && listed < kEventLines; ++back) {
-    const int slot = (machine::PlcEventIndex + services::kPlcEventSlots - back) %
-                     services::kPlcEventSlots;
+    const int slot =
+        (machine::PlcEventIndex + services::kPlcEventSlots - back) % services::kPlcEventSlots;
     const services::PlcEventRecord& e = machine::PlcEventRing[slot];
     if (e.Code == 0) break;  // slots before it were never written
     Line(row++, Stamp(e.Day, e.Seconds) + "  " + platform::IntStr(e.Code, 4) + " " +
-                    std::string(e.Came ? kTexts.came() : kTexts.went()) + "  " +
-                    CodeText(e.Code));
+                    std::string(e.Came ? kTexts.came() : kTexts.went()) + "  " + CodeText(e.Code));
     ++listed;
   }
   if (listed == 0) Line(row++, std::string(kTexts.noPlcEvents()));

@@ -17,8 +17,8 @@ struct FaultyShotRecord {
   bool Present = false;
   uint16_t Mould = 0;
   uint8_t Shot = 0;
-  uint16_t Day = 0;      // DayNumber
-  int32_t Seconds = 0;   // SecondsOfDay
+  uint16_t Day = 0;     // DayNumber
+  int32_t Seconds = 0;  // SecondsOfDay
   uint16_t CodeCount = 0;
   platform::Array<uint16_t, 0, 50> Codes;
 };

@@ -26,19 +26,19 @@ inline constexpr std::string_view kJournalSavedName = "EVENTLOG.OLD";
 #pragma pack(push, 1)
 
 struct JournalHeader {
-  char Signature[4];   // "EVJ1"
-  uint16_t Slots;      // 4000
-  uint16_t NextSlot;   // slot of the next entry, 0..3999
-  uint32_t Recorded;   // entries written since the file was made
+  char Signature[4];  // "EVJ1"
+  uint16_t Slots;     // 4000
+  uint16_t NextSlot;  // slot of the next entry, 0..3999
+  uint32_t Recorded;  // entries written since the file was made
   uint8_t Reserved[12];
 };
 
 struct JournalEntry {
-  uint16_t Number;        // SystemEvent number; 0 = slot never written
-  uint8_t Flag;           // 1 a page or action begins, 0 it ends
+  uint16_t Number;  // SystemEvent number; 0 = slot never written
+  uint8_t Flag;     // 1 a page or action begins, 0 it ends
   uint8_t Reserved;
-  uint16_t Day;           // DayNumber
-  int32_t Milliseconds;   // MsOfDay
+  uint16_t Day;          // DayNumber
+  int32_t Milliseconds;  // MsOfDay
   int32_t Value;
   platform::PString<9> Source;  // "System"
 };

@@ -35,19 +35,15 @@ struct WarningUnitTexts {
   services::VariantText noText;
 };
 const WarningUnitTexts kTexts = {
-    {" Warnings ", " Avisos "},
-    {"Warnings shot ", "Avisos disp. "},
-    {"Shot ", "Disparo "},
-    {"Total ", "Total   "},
-    {"  Mould ", "  Molde "},
-    {"(no text)", "(sin texto)"},
+    {" Warnings ", " Avisos "}, {"Warnings shot ", "Avisos disp. "},
+    {"Shot ", "Disparo "},      {"Total ", "Total   "},
+    {"  Mould ", "  Molde "},   {"(no text)", "(sin texto)"},
 };
 
 // Every code that is raised as a warning.
-constexpr uint8_t kWarningCodes[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
-                                     13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
-                                     25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36,
-                                     37, 38, 39, 40, 47, 52, 58, 59};
+constexpr uint8_t kWarningCodes[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                                     16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30,
+                                     31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 47, 52, 58, 59};
 
 constexpr int kNoteRow = 24, kNoteColumn = 20, kNoteWidth = 20;
 constexpr uint8_t kNoteAttr = 0x0C;
@@ -64,7 +60,8 @@ void WriteNote(const std::string& text) {
 }
 
 std::string Stamp(uint16_t day, int32_t seconds) {
-  return kit::DateToDateString("dd/mm/yyyy", day) + " " + kit::TimeToTimeString("hh:mm:ss", seconds);
+  return kit::DateToDateString("dd/mm/yyyy", day) + " " +
+         kit::TimeToTimeString("hh:mm:ss", seconds);
 }
 
 }  // namespace
@@ -78,7 +75,9 @@ std::vector<uint8_t> WarningCodesOfBit(int bit) {
   return codes;
 }
 
-void WarningUnitStart(uint8_t) { ShotWarningReports = {}; }
+void WarningUnitStart(uint8_t) {
+  ShotWarningReports = {};
+}
 
 void ReportShotWarnings(uint8_t Shot) {
   ShotWarningReport& r = ShotWarningReports[Shot];

@@ -101,10 +101,17 @@ platform::Real6 DecodeBcdValue(uint16_t word) {
   a = Real6(BcdDigit(1, word)) * Real6(0.1) + a;
   a = Real6(BcdDigit(2, word)) + a;
   switch (BcdDigit(3, word)) {
-    case 1: a = a * Real6(10); break;
-    case 2: a = a * Real6(100); break;
-    case 3: a = a * Real6(1000); break;
-    default: break;
+    case 1:
+      a = a * Real6(10);
+      break;
+    case 2:
+      a = a * Real6(100);
+      break;
+    case 3:
+      a = a * Real6(1000);
+      break;
+    default:
+      break;
   }
   return a;
 }

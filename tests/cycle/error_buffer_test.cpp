@@ -31,8 +31,8 @@ TEST_F(ErrorBufferTest, PlcEventCodesAreAlarmsButNoMeasurementErrors) {
     uint16_t code;
     bool measurement;
   };
-  for (Case c : {Case{1005, false}, Case{2512, false}, Case{100, false}, Case{99, true},
-                 Case{49, true}}) {
+  for (Case c :
+       {Case{1005, false}, Case{2512, false}, Case{100, false}, Case{99, true}, Case{49, true}}) {
     ClearErrorBuffer();
     AddError(c.code);
     EXPECT_TRUE(ErrorBuffer.ErrorInShot) << c.code;

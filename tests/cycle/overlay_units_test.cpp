@@ -164,9 +164,10 @@ TEST_F(ErrorBufferUnitTest, TextsOfEveryCodeWithoutABox) {
   EXPECT_TRUE(Machine().keyboard->Waiting().empty());
   EXPECT_FALSE(testsupport::ScreenContains("SystemError"));
   WriteErrText();
-  for (auto [code, expected] :
-       {std::pair<uint16_t, const char*>{5, "Flow component 3 too high"},
-        {1003, "PLC: oil pressure low"}, {2001, "PLC: door open"}, {300, "Code above a byte"}}) {
+  for (auto [code, expected] : {std::pair<uint16_t, const char*>{5, "Flow component 3 too high"},
+                                {1003, "PLC: oil pressure low"},
+                                {2001, "PLC: door open"},
+                                {300, "Code above a byte"}}) {
     ASSERT_TRUE(FindErrorText(code, text)) << code;
     EXPECT_EQ(text, expected);
   }

@@ -51,12 +51,12 @@ class PositionTableTest : public testsupport::PcTest {
 };
 
 TEST_F(PositionTableTest, FromTheMouldFilesTheHigherMouldWinsAndPosition255IsMould255) {
-  WriteMouldFiles({{0, 5},         // mould 0 is not looked at
-                   {7, 12},        // lower mould on a shared position
-                   {1500, 12},     // wins it
-                   {300, 255},     // position 255 stays mould 255
-                   {42, 2000},     // outside the table: skipped
-                   {43, 0xFFFF},   // the same
+  WriteMouldFiles({{0, 5},        // mould 0 is not looked at
+                   {7, 12},       // lower mould on a shared position
+                   {1500, 12},    // wins it
+                   {300, 255},    // position 255 stays mould 255
+                   {42, 2000},    // outside the table: skipped
+                   {43, 0xFFFF},  // the same
                    {1999, 1999},
                    {101, 1}});
   PositionTable[77] = 9;  // left from an earlier build
@@ -78,13 +78,13 @@ TEST_F(PositionTableTest, FromTheMouldFilesTheHigherMouldWinsAndPosition255IsMou
 TEST_F(PositionTableTest, FromTheMultiPositionTableTheLaterEntryWins) {
   WriteMouldFiles({{8, 10}});  // not used while the multi-position table is selected
   WriteMultiPositionFile({{10, 20},
-                          {10, 30},      // later entry on the same position wins
-                          {0, 44},       // free entry
-                          {255, 9},      // position 255 stays mould 255
-                          {2500, 1},     // position outside the table: skipped
-                          {11, 2001},    // mould outside 0..1999: skipped
+                          {10, 30},    // later entry on the same position wins
+                          {0, 44},     // free entry
+                          {255, 9},    // position 255 stays mould 255
+                          {2500, 1},   // position outside the table: skipped
+                          {11, 2001},  // mould outside 0..1999: skipped
                           {1999, 1999},
-                          {3, 0}});      // a position may be given mould 0
+                          {3, 0}});  // a position may be given mould 0
   services::ConfigRecord.PositionTableFromMultiPosition = 1;
   services::ReadMultiPositionFile();
   BuildPositionTable();
@@ -115,13 +115,10 @@ TEST_F(CountShotTest, GoodShotsRunThePresetCounterDownWithinItsLimits) {
     uint16_t presetAfter;
   };
   const Case cases[] = {
-      {12, 10, 9},
-      {12, 1, 0},
-      {12, 49999, 49998},  // just below the limit
-      {12, 50000, 50000},  // no limit
-      {12, 65000, 65000},
-      {12, 0, 65535},      // wraps and counts as unlimited from then on
-      {255, 10, 10},       // mould 255 has no preset counter
+      {12, 10, 9},        {12, 1, 0},     {12, 49999, 49998},  // just below the limit
+      {12, 50000, 50000},                                      // no limit
+      {12, 65000, 65000}, {12, 0, 65535},  // wraps and counts as unlimited from then on
+      {255, 10, 10},                       // mould 255 has no preset counter
       {0, 5, 4},
   };
   services::ConfigRecord.PresetCountersKept = 1;

@@ -60,12 +60,12 @@ TEST_F(PlcValuesTest, ValuesEncodeAsThreeDigitsOfTheirText) {
     double value;
     uint16_t word;
   };
-  for (Case c : {Case{5.25, 0x0525}, Case{47.5, 0x1475}, Case{123.4, 0x2123}, Case{2500, 0x3250},
-                 Case{12.345, 0x1123}, Case{0, 0x0000}, Case{9.99, 0x0999},
-                 Case{9.996, 0x1100},    // the text is "10.00"
-                 Case{999.996, 0x3100},  // "1000.00"
-                 Case{9999.9, 0x3999}, Case{9999.95, 0x3999}, Case{123456, 0x3999},
-                 Case{-3.5, 0x0000}}) {
+  for (Case c :
+       {Case{5.25, 0x0525}, Case{47.5, 0x1475}, Case{123.4, 0x2123}, Case{2500, 0x3250},
+        Case{12.345, 0x1123}, Case{0, 0x0000}, Case{9.99, 0x0999},
+        Case{9.996, 0x1100},    // the text is "10.00"
+        Case{999.996, 0x3100},  // "1000.00"
+        Case{9999.9, 0x3999}, Case{9999.95, 0x3999}, Case{123456, 0x3999}, Case{-3.5, 0x0000}}) {
     EXPECT_EQ(EncodeBcdValue(Real6(c.value)), c.word) << c.value;
   }
 }
