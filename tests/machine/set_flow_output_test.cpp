@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -90,7 +92,7 @@ struct ConversionCase {
   double setFlow, perUnit, offset;
   int32_t noFlow;
   bool regulated;
-  uint16_t output;  // on the DAC; expectedLoads 0 when nothing is written
+  uint16_t output;  // on the DAC (0 and no write when not regulated)
   double dacValue;  // kept in the regulation state (truncated to compare)
   uint8_t portBit;  // bit of port 320h with head 1 active
 };
