@@ -92,23 +92,28 @@ void SetAside() {
 void OpenJournal() {
   QuietIO quiet;
   journal->open = false;
-  if (dos::FileExists(kJournalFileName)) {
-    dos::File f;
-    JournalHeader h{};
-    bool read = false;
-    if (OpenFile(f)) {
-      bool sized = dos::FileSize(f) == kJournalSlots + 1;
-      dos::BlockRead(f, &h, 1);
-      read = dos::IOResult() == 0 && sized;
-    }
-    CloseIfOpen(f);
-    if (read && HeaderValid(h)) {
-      journal->header = h;
-      journal->open = true;
-      return;
-    }
-    SetAside();
+  if (!dos::FileExists(kJournalFileName)) {
+    journal->open = CreateJournal();
+    return;
   }
+  dos::File f;
+  if (!OpenFile(f)) {
+    // Not to be had now (write-protected, no handle left): the next event tries again, and
+    // the history stays as it is.
+    CloseIfOpen(f);
+    return;
+  }
+  JournalHeader h{};
+  const bool sized = dos::FileSize(f) == kJournalSlots + 1;
+  dos::BlockRead(f, &h, 1);
+  const bool read = dos::IOResult() == 0 && sized;
+  CloseIfOpen(f);
+  if (read && HeaderValid(h)) {
+    journal->header = h;
+    journal->open = true;
+    return;
+  }
+  SetAside();
   journal->open = CreateJournal();
 }
 
@@ -131,15 +136,17 @@ void RecordSystemEvent(uint8_t flag, uint16_t number, int32_t value, std::string
   ++next.Recorded;
   dos::File f;
   if (!OpenFile(f)) {
-    // The file went away while the collector ran: start a new one.
     CloseIfOpen(f);
-    journal->open = false;
-    if (!CreateJournal()) return;
-    journal->open = true;
+    // A journal that cannot be opened now loses this event but keeps its history; one that
+    // went away while the collector ran starts again.
+    if (dos::FileExists(kJournalFileName) || !CreateJournal()) return;
     next = h;
     next.NextSlot = 1;
     next.Recorded = 1;
-    if (!OpenFile(f)) return CloseIfOpen(f);
+    if (!OpenFile(f)) {
+      CloseIfOpen(f);
+      return;
+    }
   }
   dos::Seek(f, 1 + h.NextSlot);
   dos::BlockWrite(f, &entry, 1);

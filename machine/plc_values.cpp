@@ -1,5 +1,6 @@
 #include "machine/plc_values.h"
 
+#include <algorithm>
 #include <string>
 
 #include "cycle/error_buffer.h"

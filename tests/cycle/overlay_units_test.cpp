@@ -13,6 +13,7 @@
 #include "machine/flow_cards.h"
 #include "machine/plc_values.h"
 #include "platform/backend/backend.h"
+#include "platform/dos/dos.h"
 #include "platform/kit/datetime.h"
 #include "platform/kit/keyboard.h"
 #include "platform/kit/windows.h"
@@ -105,6 +106,25 @@ TEST_F(EventJournalTest, AForeignFileIsKeptAsideAndANewJournalStarts) {
   RecordSystemEvent(1, 60, 0, "System");
   EXPECT_EQ(ReadFile("EVENTLOG.OLD").size(), kJournalBytes);
   EXPECT_EQ(JournalCount(), 1);
+}
+
+TEST_F(EventJournalTest, AJournalThatCannotBeOpenedNowKeepsItsHistory) {
+  SystemEventTick(1);
+  RecordSystemEvent(1, 60, 0, "System");
+  platform::dos::FailNth(platform::dos::DosOp::Open, 1, platform::dos::kTooManyOpenFiles);
+  RecordSystemEvent(1, 54, 0, "System");  // lost
+  RecordSystemEvent(0, 54, 0, "System");
+  EXPECT_EQ(JournalCount(), 2);
+  JournalEntry e{};
+  ASSERT_TRUE(ReadJournalEntry(1, e));
+  EXPECT_EQ(e.Number, 60);
+
+  // The same at start-up: the file is neither replaced nor set aside.
+  Restart();
+  platform::dos::FailNth(platform::dos::DosOp::Open, 1, platform::dos::kAccessDenied);
+  SystemEventTick(1);
+  EXPECT_FALSE(FileExists("EVENTLOG.OLD"));
+  EXPECT_EQ(JournalCount(), 2);
 }
 
 TEST_F(EventJournalTest, AJournalRemovedWhileRunningStartsAgain) {
