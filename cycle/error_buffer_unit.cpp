@@ -63,7 +63,7 @@ const ErrorBufferUnitTexts kTexts = {
     {"Esc = back", "Esc = volver"},
 };
 
-// The page window: inside columns 4..77, rows 3..23.
+// The page window; its text starts one column inside the frame.
 constexpr int kLeft = 3, kTop = 2, kRight = 78, kBottom = 24;
 constexpr int kTextColumn = kLeft + 2;
 constexpr int kTextWidth = kRight - kLeft - 3;
