@@ -1,13 +1,16 @@
 // The data collector on the simulated plant. The language variant is the one the program
-// links (variant_en.cpp or variant_es.cpp).
+// links (variant_en.cpp or variant_es.cpp). A working directory without "Config.dat" gets
+// the simulated plant's configuration and moulds first (setting PC_SAMPLE_DATA=0: not).
 #include "cycle/collector_main.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/program.h"
+#include "sim/default_workdir.h"
 #include "sim/plant.h"
 
 int main(int argc, char** argv) {
   return platform::RunProgram(argc, argv, {"TROVALD.EXE", true}, [] {
     auto plant = sim::InstallPlant(platform::pc());
+    if (sim::DefaultWorkDirWanted()) sim::FillDefaultWorkDir();
     cycle::MainBlock();
   });
 }

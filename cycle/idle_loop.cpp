@@ -2,6 +2,7 @@
 
 #include "cycle/collector_main.h"
 #include "cycle/key_dispatcher.h"
+#include "cycle/process_screen.h"
 #include "platform/pc/module_state.h"
 #include "platform/pc/standin.h"
 
@@ -19,6 +20,8 @@ struct CycleVariables {
   int32_t idleAlarmStart = 0;
   uint8_t idleAlarmRaised = 0;
   uint8_t skipScreenPrint = 0;
+  uint8_t pageRequest = 0;
+  platform::Array<uint8_t, 1, 4> barcodeIndices{};
 };
 platform::Global<CycleVariables> cycleVariables;
 }  // namespace
@@ -31,10 +34,13 @@ int32_t& IdleTimer = cycleVariables->idleTimer;
 int32_t& IdleAlarmStart = cycleVariables->idleAlarmStart;
 uint8_t& IdleAlarmRaised = cycleVariables->idleAlarmRaised;
 uint8_t& SkipScreenPrint = cycleVariables->skipScreenPrint;
+uint8_t& PageRequest = cycleVariables->pageRequest;
+platform::Array<uint8_t, 1, 4>& BarcodeIndices = cycleVariables->barcodeIndices;
 
 void IdleLoop() {
   platform::StandIn("IdleLoop");
   for (;;) {
+    ShowClock();
     KeyDispatcher();
     TestQuitKey();
   }

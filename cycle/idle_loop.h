@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/pascal/checked_array.h"
+
 namespace cycle {
 
 // Mould of the cycle: 0 none, 1..1999, 255 the special mould of position 255.
@@ -22,6 +24,12 @@ extern int32_t& IdleAlarmStart;
 extern uint8_t& IdleAlarmRaised;
 // Set when the screen print of the cycle is to be left out.
 extern uint8_t& SkipScreenPrint;
+// Page the separately loaded units ask for: 1 the PLC display page (F4), 2 the error-buffer
+// page (F3); 0 none. Cleared by the page handlers and by the configuration load.
+extern uint8_t& PageRequest;
+// The text of each barcode list (1..4) that the PLC's barcode telegram selected; an index
+// above 20 selects none.
+extern platform::Array<uint8_t, 1, 4>& BarcodeIndices;
 
 // The idle loop: waits for the strobe and starts a mould cycle; never returns.
 [[noreturn]] void IdleLoop();

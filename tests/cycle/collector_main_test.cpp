@@ -7,11 +7,13 @@
 
 #include "cycle/collector_main.h"
 #include "cycle/idle_loop.h"
+#include "machine/io_cards.h"
 #include "platform/backend/backend.h"
 #include "platform/kit/keyboard.h"
 #include "platform/pc/interrupts.h"
 #include "platform/pc/standin.h"
 #include "services/variant.h"
+#include "sim/default_workdir.h"
 #include "tests/support/pc_test.h"
 #include "tests/support/screen_text.h"
 
@@ -25,6 +27,13 @@ constexpr uint16_t kX = 0x2D78;
 
 class CollectorMainTest : public testsupport::PcTest {
  protected:
+  // The collector starts on a working directory that holds every data file, so that the
+  // configuration load waits for no Enter.
+  void SetUp() override {
+    PcTest::SetUp();
+    sim::FillDefaultWorkDir();
+    Restart();
+  }
   void TearDown() override {
     services::ProgramVariant = services::Variant::English;
     PcTest::TearDown();
@@ -80,8 +89,8 @@ TEST_F(CollectorMainTest, QuitsOnQAfterAnotherKeyAndRunsTheExitChain) {
   Keys({kX, kQ, kEnter});
   Machine().bus.StartTrace(1000000);
   EXPECT_EQ(RunUntilHalt(MainBlock), 0);
-  // The screen shows the version line; drive D: exists by default.
-  EXPECT_EQ(testsupport::RowText(1).substr(0, 20), "English version 1.13");
+  // The process screen replaced the start-up lines; drive D: exists by default.
+  EXPECT_TRUE(testsupport::ScreenContains("Position number"));
   EXPECT_FALSE(testsupport::ScreenContains("Drive D:"));
   // The exit chain put vector 0Ah back and the timer into mode 3; IRQ2 stays masked.
   EXPECT_EQ(platform::GetIntVec(0x0A), vectorBefore);
@@ -102,9 +111,12 @@ TEST_F(CollectorMainTest, TheInterruptHookSetsBitSixOfBothIoCards) {
   EXPECT_EQ(RunUntilHalt(MainBlock), 0);
   EXPECT_EQ(SavedInt0AVector, before);
   EXPECT_EQ(IoCardIrqCount, 0u);
+  // The configuration load left both shadows at EFh (bit 6 already set): start from others.
+  machine::IoCard1OutputShadow = 0x0F;
+  machine::IoCard2OutputShadow = 0x00;
   Machine().bus.StartTrace();
   IoCardInterrupt();
-  EXPECT_EQ(TraceLines(), (std::vector<std::string>{"out 0304 40", "out 0384 40", "out 0020 20"}));
+  EXPECT_EQ(TraceLines(), (std::vector<std::string>{"out 0304 4F", "out 0384 40", "out 0020 20"}));
   EXPECT_EQ(IoCardIrqCount, 1u);
 }
 
@@ -131,6 +143,7 @@ TEST_F(CollectorMainTest, QAloneIsTakenByTheDispatcher) {
 TEST_F(CollectorMainTest, MissingDriveDIsReportedAndWaitedFor) {
   StartWith({}, {{"DRIVE_D", "none"}});
   EXPECT_THROW(MainBlock(), platform::KeyScriptExhausted);
+  EXPECT_EQ(testsupport::RowText(1).substr(0, 20), "English version 1.13");
   EXPECT_EQ(testsupport::RowText(2).substr(0, 51), "Drive D: does not exist. Make a hardware reset now.");
   // After Enter the start-up goes on to the idle loop.
   StartWith({}, {{"DRIVE_D", "none"}});

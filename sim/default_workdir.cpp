@@ -1,0 +1,284 @@
+#include "sim/default_workdir.h"
+
+#include <string_view>
+
+#include "machine/plc_values.h"
+#include "platform/dos/dos.h"
+#include "platform/pascal/real6.h"
+#include "platform/pc/pc.h"
+#include "services/config_records.h"
+#include "services/data_files.h"
+#include "services/message_boxes.h"
+#include "services/mould_pager.h"
+#include "services/plc_event_file.h"
+#include "services/preset_counters.h"
+
+namespace sim {
+
+namespace {
+
+using platform::Real6;
+
+// Components of the plant: head 1 doses polyol, isocyanate and a colour paste, head 2 a
+// second polyol and isocyanate; the sixth component is not fitted.
+struct ComponentSample {
+  std::string_view name;
+  bool flow, pressure, temperature;
+};
+constexpr ComponentSample kComponents[6] = {
+    {"Polyol A", true, true, true}, {"Iso A", true, true, true}, {"Colour", true, false, false},
+    {"Polyol B", true, true, true}, {"Iso B", true, true, true}, {"", false, false, false},
+};
+
+// One shot of a sample mould: set time, and the set flow (g/s) and set pressure (bar) of
+// components 1..6.
+struct ShotSample {
+  double time;
+  double flow[6];
+  int16_t pressure[6];
+};
+
+struct MouldSample {
+  uint16_t mould;
+  std::string_view name;
+  uint16_t robot, specialField;
+  double mouldTemperature1, mouldTemperature2;
+  double pauseBeforeShot2;
+  ShotSample shots[2];
+  uint16_t preset;
+};
+
+// The position of each sample mould is its mould number.
+const MouldSample kMoulds[] = {
+    {1,
+     "Dashboard left",
+     1,
+     11,
+     45.0,
+     50.0,
+     0.0,
+     {{2.0, {110, 80, 10, 0, 0, 0}, {150, 160, 0, 0, 0, 0}}, {}},
+     2500},
+    {2,
+     "Dashboard right",
+     1,
+     12,
+     45.0,
+     50.0,
+     0.0,
+     {{2.0, {110, 80, 10, 0, 0, 0}, {150, 160, 0, 0, 0, 0}}, {}},
+     1200},
+    {3,
+     "Door panel",
+     2,
+     21,
+     40.0,
+     40.0,
+     0.0,
+     {{1.5, {0, 0, 0, 150, 100, 0}, {0, 0, 0, 140, 150, 0}}, {}},
+     services::kNoPresetLimit},
+    {4,
+     "Armrest two-shot",
+     3,
+     31,
+     40.0,
+     45.0,
+     1.0,
+     {{1.0, {100, 50, 0, 0, 0, 0}, {150, 160, 0, 0, 0, 0}},
+      {0.8, {0, 0, 0, 100, 100, 0}, {0, 0, 0, 140, 150, 0}}},
+     services::kNoPresetLimit},
+};
+
+// The flow-counter cards count 10 a second per g/s, and the DAC boards make 0.1 g/s a step.
+constexpr double kFlowCounterFactor = 0.1;
+constexpr double kDacPerFlowUnit = 10000;  // DAC steps per 1000 g/s
+
+void WriteConfiguration() {
+  services::ConfigRecordType& c = services::ConfigRecord;
+  c = services::ConfigRecordType{};
+  for (int k = 1; k <= 6; ++k) {
+    const ComponentSample& s = kComponents[k - 1];
+    c.Components[k].Name = s.name;
+    c.Components[k].FlowMeasured = s.flow;
+    c.Components[k].PressureMeasured = s.pressure;
+    c.Components[k].TemperatureMeasured = s.temperature;
+    c.Components[k].Regulated = s.flow;
+    c.Components[k].FlowMode = services::kFlowModeFrequency;
+  }
+  c.ShowTotalShotCounter = 1;
+  c.MultiShotMoulds = 1;
+  c.PresetCountersKept = 1;
+  c.SamplesChannels0To3 = 8;
+  c.SamplesChannels4To7 = 8;
+  c.ScreenTitle = "Dosing machine 1 - simulated plant";
+  c.PlcPresent = 0;  // the position comes from flow-counter card 1
+  c.AlarmPassesBeforeShotEnd = 3;
+  c.DayLogOn = 1;
+  c.ShowSpecialField = 1;
+  c.SpecialFieldLabel = "Variant";
+  c.IdleTimeSeconds = 600;
+  c.StatusLineShown = 1;
+  c.PlcProtocol = services::kProtocol3964R;
+  c.FlowCard2Present = 1;
+  c.IdleAlarmSeconds = 900;
+  c.HeadOpenTimeout[1] = Real6(2.0);
+  c.HeadOpenTimeout[2] = Real6(2.0);
+  c.PlcSendBlock = 10;
+  c.PlcPositionBlock = 11;
+  c.PlcMouldNameBlock = 12;
+  c.PlcOnCom1 = 1;
+  c.ControlLogInterval = 2;
+  services::WriteConfigFile();
+}
+
+void WriteMachineConstants() {
+  services::SystemRecordType& s = services::SystemRecord;
+  s = services::SystemRecordType{};
+  for (int k = 1; k <= 6; ++k) {
+    s.Density[k] = Real6(1.0);
+    s.FlowCounterFactor[k] = Real6(kFlowCounterFactor);
+  }
+  s.PrintMode = services::kPrintNone;
+  services::WriteSystemFile();
+
+  services::ToleranceRecordType& t = services::ToleranceRecord;
+  t = services::ToleranceRecordType{};
+  for (int k = 1; k <= 6; ++k) t.SetTemperature[k] = Real6(25.0);
+  t.FlowAlarmTolerance = Real6(10);
+  t.PressureAlarmTolerance = Real6(15);
+  t.MouldTemperatureAlarmTolerance = Real6(10);
+  t.TemperatureAlarmTolerance = Real6(20);
+  t.ShotTimeTolerance = Real6(0.2);
+  t.WeightAlarmTolerance = Real6(5);
+  t.WeightWarningTolerance = Real6(3);
+  t.FlowWarningTolerance = Real6(5);
+  t.PressureWarningTolerance = Real6(8);
+  t.MouldTemperatureWarningTolerance = Real6(5);
+  t.TemperatureWarningTolerance = Real6(10);
+  t.SetupValue126 = 1;
+  services::WriteToleranceFile();
+
+  services::ServoParametersType& v = services::ServoParameters;
+  v = services::ServoParametersType{};
+  for (int k = 1; k <= 6; ++k) {
+    services::ServoBlock& b = v.Components[k];
+    b.MinimumFlow = Real6(5);
+    b.MaximumFlow = Real6(400);
+    b.FirstStepDelay = Real6(0.3);
+    b.StepInterval = Real6(0.1);
+    b.DacPerFlowUnit = Real6(kDacPerFlowUnit);
+    b.RegulatorGain = Real6(5000);
+  }
+  services::WriteServoFile();
+}
+
+void FillShot(services::ShotBlock& block, const ShotSample& s) {
+  block.SetShotTime = Real6(s.time);
+  double total = 0;
+  for (double f : s.flow) total += f;
+  // kg: the flows of the shot over its set time, all densities 1.
+  block.SetShotWeight = Real6(total * s.time / 1000.0);
+  for (int k = 1; k <= 6; ++k) {
+    block.SetFlow[k] = Real6(s.flow[k - 1]);
+    block.SetPercentage[k] = Real6(total > 0 ? s.flow[k - 1] * 100.0 / total : 0.0);
+    block.SetPressure[k] = s.pressure[k - 1];
+  }
+}
+
+void WriteMoulds() {
+  if (!services::TakeMouldPageBuffer()) services::FatalOutOfMemory();
+  services::FormDataFile& page = *services::MouldPageBuffer;
+  page = services::FormDataFile{};
+  for (const MouldSample& s : kMoulds) {
+    services::MouldRecord& m = page.Moulds[s.mould];
+    m.MouldName = s.name;
+    m.RobotNumber = s.robot;
+    m.SpecialFieldNumber = s.specialField;
+    m.SetMouldTemperature1 = Real6(s.mouldTemperature1);
+    m.SetMouldTemperature2 = Real6(s.mouldTemperature2);
+    m.PauseBeforeShot2 = Real6(s.pauseBeforeShot2);
+    m.PositionNumber = s.mould;
+    FillShot(m.Shot1, s.shots[0]);
+    FillShot(m.Shot2, s.shots[1]);
+  }
+  services::WriteMouldFile(0);
+  // The other nineteen files hold no moulds yet.
+  page = services::FormDataFile{};
+  for (uint8_t n = 1; n < services::kHighestMould / services::kMouldsPerFile + 1; ++n)
+    services::WriteMouldFile(n);
+}
+
+void WriteCounters() {
+  services::PresetCounters.Fill(services::kNoPresetLimit);
+  for (const MouldSample& s : kMoulds) services::PresetCounters[s.mould] = s.preset;
+  services::WritePresetFile();
+
+  if (!services::TakeConsumptionRecord()) services::FatalOutOfMemory();
+  *services::ConsumptionRecord = services::ConsumptionRecordType{};
+  services::WriteRecordFile("Forbrug.dat", services::ConsumptionRecord,
+                            sizeof(services::ConsumptionRecordType));
+}
+
+void WriteUsers() {
+  services::UserTable = services::UserTableType{};
+  services::UserTable[0].Name = "Operator";
+  services::UserTable[1].Name = "Supervisor";
+  services::UserTable[1].PlcPageRight = 1;
+  services::WriteUserFile();
+}
+
+void WriteUnitTables() {
+  // No PLC events yet.
+  machine::PlcEventIndex = 0;
+  machine::PreviousFaultBits.Fill(0);
+  machine::PlcEventRing.Fill(services::PlcEventRecord{});
+  machine::PreviousMessageBits.Fill(0);
+  services::WritePlcEventFile();
+
+  services::ProfileSettings = services::ProfileSettingsType{};
+  services::WriteProfileSettingsFile();
+
+  services::PlcDisplayDefinitions = services::PlcDisplayDefinitionTable{};
+  services::WriteRecordFile("SideConf.dat", &services::PlcDisplayDefinitions,
+                            sizeof(services::PlcDisplayDefinitions));
+
+  // Colour, trim, side and series of a part, as a barcode would select them.
+  constexpr std::string_view kBarcodeTexts[4][4] = {
+      {"Black", "Grey", "Beige", "Red"},
+      {"Standard", "Sport", "", ""},
+      {"Left", "Right", "", ""},
+      {"Series A", "Series B", "Series C", ""},
+  };
+  services::BarcodeTextTable = services::BarcodeTextTableType{};
+  for (int list = 1; list <= 4; ++list)
+    for (int i = 0; i < 4; ++i) services::BarcodeTextTable[list][i] = kBarcodeTexts[list - 1][i];
+  services::WriteBarcodeTextFile();
+
+  if (!services::TakeIULogImage() || !services::TakeMultiPositionTable())
+    services::FatalOutOfMemory();
+  *services::IULogImage = services::IULogImageType{};
+  services::WriteIULog();
+  *services::MultiPositionTable = services::MultiPositionTableType{};
+  services::WriteMultiPositionFile();
+}
+
+}  // namespace
+
+bool DefaultWorkDirWanted() {
+  if (platform::pc().SettingNumber("SAMPLE_DATA", 1) == 0) return false;
+  return !platform::dos::FileExists("Config.dat");
+}
+
+void FillDefaultWorkDir() {
+  WriteConfiguration();
+  WriteUsers();
+  WriteMoulds();
+  WriteCounters();
+  WriteMachineConstants();
+  WriteUnitTables();
+  // The day log's folder; a folder that is there already is left alone.
+  platform::dos::MkDir("LOG");
+  platform::dos::IOResult();
+}
+
+}  // namespace sim

@@ -1,0 +1,23 @@
+// The simulated plant's working directory: a configuration and a few moulds for a dosing
+// machine with two heads, written into an empty working directory with the collector's own
+// writers, so that the collector starts on its process screen rather than on a row of
+// missing-data messages.
+//
+// Setting SAMPLE_DATA (PC_SAMPLE_DATA): 1 (default) fills a working directory that holds no
+// "Config.dat"; 0 leaves every working directory as it is.
+#pragma once
+
+namespace sim {
+
+// True when the working directory holds no "Config.dat" and SAMPLE_DATA is not 0.
+bool DefaultWorkDirWanted();
+
+// Writes every data file that the configuration load reads: "Config.dat", "Bruger.dat",
+// the twenty mould files (moulds 1 to 4 at positions 1 to 4), "Forvalg.dat", "Toleranc.dat",
+// "System.dat", "Forbrug.dat", "PLCELAST.DAT", "DbInds.dat", "SideConf.dat", "StregK.dat",
+// "IULog.dat", "FlerPlas.dat" and "Servo.dat"; and makes the day-log folder "LOG". Existing
+// files are overwritten. Leaves the collector's tables holding what was written; the
+// configuration load reads them again.
+void FillDefaultWorkDir();
+
+}  // namespace sim
