@@ -40,8 +40,20 @@ class ProgramRun : public ::testing::Test {
 };
 
 TEST_F(ProgramRun, CollectorQuitsOnAKeyAndQThenEnter) {
+  // A fresh directory gets the simulated plant's data, so the process screen comes up.
   EXPECT_EQ(Run(TROVALD_PATH, "PC_KEYS='x q Enter'"), 0);
-  EXPECT_NE(Read("screen.txt").find("English version 1.13"), std::string::npos);
+  std::string screen = Read("screen.txt");
+  EXPECT_NE(screen.find("Dosing machine 1 - simulated plant"), std::string::npos);
+  EXPECT_NE(screen.find("Position number"), std::string::npos);
+  EXPECT_TRUE(fs::exists(dir_ / "CONFIG.DAT"));
+}
+
+TEST_F(ProgramRun, CollectorWithoutSampleDataStopsAtTheFirstMissingFile) {
+  EXPECT_EQ(Run(TROVALD_PATH, "PC_SAMPLE_DATA=0"), 99);
+  std::string screen = Read("screen.txt");
+  EXPECT_NE(screen.find("English version 1.13"), std::string::npos);
+  EXPECT_NE(screen.find("konfig data ikke laest / er slettet (CONFIG.DAT)"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir_ / "CONFIG.DAT"));
 }
 
 TEST_F(ProgramRun, CollectorStopsAtTheDriveDPrompt) {
