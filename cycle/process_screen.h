@@ -31,7 +31,7 @@ inline constexpr uint8_t kActualShotAttr = 0x0D;  // light magenta: actual shot 
 
 // Clears the screen and draws the whole fixed layout from the configuration in memory.
 void DrawProcessScreen();
-// A vertical divider of Len cells (both end pieces counted, 2..257) from (Row, Col)
+// A vertical divider of Len cells (both end pieces counted, at least 2) from (Row, Col)
 // downwards; for the separately loaded units.
 void DrawVerticalDivider(uint8_t Len, uint8_t Col, uint8_t Row, uint8_t Attr);
 // Does nothing; the cycle calls it after each refresh of the PLC display values.

@@ -262,6 +262,19 @@ void WriteUnitTables() {
   services::WriteMultiPositionFile();
 }
 
+// The tables go back to the zeros a program starts with, so that what the collector does
+// before its first configuration load (the early serial set-up) is as on any start.
+void ClearTables() {
+  services::ConfigRecord = services::ConfigRecordType{};
+  services::SystemRecord = services::SystemRecordType{};
+  services::ToleranceRecord = services::ToleranceRecordType{};
+  services::ServoParameters = services::ServoParametersType{};
+  services::UserTable = services::UserTableType{};
+  services::PresetCounters.Fill(0);
+  services::BarcodeTextTable = services::BarcodeTextTableType{};
+  *services::MouldPageBuffer = services::FormDataFile{};
+}
+
 }  // namespace
 
 bool DefaultWorkDirWanted() {
@@ -276,6 +289,7 @@ void FillDefaultWorkDir() {
   WriteCounters();
   WriteMachineConstants();
   WriteUnitTables();
+  ClearTables();
   // The day log's folder; a folder that is there already is left alone.
   platform::dos::MkDir("LOG");
   platform::dos::IOResult();

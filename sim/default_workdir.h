@@ -16,8 +16,8 @@ bool DefaultWorkDirWanted();
 // the twenty mould files (moulds 1 to 4 at positions 1 to 4), "Forvalg.dat", "Toleranc.dat",
 // "System.dat", "Forbrug.dat", "PLCELAST.DAT", "DbInds.dat", "SideConf.dat", "StregK.dat",
 // "IULog.dat", "FlerPlas.dat" and "Servo.dat"; and makes the day-log folder "LOG". Existing
-// files are overwritten. Leaves the collector's tables holding what was written; the
-// configuration load reads them again.
+// files are overwritten. The collector's tables are zero again afterwards; its
+// configuration load reads them from the files.
 void FillDefaultWorkDir();
 
 }  // namespace sim
