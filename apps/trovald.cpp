@@ -10,6 +10,8 @@
 int main(int argc, char** argv) {
   return platform::RunProgram(argc, argv, {"TROVALD.EXE", true}, [] {
     auto plant = sim::InstallPlant(platform::pc());
+    // The heads make the flows the DAC boards ask for, so the regulation has a loop to close.
+    plant->machine.UseFlowSource(&plant->dacBoards);
     if (sim::DefaultWorkDirWanted()) sim::FillDefaultWorkDir();
     cycle::MainBlock();
   });

@@ -1,6 +1,7 @@
 #include "sim/plant.h"
 
 #include "platform/pc/pc.h"
+#include "platform/pc/uart.h"
 
 namespace sim {
 
@@ -18,6 +19,10 @@ Plant::Plant(platform::Pc& machinePc)
   pc.bus.RegisterPorts(kDacBoard1Base, kDacBoard1Base + 1, &dacBoards);
   pc.bus.RegisterPorts(kDacBoard2Base, kDacBoard2Base + 1, &dacBoards);
   pc.bus.RegisterPorts(kOutputPort, kOutputPort, &outputPort);
+  // The collector's PLC port depends on the configuration, "NOPLC" and the BIOS signature:
+  // the one PLC sits on both simulated lines.
+  for (auto& uart : pc.uart)
+    if (uart && uart->Backing() == platform::SerialBacking::Sim) uart->Attach(plc);
 }
 
 Plant::~Plant() {
@@ -28,6 +33,8 @@ Plant::~Plant() {
         static_cast<platform::BusDevice*>(&ioCard2), static_cast<platform::BusDevice*>(&dacBoards),
         static_cast<platform::BusDevice*>(&outputPort)})
     pc.bus.Unregister(d);
+  for (auto& uart : pc.uart)
+    if (uart && uart->Backing() == platform::SerialBacking::Sim) uart->Detach();
 }
 
 std::unique_ptr<Plant> InstallPlant(platform::Pc& pc) {

@@ -20,6 +20,7 @@
 #include "sim/io_card_model.h"
 #include "sim/machine_model.h"
 #include "sim/output_port_model.h"
+#include "sim/plc_peer.h"
 
 namespace platform {
 class Pc;
@@ -51,6 +52,7 @@ class Plant {
   IoCardModel ioCard2;
   DacBoardModel dacBoards;
   OutputPortModel outputPort;
+  PlcPeer plc;
 };
 
 // Builds the default plant and registers its cards on the machine's bus.
