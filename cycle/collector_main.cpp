@@ -58,7 +58,9 @@ constexpr uint8_t kIoCardVector = 0x0A;
 const services::VariantText kDriveMissing = {"Drive D: does not exist. Make a hardware reset now.",
                                              "Drive D: no existe haga un reset harware ahora     "};
 
-bool Hooking() { return !ForWindowsFlag && !KontorFlag; }
+bool Hooking() {
+  return !ForWindowsFlag && !KontorFlag;
+}
 
 // A heap block of the start-up that cannot be had ends the program as a window would.
 void Take(bool taken) {
@@ -91,8 +93,9 @@ void ReadCommandLine() {
   NoPlcFlag = 0;
   if (platform::dos::ParamCount() < 1) return;
   std::string word = platform::dos::ParamStr(1);
-  std::transform(word.begin(), word.end(), word.begin(),
-                 [](unsigned char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c); });
+  std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) {
+    return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  });
   if (word == "FORWINDOWS") ForWindowsFlag = 1;
   if (word == "KONTOR") KontorFlag = 1;
   if (word == "NOPLC") NoPlcFlag = 1;

@@ -22,11 +22,11 @@ extern ComponentWeightTableType& ComponentWeightTable;
 #pragma pack(push, 1)
 struct ActualValuesRecord {
   uint16_t Position;
-  platform::Real6 ShotTime;    // s
-  platform::Real6 ShotWeight;  // kg
-  platform::Array<platform::Real6, 1, 6> Flow;        // g/s
-  platform::Array<platform::Real6, 1, 6> Percentage;  // %
-  platform::Array<int16_t, 1, 6> Pressure;            // bar
+  platform::Real6 ShotTime;                            // s
+  platform::Real6 ShotWeight;                          // kg
+  platform::Array<platform::Real6, 1, 6> Flow;         // g/s
+  platform::Array<platform::Real6, 1, 6> Percentage;   // %
+  platform::Array<int16_t, 1, 6> Pressure;             // bar
   platform::Array<platform::Real6, 1, 6> Temperature;  // degrees C
   platform::Array<platform::Real6, 1, 2> MouldTemperature;
 };

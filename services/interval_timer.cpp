@@ -41,9 +41,13 @@ void TimerExit() {
   SetPitSquareMode();
 }
 
-void SetPitRateMode() { ProgramChannel0(0x34); }
+void SetPitRateMode() {
+  ProgramChannel0(0x34);
+}
 
-void SetPitSquareMode() { ProgramChannel0(0x36); }
+void SetPitSquareMode() {
+  ProgramChannel0(0x36);
+}
 
 uint32_t ReadTickStamp() {
   platform::DisableInterrupts();

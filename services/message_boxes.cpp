@@ -140,8 +140,8 @@ void ShowErrorBox(std::string_view text) {
   // The box reaches from column 5 to the text's length + 8: a text of 72 characters ends it
   // at column 80, and a longer one is cut to fit the screen.
   if (text.size() > 72) text = text.substr(0, 72);
-  WindowPtr w = MakeWindow(5, 5, static_cast<int>(text.size()) + 8, 7, true, true, false, 0x4F, 0x4F,
-                           0x4F, kBoxHeader());
+  WindowPtr w = MakeWindow(5, 5, static_cast<int>(text.size()) + 8, 7, true, true, false, 0x4F,
+                           0x4F, 0x4F, kBoxHeader());
   if (w == nullptr || !DisplayWindow(w)) FatalOutOfMemory();
   FastWrite(text, 6, 6, 0x4F);
   Beep(200, 100);

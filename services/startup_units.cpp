@@ -49,9 +49,11 @@ void InitOverlays() {
   // directory, then the program's directory, then the path.
   std::string name = NamePart(platform::dos::ParamStr(0)) + ".OVR";
   platform::OvrInit(name);
-  if (platform::OvrResult != 0) WriteLineAndHalt("Overlay init error: " + std::to_string(platform::OvrResult));
+  if (platform::OvrResult != 0)
+    WriteLineAndHalt("Overlay init error: " + std::to_string(platform::OvrResult));
   platform::OvrSetBuf(platform::OvrGetBuf() * 2);
-  if (platform::OvrResult != 0) WriteLineAndHalt("Overlay setbuf error: " + std::to_string(platform::OvrResult));
+  if (platform::OvrResult != 0)
+    WriteLineAndHalt("Overlay setbuf error: " + std::to_string(platform::OvrResult));
   platform::OvrSetRetry(platform::OvrGetBuf() / 3 * 2);
 }
 
@@ -93,7 +95,9 @@ uint8_t GetKey() {
   }
 }
 
-uint8_t GetKeyCode() { return GetKey(); }
+uint8_t GetKeyCode() {
+  return GetKey();
+}
 
 void ClearToWindowEnd() {
   using namespace platform::kit;
@@ -126,6 +130,8 @@ void Beep(uint16_t frequency, uint16_t duration) {
   platform::kit::NoSound();
 }
 
-void DataFilesBeep(uint16_t frequency, uint16_t duration) { Beep(frequency, duration); }
+void DataFilesBeep(uint16_t frequency, uint16_t duration) {
+  Beep(frequency, duration);
+}
 
 }  // namespace services

@@ -13,7 +13,9 @@ enum class Variant : uint8_t { English = 0, Spanish = 1 };
 // Set by the variant object the program links (tests may switch it).
 extern Variant ProgramVariant;
 
-inline bool IsSpanish() { return ProgramVariant == Variant::Spanish; }
+inline bool IsSpanish() {
+  return ProgramVariant == Variant::Spanish;
+}
 
 // A text in both variants, as code page 437 bytes.
 struct VariantText {

@@ -14,8 +14,12 @@ platform::Global<HelpState> help;
 
 std::array<uint8_t, 8>& HelpColors = help->colors;
 
-void OpenHelpFile() { platform::StandIn("OpenHelpFile"); }
+void OpenHelpFile() {
+  platform::StandIn("OpenHelpFile");
+}
 
-void HelpHook(uint16_t /*topic*/) { platform::StandIn("HelpHook"); }
+void HelpHook(uint16_t /*topic*/) {
+  platform::StandIn("HelpHook");
+}
 
 }  // namespace viewer

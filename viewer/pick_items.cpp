@@ -4,6 +4,8 @@
 
 namespace viewer {
 
-void StartupReset() { platform::StandIn("StartupReset"); }
+void StartupReset() {
+  platform::StandIn("StartupReset");
+}
 
 }  // namespace viewer

@@ -25,7 +25,8 @@ std::string Utf8ToCp437(std::string_view utf8) {
   std::string out;
   std::size_t i = 0;
   while (i < utf8.size())
-    out += static_cast<char>(detail::EncodeCp(detail::DecodeUtf8(utf8.data(), utf8.size(), i), false));
+    out +=
+        static_cast<char>(detail::EncodeCp(detail::DecodeUtf8(utf8.data(), utf8.size(), i), false));
   return out;
 }
 

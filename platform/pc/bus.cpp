@@ -117,15 +117,24 @@ std::vector<std::string> PortBus::TraceLines() const {
   char buf[64];
   for (const BusTraceEntry& e : trace_) {
     switch (e.access) {
-      case BusAccess::In8: snprintf(buf, sizeof buf, "in %04X -> %02X", e.address, e.value); break;
-      case BusAccess::Out8: snprintf(buf, sizeof buf, "out %04X %02X", e.address, e.value); break;
-      case BusAccess::In16: snprintf(buf, sizeof buf, "inw %04X -> %04X", e.address, e.value); break;
-      case BusAccess::Out16: snprintf(buf, sizeof buf, "outw %04X %04X", e.address, e.value); break;
+      case BusAccess::In8:
+        snprintf(buf, sizeof buf, "in %04X -> %02X", e.address, e.value);
+        break;
+      case BusAccess::Out8:
+        snprintf(buf, sizeof buf, "out %04X %02X", e.address, e.value);
+        break;
+      case BusAccess::In16:
+        snprintf(buf, sizeof buf, "inw %04X -> %04X", e.address, e.value);
+        break;
+      case BusAccess::Out16:
+        snprintf(buf, sizeof buf, "outw %04X %04X", e.address, e.value);
+        break;
       case BusAccess::MemRead:
       case BusAccess::MemWrite: {
         const Window* w = FindWindow(e.address);
         uint32_t seg = w ? w->segment : (e.address >> 4) & 0xFF00;
-        snprintf(buf, sizeof buf, e.access == BusAccess::MemRead ? "memr %04X:%04X -> %02X" : "memw %04X:%04X %02X",
+        snprintf(buf, sizeof buf,
+                 e.access == BusAccess::MemRead ? "memr %04X:%04X -> %02X" : "memw %04X:%04X %02X",
                  seg, e.address - seg * 16, e.value);
         break;
       }

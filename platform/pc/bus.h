@@ -30,9 +30,9 @@ class BusDevice {
 enum class BusAccess : uint8_t { In8, Out8, In16, Out16, MemRead, MemWrite };
 
 struct BusTraceEntry {
-  int64_t time;       // machine clock in ns
+  int64_t time;  // machine clock in ns
   BusAccess access;
-  uint32_t address;   // port, or physical memory address
+  uint32_t address;  // port, or physical memory address
   uint16_t value;
   bool operator==(const BusTraceEntry&) const = default;
 };
@@ -52,7 +52,7 @@ class PortBus {
   void Out16(uint16_t port, uint16_t value);
   uint8_t MemRead8(uint16_t segment, uint16_t offset);
   void MemWrite8(uint16_t segment, uint16_t offset, uint8_t value);
-  uint16_t MemRead16(uint16_t segment, uint16_t offset);   // two byte reads, low first
+  uint16_t MemRead16(uint16_t segment, uint16_t offset);  // two byte reads, low first
   void MemWrite16(uint16_t segment, uint16_t offset, uint16_t value);
 
   // Access trace for tests: off by default, bounded (oldest entries dropped).
@@ -66,8 +66,15 @@ class PortBus {
   std::vector<std::string> TraceLines() const;
 
  private:
-  struct PortRange { uint16_t first, last; BusDevice* device; };
-  struct Window { uint32_t first, end; uint16_t segment; BusDevice* device; };
+  struct PortRange {
+    uint16_t first, last;
+    BusDevice* device;
+  };
+  struct Window {
+    uint32_t first, end;
+    uint16_t segment;
+    BusDevice* device;
+  };
   BusDevice* PortDevice(uint16_t port) const;
   const Window* FindWindow(uint32_t address) const;
   void Record(BusAccess access, uint32_t address, uint16_t value);

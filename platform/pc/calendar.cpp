@@ -68,7 +68,8 @@ void EnsureStarted() {
 
 DateTime ToDateTime(int64_t localNs) {
   DateTime t;
-  int64_t days = localNs >= 0 ? localNs / (86400 * kNsPerSecond) : -((-localNs - 1) / (86400 * kNsPerSecond)) - 1;
+  int64_t days = localNs >= 0 ? localNs / (86400 * kNsPerSecond)
+                              : -((-localNs - 1) / (86400 * kNsPerSecond)) - 1;
   int64_t rest = localNs - days * 86400 * kNsPerSecond;
   CivilFromDays(days, t.year, t.month, t.day);
   int64_t secs = rest / kNsPerSecond;
@@ -81,7 +82,8 @@ DateTime ToDateTime(int64_t localNs) {
 }
 
 int64_t FromDateTime(const DateTime& t) {
-  int64_t days = DaysFromCivil(t.year, static_cast<unsigned>(t.month), static_cast<unsigned>(t.day));
+  int64_t days =
+      DaysFromCivil(t.year, static_cast<unsigned>(t.month), static_cast<unsigned>(t.day));
   return ((days * 86400 + t.hour * 3600 + t.minute * 60 + t.second) * kNsPerSecond) +
          static_cast<int64_t>(t.hundredths) * 10 * kNsPerMs;
 }
@@ -91,15 +93,23 @@ int64_t MachineStartLocalNs() {
   return calendar->startLocalNs;
 }
 
-int64_t DosNowNs() { return MachineStartLocalNs() + pc().clock.Now() + calendar->dosOffsetNs; }
-DateTime DosNow() { return ToDateTime(DosNowNs()); }
+int64_t DosNowNs() {
+  return MachineStartLocalNs() + pc().clock.Now() + calendar->dosOffsetNs;
+}
+DateTime DosNow() {
+  return ToDateTime(DosNowNs());
+}
 void SetDosNow(int64_t localNs) {
   calendar->dosOffsetNs += localNs - DosNowNs();
   // The BIOS tick count is the time of day that DOS keeps: it follows the new time.
   if (HasPc() && pc().bios) pc().bios->RebaseTicks();
 }
-int64_t CmosNowNs() { return MachineStartLocalNs() + pc().clock.Now() + calendar->cmosOffsetNs; }
-void SetCmosNow(int64_t localNs) { calendar->cmosOffsetNs += localNs - CmosNowNs(); }
+int64_t CmosNowNs() {
+  return MachineStartLocalNs() + pc().clock.Now() + calendar->cmosOffsetNs;
+}
+void SetCmosNow(int64_t localNs) {
+  calendar->cmosOffsetNs += localNs - CmosNowNs();
+}
 
 int64_t DosMsOfDay() {
   int64_t ns = DosNowNs();

@@ -9,7 +9,9 @@ static std::vector<std::function<void()>>& Resets() {
   return resets;
 }
 
-void RegisterModuleReset(std::function<void()> reset) { Resets().push_back(std::move(reset)); }
+void RegisterModuleReset(std::function<void()> reset) {
+  Resets().push_back(std::move(reset));
+}
 
 void ResetModuleStates() {
   for (auto& r : Resets()) r();

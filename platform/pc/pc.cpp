@@ -1,8 +1,9 @@
 #include "platform/pc/pc.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <stdexcept>
-#include <unistd.h>
 
 #include "platform/backend/backend.h"
 #include "platform/dos/dos.h"
@@ -84,8 +85,12 @@ Pc& pc() {
   return *installed;
 }
 
-bool HasPc() { return installed != nullptr; }
+bool HasPc() {
+  return installed != nullptr;
+}
 
-void InstallPc(Pc* machine) { installed = machine; }
+void InstallPc(Pc* machine) {
+  installed = machine;
+}
 
 }  // namespace platform

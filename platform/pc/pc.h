@@ -35,14 +35,14 @@ class GraphicsDevice;
 enum class DisplayKind { Headless, Terminal };
 
 struct PcOptions {
-  bool paced = false;                              // pace the clock to wall time (programs)
+  bool paced = false;  // pace the clock to wall time (programs)
   DisplayKind display = DisplayKind::Headless;
-  bool readEnvironment = false;                    // take PC_ settings from the environment
-  std::map<std::string, std::string> settings;     // settings by name without the PC_ prefix
-  std::string programPath = "PROGRAM.EXE";         // the program's own file, as DOS gives it
-  std::vector<std::string> args;                   // command-line words
-  std::string workDir;                             // host folder of drive C: ("" = current)
-  bool errorsToStdout = false;                     // run-time error line on standard output
+  bool readEnvironment = false;                 // take PC_ settings from the environment
+  std::map<std::string, std::string> settings;  // settings by name without the PC_ prefix
+  std::string programPath = "PROGRAM.EXE";      // the program's own file, as DOS gives it
+  std::vector<std::string> args;                // command-line words
+  std::string workDir;                          // host folder of drive C: ("" = current)
+  bool errorsToStdout = false;                  // run-time error line on standard output
 };
 
 class Pc {
@@ -87,15 +87,27 @@ bool HasPc();
 void InstallPc(Pc* machine);
 
 // Short forms for the port bus of the installed machine, as the card code uses them.
-inline uint8_t In8(uint16_t port) { return pc().bus.In8(port); }
-inline void Out8(uint16_t port, uint8_t value) { pc().bus.Out8(port, value); }
-inline uint16_t In16(uint16_t port) { return pc().bus.In16(port); }
-inline void Out16(uint16_t port, uint16_t value) { pc().bus.Out16(port, value); }
-inline uint8_t MemRead8(uint16_t segment, uint16_t offset) { return pc().bus.MemRead8(segment, offset); }
+inline uint8_t In8(uint16_t port) {
+  return pc().bus.In8(port);
+}
+inline void Out8(uint16_t port, uint8_t value) {
+  pc().bus.Out8(port, value);
+}
+inline uint16_t In16(uint16_t port) {
+  return pc().bus.In16(port);
+}
+inline void Out16(uint16_t port, uint16_t value) {
+  pc().bus.Out16(port, value);
+}
+inline uint8_t MemRead8(uint16_t segment, uint16_t offset) {
+  return pc().bus.MemRead8(segment, offset);
+}
 inline void MemWrite8(uint16_t segment, uint16_t offset, uint8_t value) {
   pc().bus.MemWrite8(segment, offset, value);
 }
-inline uint16_t MemRead16(uint16_t segment, uint16_t offset) { return pc().bus.MemRead16(segment, offset); }
+inline uint16_t MemRead16(uint16_t segment, uint16_t offset) {
+  return pc().bus.MemRead16(segment, offset);
+}
 inline void MemWrite16(uint16_t segment, uint16_t offset, uint16_t value) {
   pc().bus.MemWrite16(segment, offset, value);
 }

@@ -1,10 +1,11 @@
 #include "platform/pc/program.h"
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/backend/backend.h"
@@ -15,7 +16,9 @@ namespace platform {
 
 namespace {
 volatile std::sig_atomic_t pendingSignal = 0;
-void OnSignal(int sig) { pendingSignal = sig; }
+void OnSignal(int sig) {
+  pendingSignal = sig;
+}
 }  // namespace
 
 void WriteStandardOutput(std::string_view bytes) {

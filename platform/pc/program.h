@@ -9,8 +9,8 @@
 namespace platform {
 
 struct ProgramInfo {
-  const char* dosName;       // the program's file as DOS knows it, e.g. "TROVALD.EXE"
-  bool textScreen = true;    // false: a plain DOS program that writes to standard output
+  const char* dosName;     // the program's file as DOS knows it, e.g. "TROVALD.EXE"
+  bool textScreen = true;  // false: a plain DOS program that writes to standard output
 };
 
 int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*mainBlock)());

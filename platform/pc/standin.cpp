@@ -11,8 +11,12 @@ struct StandInState {
 Global<StandInState> standIns;
 }  // namespace
 
-void StandIn(const char* name) { ++standIns->calls[name]; }
+void StandIn(const char* name) {
+  ++standIns->calls[name];
+}
 
-const std::map<std::string, int>& StandInCalls() { return standIns->calls; }
+const std::map<std::string, int>& StandInCalls() {
+  return standIns->calls;
+}
 
 }  // namespace platform

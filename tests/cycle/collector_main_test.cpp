@@ -1,11 +1,12 @@
 // The collector's start-up and exit: command line, interrupt hook, heap blocks, start-up
 // lines, the 'q' exit and the exit chain.
+#include "cycle/collector_main.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
-#include "cycle/collector_main.h"
 #include "cycle/idle_loop.h"
 #include "machine/io_cards.h"
 #include "platform/backend/backend.h"
@@ -66,14 +67,9 @@ struct WordCase {
 
 TEST_F(CollectorMainTest, OnlyTheFirstWholeWordCounts) {
   const WordCase cases[] = {
-      {{}, 0, 0, 0},
-      {{"forwindows"}, 1, 0, 0},
-      {{"FORWINDOWS", "KONTOR"}, 1, 0, 0},
-      {{"Kontor"}, 0, 1, 0},
-      {{"KONTORX"}, 0, 0, 0},
-      {{"NOPL"}, 0, 0, 0},
-      {{"noplc"}, 0, 0, 1},
-      {{"X", "NOPLC"}, 0, 0, 0},
+      {{}, 0, 0, 0},         {{"forwindows"}, 1, 0, 0}, {{"FORWINDOWS", "KONTOR"}, 1, 0, 0},
+      {{"Kontor"}, 0, 1, 0}, {{"KONTORX"}, 0, 0, 0},    {{"NOPL"}, 0, 0, 0},
+      {{"noplc"}, 0, 0, 1},  {{"X", "NOPLC"}, 0, 0, 0},
   };
   for (const WordCase& c : cases) {
     StartWith(c.args);
@@ -144,7 +140,8 @@ TEST_F(CollectorMainTest, MissingDriveDIsReportedAndWaitedFor) {
   StartWith({}, {{"DRIVE_D", "none"}});
   EXPECT_THROW(MainBlock(), platform::KeyScriptExhausted);
   EXPECT_EQ(testsupport::RowText(1).substr(0, 20), "English version 1.13");
-  EXPECT_EQ(testsupport::RowText(2).substr(0, 51), "Drive D: does not exist. Make a hardware reset now.");
+  EXPECT_EQ(testsupport::RowText(2).substr(0, 51),
+            "Drive D: does not exist. Make a hardware reset now.");
   // After Enter the start-up goes on to the idle loop.
   StartWith({}, {{"DRIVE_D", "none"}});
   Keys({kEnter, kX, kQ, kEnter});
@@ -155,7 +152,8 @@ TEST_F(CollectorMainTest, SpanishVariantWritesNoVersionLine) {
   services::ProgramVariant = services::Variant::Spanish;
   StartWith({}, {{"DRIVE_D", "none"}});
   EXPECT_THROW(MainBlock(), platform::KeyScriptExhausted);
-  EXPECT_EQ(testsupport::RowText(1).substr(0, 51), "Drive D: no existe haga un reset harware ahora     ");
+  EXPECT_EQ(testsupport::RowText(1).substr(0, 51),
+            "Drive D: no existe haga un reset harware ahora     ");
   EXPECT_FALSE(testsupport::ScreenContains("version"));
 }
 

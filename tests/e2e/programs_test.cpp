@@ -1,6 +1,5 @@
 // The programs as a user starts them: headless, with a key script, in a fresh directory.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -16,8 +15,9 @@ namespace fs = std::filesystem;
 class ProgramRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("progrun-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() /
+           ("progrun-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -25,8 +25,9 @@ class ProgramRun : public ::testing::Test {
 
   // Runs the program in the directory with the environment settings; returns its exit code.
   int Run(const std::string& program, const std::string& settings) {
-    std::string cmd = "cd '" + dir_.string() + "' && env -i PATH=/usr/bin:/bin PC_DISPLAY=headless " +
-                      settings + " '" + program + "' > stdout.txt 2> stderr.txt";
+    std::string cmd = "cd '" + dir_.string() +
+                      "' && env -i PATH=/usr/bin:/bin PC_DISPLAY=headless " + settings + " '" +
+                      program + "' > stdout.txt 2> stderr.txt";
     int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }

@@ -112,9 +112,12 @@ TEST_F(IoCardsTest, ReadBackTable) {
   };
   const std::vector<Case> cases = {
       {0x10, 0x00, 0xF8, -524272},  // FFF80010h: upper nibble ignored, bit 3 the sign
-      {0x98, 0x3A, 0x00, 15000},   {0xFF, 0xFF, 0xF7, 524287},  // largest positive: bit 3 clear,
-                                                                // upper nibble ignored
-      {0x00, 0x00, 0x08, -524288}, {0xFF, 0xFF, 0x0F, -1},     {0x34, 0x12, 0xA5, 0x51234},
+      {0x98, 0x3A, 0x00, 15000},
+      {0xFF, 0xFF, 0xF7, 524287},  // largest positive: bit 3 clear,
+                                   // upper nibble ignored
+      {0x00, 0x00, 0x08, -524288},
+      {0xFF, 0xFF, 0x0F, -1},
+      {0x34, 0x12, 0xA5, 0x51234},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);

@@ -41,7 +41,7 @@ TEST_F(CoreTest, TraceRecordsPortsAndWindows) {
   MemWrite8(0xD800, 0x400, 0x20);
   EXPECT_EQ(In16(0x302), 0x0302 | 0x0300);
   EXPECT_EQ(TraceLines(), (std::vector<std::string>{"out 0304 EF", "in 0305 -> 05", "in 0200 -> FF",
-                                                   "memw D800:0400 20", "inw 0302 -> 0302"}));
+                                                    "memw D800:0400 20", "inw 0302 -> 0302"}));
   EXPECT_EQ(dev.last, 0xEF);
 }
 
@@ -59,7 +59,8 @@ TEST_F(CoreTest, ModuleStateStartsCleanOnEveryMachine) {
 
 TEST(Cp437, LiteralsBecomeCodePageBytes) {
   constexpr auto t = "Señal Nº ═╡"_cp;
-  EXPECT_EQ(std::string_view(t), std::string_view("Se\xA4" "al N\xA7 \xCD\xB5"));
+  EXPECT_EQ(std::string_view(t), std::string_view("Se\xA4"
+                                                  "al N\xA7 \xCD\xB5"));
   EXPECT_EQ(Cp437ToUtf8("\xC6\xCD\xB5"), "╞═╡");
   static_assert(kCp437Glyphs[0xDB] == 0x2588);
 }

@@ -1,10 +1,11 @@
 // The interval timer on PC timer channel 0: modes, stamps, elapsed times.
+#include "services/interval_timer.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "platform/pascal/runtime.h"
-#include "services/interval_timer.h"
 #include "tests/support/pc_test.h"
 
 namespace {
@@ -53,7 +54,8 @@ TEST_F(IntervalTimerTest, ElapsedTimes) {
       {"a second", 1000 * kNsPerMs, 1000.0, 0.02},
       {"forty minutes", 2400LL * 1000 * kNsPerMs, 2400000.0, 0.1},
       // 2^32 timer clocks are 3599.6 s: an hour and a little more wraps to the little more.
-      {"past the wrap", 3609LL * 1000 * kNsPerMs, 3609000.0 - 4294967296.0 / 1193181.667 * 1000, 0.1},
+      {"past the wrap", 3609LL * 1000 * kNsPerMs, 3609000.0 - 4294967296.0 / 1193181.667 * 1000,
+       0.1},
   };
   for (const IntervalCase& c : cases) {
     uint32_t a = ReadTickStamp();

@@ -1,4 +1,6 @@
 // The system-error boxes, the error box, the out-of-memory halt and the start defaults.
+#include "services/message_boxes.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,7 +12,6 @@
 #include "platform/kit/keyboard.h"
 #include "platform/kit/screen.h"
 #include "platform/pc/speaker.h"
-#include "services/message_boxes.h"
 #include "services/variant.h"
 #include "tests/support/pc_test.h"
 
@@ -29,7 +30,8 @@ class MessageBoxTest : public testsupport::PcTest {
   }
   std::string Row(int row, int column, int count) {
     std::string s;
-    for (int c = column; c < column + count; ++c) s += static_cast<char>(Machine().screen->CharAt(row, c));
+    for (int c = column; c < column + count; ++c)
+      s += static_cast<char>(Machine().screen->CharAt(row, c));
     return s;
   }
   void PushKeys(std::initializer_list<uint16_t> keys) {
@@ -64,14 +66,18 @@ TEST_P(SystemErrorTextTest, ShowsNumberAndText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, SystemErrorTextTest,
-    ::testing::Values(SystemErrorCase{9, false, "SystemError No. 9", " Error "},
-                      SystemErrorCase{0, false, "SystemError No. 0", " Error "},
-                      SystemErrorCase{19, false, "SystemError No. 19", " Error "},
-                      SystemErrorCase{2, false, "SystemError No. 2  PLC strobe", " Error "},
-                      SystemErrorCase{18, false, "SystemError No. 18  Flowcard dos'n answer (Card 2)", " Error "},
-                      SystemErrorCase{2, true, "Error sist. N\xA7. 2  Se\xA4" "al PLC", "Alarma "},
-                      SystemErrorCase{3, true, "Error sist. N\xA7. 3  PLC. Posicion no permitida       > 1999",
-                                      "Alarma "}));
+    ::testing::Values(
+        SystemErrorCase{9, false, "SystemError No. 9", " Error "},
+        SystemErrorCase{0, false, "SystemError No. 0", " Error "},
+        SystemErrorCase{19, false, "SystemError No. 19", " Error "},
+        SystemErrorCase{2, false, "SystemError No. 2  PLC strobe", " Error "},
+        SystemErrorCase{18, false, "SystemError No. 18  Flowcard dos'n answer (Card 2)", " Error "},
+        SystemErrorCase{2, true,
+                        "Error sist. N\xA7. 2  Se\xA4"
+                        "al PLC",
+                        "Alarma "},
+        SystemErrorCase{3, true, "Error sist. N\xA7. 3  PLC. Posicion no permitida       > 1999",
+                        "Alarma "}));
 
 TEST_F(MessageBoxTest, SystemErrorTextBoxShowsTheCallersText) {
   EXPECT_THROW(ShowSystemErrorText(3, "Position 2345"), KeyScriptExhausted);
@@ -82,7 +88,8 @@ TEST_F(MessageBoxTest, EscapesPutBackAndOtherKeysDropped) {
   PushKeys({0x1E61, 0x1C0D, kEsc, 0x1071});
   ShowSystemError(4);
   // 'a' and Enter were taken and lost; the 'q' after Esc stays; one Esc is put back.
-  EXPECT_EQ(std::vector<uint16_t>(Machine().keyboard->Waiting().begin(), Machine().keyboard->Waiting().end()),
+  EXPECT_EQ(std::vector<uint16_t>(Machine().keyboard->Waiting().begin(),
+                                  Machine().keyboard->Waiting().end()),
             (std::vector<uint16_t>{0x1071, kEsc}));
   Machine().keyboard->Clear();
   PushKeys({kEsc});
@@ -105,7 +112,8 @@ TEST_F(MessageBoxTest, SystemErrorSwitchesCardOutputsAndBeeps) {
   std::vector<std::string> cardWrites;
   for (const std::string& line : TraceLines())
     if (line.rfind("memw D", 0) == 0) cardWrites.push_back(line);
-  EXPECT_EQ(cardWrites, (std::vector<std::string>{"memw D800:0400 10", "memw D900:0400 00", "memw D800:0400 30"}));
+  EXPECT_EQ(cardWrites, (std::vector<std::string>{"memw D800:0400 10", "memw D900:0400 00",
+                                                  "memw D800:0400 30"}));
   auto tones = Machine().speaker->Tones();
   ASSERT_EQ(tones.size(), 1u);
   EXPECT_EQ(tones[0].frequency, 400);

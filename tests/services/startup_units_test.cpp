@@ -1,4 +1,6 @@
 // Overlay start-up, the vector-restore table, extended keys, the divider line and the beep.
+#include "services/startup_units.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/dos/overlay.h"
@@ -8,7 +10,6 @@
 #include "platform/pascal/runtime.h"
 #include "platform/pc/interrupts.h"
 #include "platform/pc/speaker.h"
-#include "services/startup_units.h"
 #include "tests/support/pc_test.h"
 
 namespace {
@@ -24,7 +25,8 @@ class StartupUnitsTest : public testsupport::PcTest {
   }
   std::string Row(int row, int column, int count) {
     std::string s;
-    for (int c = column; c < column + count; ++c) s += static_cast<char>(Machine().screen->CharAt(row, c));
+    for (int c = column; c < column + count; ++c)
+      s += static_cast<char>(Machine().screen->CharAt(row, c));
     return s;
   }
 };
@@ -68,10 +70,10 @@ struct KeyCase {
 
 TEST_F(StartupUnitsTest, GetKeyGivesExtendedKeysAbove128) {
   const KeyCase cases[] = {
-      {{0x3B00}, 187},          // F1
-      {{0x1E61}, 0x61},         // 'a'
-      {{0x4800}, 128 + 0x48},   // Up
-      {{0x8500, 0x1E61}, 0xE1}, // F11: its code 85h is dropped, the next code is the second code
+      {{0x3B00}, 187},           // F1
+      {{0x1E61}, 0x61},          // 'a'
+      {{0x4800}, 128 + 0x48},    // Up
+      {{0x8500, 0x1E61}, 0xE1},  // F11: its code 85h is dropped, the next code is the second code
   };
   for (const KeyCase& c : cases) {
     Machine().keyboard->Clear();

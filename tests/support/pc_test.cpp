@@ -1,9 +1,10 @@
 #include "tests/support/pc_test.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace testsupport {
 
@@ -67,6 +68,8 @@ std::string PcTest::ReadFile(const std::string& name) {
   return s.str();
 }
 
-bool PcTest::FileExists(const std::string& name) { return std::filesystem::exists(workDir_ / name); }
+bool PcTest::FileExists(const std::string& name) {
+  return std::filesystem::exists(workDir_ / name);
+}
 
 }  // namespace testsupport

@@ -1,8 +1,9 @@
 // The DOS-version reporter: its line on standard output and its exit code.
+#include "tools/dos_version.h"
+
 #include <gtest/gtest.h>
 
 #include "tests/support/pc_test.h"
-#include "tools/dos_version.h"
 
 namespace {
 
@@ -12,7 +13,8 @@ struct VersionCase {
   int exitCode;
 };
 
-class DosVersionTest : public testsupport::PcTest, public ::testing::WithParamInterface<VersionCase> {};
+class DosVersionTest : public testsupport::PcTest,
+                       public ::testing::WithParamInterface<VersionCase> {};
 
 TEST_P(DosVersionTest, WritesTheVersionAndEndsWithTheMajorNumber) {
   Restart({{"DOS_VERSION", GetParam().setting}});
