@@ -11,26 +11,16 @@
 #include "platform/pc/pc.h"
 #include "services/config_records.h"
 #include "sim/plant.h"
-#include "tests/support/pc_test.h"
+#include "tests/support/plant_test.h"
 
 namespace {
 
 using machine::FlowCard1OutputShadow;
 using machine::StrobeLatch;
 
-class FlowCardsTest : public testsupport::PcTest {
+class FlowCardsTest : public testsupport::PlantTest {
  protected:
-  void SetUp() override {
-    PcTest::SetUp();
-    plant = sim::InstallPlant(Machine());
-  }
-  void TearDown() override {
-    plant.reset();
-    PcTest::TearDown();
-  }
-  sim::MachineModel& Plant() { return plant->machine; }
 
-  std::unique_ptr<sim::Plant> plant;
 };
 
 TEST_F(FlowCardsTest, InitWritesEachParameterBlockTwiceWithPauses) {

@@ -10,7 +10,7 @@
 
 #include "platform/pc/pc.h"
 #include "sim/plant.h"
-#include "tests/support/pc_test.h"
+#include "tests/support/plant_test.h"
 
 namespace {
 
@@ -18,16 +18,8 @@ using machine::IoCard1OutputShadow;
 using machine::IoCard2OutputShadow;
 using platform::kNsPerMs;
 
-class IoCardsTest : public testsupport::PcTest {
+class IoCardsTest : public testsupport::PlantTest {
  protected:
-  void SetUp() override {
-    PcTest::SetUp();
-    plant = sim::InstallPlant(Machine());
-  }
-  void TearDown() override {
-    plant.reset();
-    PcTest::TearDown();
-  }
   // The outputs as the configuration load leaves them.
   void LoadOutputs() {
     IoCard1OutputShadow = 0xEF;
@@ -42,9 +34,7 @@ class IoCardsTest : public testsupport::PcTest {
     uint8_t high = platform::In8(static_cast<uint16_t>(base + 0x16));
     return static_cast<uint16_t>(high << 8 | low);
   }
-  sim::MachineModel& Plant() { return plant->machine; }
 
-  std::unique_ptr<sim::Plant> plant;
 };
 
 std::vector<std::string> InitLines(const char* card, const char* timer, uint8_t output) {

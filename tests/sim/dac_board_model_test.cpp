@@ -9,22 +9,14 @@
 
 #include "platform/pc/pc.h"
 #include "sim/plant.h"
-#include "tests/support/pc_test.h"
+#include "tests/support/plant_test.h"
 
 namespace {
 
 using platform::Out8;
 
-class DacBoardModelTest : public testsupport::PcTest {
+class DacBoardModelTest : public testsupport::PlantTest {
  protected:
-  void SetUp() override {
-    PcTest::SetUp();
-    plant = sim::InstallPlant(Machine());
-  }
-  void TearDown() override {
-    plant.reset();
-    PcTest::TearDown();
-  }
   // A channel load as the boards take it: the high byte on the rise of bit 2 with bit 7
   // low, the low byte with bit 6 low, the output with bit 4 high again.
   static void Load(uint16_t base, uint8_t select, uint8_t high, uint8_t low) {
@@ -39,7 +31,6 @@ class DacBoardModelTest : public testsupport::PcTest {
       Out8(base, v);
   }
   sim::DacBoardModel& Dacs() { return plant->dacBoards; }
-  std::unique_ptr<sim::Plant> plant;
 };
 
 TEST_F(DacBoardModelTest, ALoadPutsTheValueOnTheSelectedChannel) {

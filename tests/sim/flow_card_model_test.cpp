@@ -6,23 +6,15 @@
 
 #include "platform/pc/pc.h"
 #include "sim/plant.h"
-#include "tests/support/pc_test.h"
+#include "tests/support/plant_test.h"
 
 namespace {
 
 using platform::MemRead8;
 using platform::MemWrite8;
 
-class FlowCardModelTest : public testsupport::PcTest {
+class FlowCardModelTest : public testsupport::PlantTest {
  protected:
-  void SetUp() override {
-    PcTest::SetUp();
-    plant = sim::InstallPlant(Machine());
-  }
-  void TearDown() override {
-    plant.reset();
-    PcTest::TearDown();
-  }
   static uint16_t Segment(int card) { return card == 1 ? 0xD800 : 0xD900; }
   void SetModes(int card, uint8_t m1, uint8_t m2, uint8_t m3) {
     MemWrite8(Segment(card), 0x00, m1);
@@ -37,9 +29,7 @@ class FlowCardModelTest : public testsupport::PcTest {
     uint8_t low = MemRead8(Segment(card), static_cast<uint16_t>(at + 1));
     return static_cast<uint16_t>(high << 8 | low);
   }
-  sim::MachineModel& Plant() { return plant->machine; }
 
-  std::unique_ptr<sim::Plant> plant;
 };
 
 TEST_F(FlowCardModelTest, CountsFollowTheSetFlows) {

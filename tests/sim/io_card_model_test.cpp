@@ -6,7 +6,7 @@
 
 #include "platform/pc/pc.h"
 #include "sim/plant.h"
-#include "tests/support/pc_test.h"
+#include "tests/support/plant_test.h"
 
 namespace {
 
@@ -14,16 +14,8 @@ using platform::In8;
 using platform::kNsPerMs;
 using platform::Out8;
 
-class IoCardModelTest : public testsupport::PcTest {
+class IoCardModelTest : public testsupport::PlantTest {
  protected:
-  void SetUp() override {
-    PcTest::SetUp();
-    plant = sim::InstallPlant(Machine());
-  }
-  void TearDown() override {
-    plant.reset();
-    PcTest::TearDown();
-  }
   void WaitMs(int64_t ms) { Machine().clock.Wait(ms * kNsPerMs); }
   // The chip as the collector sets it up: /100, /10, counter 2 from FFFFh in mode 4.
   void ProgramTimer(uint16_t base) {
@@ -52,9 +44,7 @@ class IoCardModelTest : public testsupport::PcTest {
     uint8_t second = In8(base + 0x16);
     return static_cast<uint16_t>(second << 8 | first);
   }
-  sim::MachineModel& Plant() { return plant->machine; }
 
-  std::unique_ptr<sim::Plant> plant;
 };
 
 TEST_F(IoCardModelTest, Counter2CountsMillisecondsWhileTheHeadIsOpen) {

@@ -9,27 +9,17 @@
 #include "machine/io_cards.h"
 #include "platform/pc/pc.h"
 #include "sim/plant.h"
-#include "tests/support/pc_test.h"
+#include "tests/support/plant_test.h"
 
 namespace {
 
 using platform::kNsPerMs;
 
-class MachineModelTest : public testsupport::PcTest {
+class MachineModelTest : public testsupport::PlantTest {
  protected:
-  void SetUp() override {
-    PcTest::SetUp();
-    plant = sim::InstallPlant(Machine());
-  }
-  void TearDown() override {
-    plant.reset();
-    PcTest::TearDown();
-  }
   void WaitMs(int64_t ms) { Machine().clock.Wait(ms * kNsPerMs); }
   int64_t Now() { return Machine().clock.Now(); }
-  sim::MachineModel& Plant() { return plant->machine; }
 
-  std::unique_ptr<sim::Plant> plant;
 };
 
 TEST_F(MachineModelTest, ScheduledStrobePulse) {

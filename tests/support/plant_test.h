@@ -1,0 +1,28 @@
+// Test fixture with the simulated plant on the machine's bus (flow-counter cards, head I/O
+// cards, DAC boards, output port and the PLC on the simulated serial lines). The plant goes
+// before the machine at the end of each test.
+#pragma once
+
+#include <memory>
+
+#include "sim/plant.h"
+#include "tests/support/pc_test.h"
+
+namespace testsupport {
+
+class PlantTest : public PcTest {
+ protected:
+  void SetUp() override {
+    PcTest::SetUp();
+    plant = sim::InstallPlant(Machine());
+  }
+  void TearDown() override {
+    plant.reset();
+    PcTest::TearDown();
+  }
+  sim::MachineModel& Plant() { return plant->machine; }
+
+  std::unique_ptr<sim::Plant> plant;
+};
+
+}  // namespace testsupport
