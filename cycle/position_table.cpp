@@ -64,7 +64,7 @@ void CountShot(bool Faulty) {
     if (ConfigRecord.PresetCountersKept) {
       // A counter of 0 that runs down becomes 65535 and counts as unlimited from then on;
       // the cycle start stops a mould at 0 before it shoots.
-      uint16_t& preset = services::PresetCounters[m];
+      auto& preset = services::PresetCounters[m];
       if (m != kSpecialMould && preset < services::kNoPresetLimit) --preset;
       platform::kit::FastWrite(platform::IntStr(preset, 6), kCounterRow, kPresetColumn,
                                kCounterAttr);

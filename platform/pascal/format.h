@@ -5,6 +5,8 @@
 // half away from zero to the digits asked for.
 #pragma once
 
+#include "platform/pascal/le_int.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,6 +34,12 @@ std::string RealStr(const Real6& x, int width = kDefaultRealWidth);
 
 // Str(v:width, s), Str(x:width:decimals, s), Str(x:width, s) and Str(x, s), into a
 // std::string or a String[N] (cut to N). Integers of every size; a Real6 for reals.
+// A table entry of a packed record formats as its value.
+template <class I>
+std::string IntStr(const LeInt<I>& value, int width = 0) {
+  return IntStr(static_cast<I>(value), width);
+}
+
 template <class I, class Text>
 requires std::is_integral_v<I>
 void Str(I value, int width, Text& s) {

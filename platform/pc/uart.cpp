@@ -118,6 +118,10 @@ void Uart::Update() {
   }
   if (peer_) peer_->Poll(*this, now);
   while (!rxLine_.empty() && rxLine_.front().time <= now) {
+    // On a real line a byte that finds the last one unread waits in the host's buffers:
+    // when the clock jumps to catch up with the wall clock, the bytes the far end sent at
+    // its own pace must not be lost to an overrun that never happened on the wire.
+    if (host_ && (rxStatus_ & kLsrDataReady)) break;
     const RxEntry& e = rxLine_.front();
     // A byte that finds the last one still unread overwrites it.
     if (rxStatus_ & kLsrDataReady) rxStatus_ |= kLsrOverrun;

@@ -22,7 +22,7 @@ struct GuardedTable {
 #pragma pack(pop)
 
 static_assert(sizeof(Array<Real6, 1, 6>) == 36 && alignof(Array<Real6, 1, 6>) == 1);
-static_assert(sizeof(Array<uint16_t, 1, 3>) == 6 && alignof(Array<uint16_t, 1, 3>) == 2);
+static_assert(sizeof(Array<uint16_t, 1, 3>) == 6 && alignof(Array<uint16_t, 1, 3>) == 1);
 static_assert(sizeof(Array<uint8_t, 0, 1999>) == 2000);
 static_assert(std::is_trivially_copyable_v<Array<Real6, 1, 6>>);
 static_assert(sizeof(GuardedTable) == 5 && offsetof(GuardedTable, after) == 4);
