@@ -1,6 +1,8 @@
 #include "platform/pc/uart.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -199,6 +201,32 @@ TEST_F(UartTest, PtyLineCarriesBytesBothWaysOnWallTime) {
   EXPECT_EQ(in, (std::vector<uint8_t>{0x10, 0xFF}));
   ASSERT_EQ(echo.events.size(), 1u);
   EXPECT_EQ(echo.events[0].value, 0xA5);
+}
+
+// Bytes of a real line that come while the program is busy elsewhere wait for it, as the
+// host's serial buffers keep them: the far end does not see the machine clock jump.
+TEST_F(UartTest, PtyLineKeepsBytesTheProgramHasNotReadYet) {
+  Restart({{"COM2", "pty"}});
+  platform::Uart& uart = *Machine().uart[1];
+  ASSERT_EQ(uart.Backing(), platform::SerialBacking::Pty) << uart.LineError();
+  Program(0x2F8, 0x1F);
+  int fd = ::open(uart.SlavePath().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(fd, 0);
+  const uint8_t answer[] = {0x01, 0x02, 0x03, 0x04};
+  ASSERT_EQ(::write(fd, answer, sizeof answer), 4);
+  // The answer starts to come in; then the program does something else for a while.
+  int64_t end = Machine().clock.Now() + 200 * kNsPerMs;
+  while ((In8(0x2FD) & 0x01) == 0 && Machine().clock.Now() < end) {
+  }
+  WaitNs(20 * kNsPerMs);
+  std::vector<uint8_t> in;
+  while (in.size() < 4 && Machine().clock.Now() < end) {
+    uint8_t status = In8(0x2FD);
+    EXPECT_EQ(status & 0x02, 0) << "overrun";
+    if (status & 0x01) in.push_back(In8(0x2F8));
+  }
+  ::close(fd);
+  EXPECT_EQ(in, (std::vector<uint8_t>(answer, answer + 4)));
 }
 
 }  // namespace
