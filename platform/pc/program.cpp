@@ -5,6 +5,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,7 +51,16 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*mainBlock)
   const char* paced = std::getenv("PC_PACED");
   options.paced = paced ? std::string(paced) != "0" : options.display == DisplayKind::Terminal;
 
-  Pc machine(options);
+  // A setting the machine cannot be built from (a key script it cannot read, say) is
+  // reported plainly instead of ending the program with an abort.
+  std::unique_ptr<Pc> built;
+  try {
+    built = std::make_unique<Pc>(options);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", info.dosName, e.what());
+    return 255;
+  }
+  Pc& machine = *built;
   InstallPc(&machine);
   for (int sig : {SIGTERM, SIGHUP, SIGINT}) std::signal(sig, OnSignal);
   // A signal from outside ends the program as a Halt would, from the main loop.

@@ -71,6 +71,11 @@ TEST_F(ProgramRun, SpanishCollectorShowsItsOwnDriveMessageAndNoVersion) {
   EXPECT_EQ(screen.find("version"), std::string::npos);
 }
 
+TEST_F(ProgramRun, AKeyScriptThatCannotBeReadIsReported) {
+  EXPECT_EQ(Run(TROVALD_PATH, "PC_KEYS='\"x'"), 255);
+  EXPECT_NE(Read("stderr.txt").find("closing quote"), std::string::npos);
+}
+
 TEST_F(ProgramRun, DosVersionReporterEndsWithTheMajorVersion) {
   EXPECT_EQ(Run(DOSVER_PATH, "PC_DOS_VERSION=4.01"), 4);
   EXPECT_EQ(Read("stdout.txt"), "This is DOS version 4.1\r\n");
