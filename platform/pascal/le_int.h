@@ -26,11 +26,19 @@ struct LeInt {
     Store(value);
     return *this;
   }
-  constexpr LeInt& operator+=(T v) { return *this = static_cast<T>(T(*this) + v); }
-  constexpr LeInt& operator-=(T v) { return *this = static_cast<T>(T(*this) - v); }
-  constexpr LeInt& operator|=(T v) { return *this = static_cast<T>(T(*this) | v); }
-  constexpr LeInt& operator&=(T v) { return *this = static_cast<T>(T(*this) & v); }
-  constexpr LeInt& operator^=(T v) { return *this = static_cast<T>(T(*this) ^ v); }
+  // Compound assignments compute as the built-in ones do (promotion, then back to T).
+  template <class U>
+  constexpr LeInt& operator+=(U v) { return *this = static_cast<T>(T(*this) + v); }
+  template <class U>
+  constexpr LeInt& operator-=(U v) { return *this = static_cast<T>(T(*this) - v); }
+  template <class U>
+  constexpr LeInt& operator*=(U v) { return *this = static_cast<T>(T(*this) * v); }
+  template <class U>
+  constexpr LeInt& operator|=(U v) { return *this = static_cast<T>(T(*this) | v); }
+  template <class U>
+  constexpr LeInt& operator&=(U v) { return *this = static_cast<T>(T(*this) & v); }
+  template <class U>
+  constexpr LeInt& operator^=(U v) { return *this = static_cast<T>(T(*this) ^ v); }
   constexpr LeInt& operator++() { return *this += 1; }
   constexpr LeInt& operator--() { return *this -= 1; }
   constexpr T operator++(int) {

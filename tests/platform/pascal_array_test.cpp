@@ -56,4 +56,31 @@ TEST_F(ArrayTest, IndexOutsideEndsWithRangeCheckAndWritesNothing) {
   EXPECT_EQ(t.values[1] + t.values[2] + t.values[3], 0);
 }
 
+#pragma pack(push, 1)
+struct OddTable {
+  uint8_t before;
+  Array<uint16_t, 1, 2> words;
+  Array<int32_t, 0, 0> longs;
+};
+#pragma pack(pop)
+static_assert(sizeof(OddTable) == 9 && offsetof(OddTable, words) == 1 && offsetof(OddTable, longs) == 5);
+
+// A table of wider integers at an odd offset of a record keeps its entries little-endian and
+// computes with them as plain integers do.
+TEST_F(ArrayTest, WiderIntegersAtAnOddOffsetOfARecord) {
+  OddTable t{};
+  t.words[1] = 0x1234;
+  t.words[2] = 65535;
+  ++t.words[2];  // wraps as a 16-bit word does
+  t.longs[0] = -5;
+  t.longs[0] += 2.7;  // -5 + 2.7 = -2.3, taken back to an integer: -2
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&t);
+  EXPECT_EQ(bytes[1], 0x34);
+  EXPECT_EQ(bytes[2], 0x12);
+  EXPECT_EQ(t.words[2], 0);
+  EXPECT_EQ(t.longs[0], -2);
+  EXPECT_EQ(bytes[5], 0xFE);
+  EXPECT_EQ(bytes[8], 0xFF);
+}
+
 }  // namespace
