@@ -71,7 +71,7 @@ TEST_F(EventJournalTest, TheJournalSurvivesARestartAndKeepsTheLast4000Events) {
   JournalEntry e{};
   ASSERT_TRUE(ReadJournalEntry(0, e));
   EXPECT_EQ(e.Number, 53);
-  EXPECT_EQ(e.Value, 2);
+  EXPECT_EQ(testsupport::Copy(e.Value), 2);
   EXPECT_EQ(e.Source.view(), "System");
   ASSERT_TRUE(ReadJournalEntry(2, e));
   EXPECT_EQ(e.Number, 51);
@@ -81,9 +81,9 @@ TEST_F(EventJournalTest, TheJournalSurvivesARestartAndKeepsTheLast4000Events) {
   for (int i = 3; i < 4002; ++i) RecordSystemEvent(0, 55, i, "System");
   EXPECT_EQ(JournalCount(), 4000);
   ASSERT_TRUE(ReadJournalEntry(0, e));
-  EXPECT_EQ(e.Value, 4001);
+  EXPECT_EQ(testsupport::Copy(e.Value), 4001);
   ASSERT_TRUE(ReadJournalEntry(3999, e));
-  EXPECT_EQ(e.Value, 2);  // events 0 and 1 were overwritten
+  EXPECT_EQ(testsupport::Copy(e.Value), 2);  // events 0 and 1 were overwritten
   EXPECT_EQ(e.Number, 53);
   EXPECT_FALSE(ReadJournalEntry(4000, e));
   const std::string file = ReadFile("EVENTLOG.DAT");

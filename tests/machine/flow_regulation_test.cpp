@@ -108,7 +108,7 @@ TEST_F(FlowRegulationTest, FirstDelayThenEveryInterval) {
   RegulateFlows(0);
   EXPECT_EQ(Dac(0), start + 1);
   EXPECT_EQ(RegulationState[1].State, kRegulating);
-  EXPECT_EQ(RegulationState[1].Time, platform::kit::TimeMs());
+  EXPECT_EQ(testsupport::Copy(RegulationState[1].Time), platform::kit::TimeMs());
   EXPECT_EQ(Dac(1), start + 2);
   Ms(999);
   RegulateFlows(0);
@@ -169,7 +169,7 @@ TEST_F(FlowRegulationTest, WhatIsLeftAlone) {
   Machine().bus.StartTrace();
   RegulateFlows(0);
   EXPECT_EQ(RegulationState[1].State, kRegulationWaiting);
-  EXPECT_EQ(RegulationState[1].Time, started);
+  EXPECT_EQ(testsupport::Copy(RegulationState[1].Time), started);
   EXPECT_EQ(RegulationState[4].State, kRegulating);
   for (const std::string& line : TraceLines())
     EXPECT_EQ(line.find("out 130"), std::string::npos) << line;  // only board 2 (1380h) was written
@@ -201,11 +201,11 @@ TEST_F(FlowRegulationTest, PastMidnightTheWaitStartsAgain) {
   AllowRegulation(1);
   PutOut(1, 10, 0, 0);
   Measured(1) = 5;
-  EXPECT_GT(RegulationState[1].Time, 86'399'000);
+  EXPECT_GT(testsupport::Copy(RegulationState[1].Time), 86'399'000);
   Ms(600);  // 00:00:00.1
   RegulateFlows(0);
-  EXPECT_EQ(RegulationState[1].Time, platform::kit::TimeMs());
-  EXPECT_LT(RegulationState[1].Time, 1000);
+  EXPECT_EQ(testsupport::Copy(RegulationState[1].Time), platform::kit::TimeMs());
+  EXPECT_LT(testsupport::Copy(RegulationState[1].Time), 1000);
   EXPECT_EQ(Loads(0), 1);
   Ms(999);
   RegulateFlows(0);

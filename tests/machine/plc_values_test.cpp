@@ -124,7 +124,7 @@ TEST_F(PlcValuesTest, AFaultBitThatComesAndGoesWritesTwoEventsAndOneAlarm) {
   EXPECT_EQ(came.Came, 1);
   EXPECT_EQ(came.Type, 0);
   EXPECT_EQ(came.Day, day);
-  EXPECT_EQ(came.Seconds, seconds);
+  EXPECT_EQ(testsupport::Copy(came.Seconds), seconds);
   EXPECT_EQ(PlcEventIndex, 6);
   EXPECT_TRUE(NewPlcEvent);
   EXPECT_EQ(PreviousFaultBits[0], 0x04);
@@ -195,7 +195,8 @@ TEST_F(PlcValuesTest, TwentyBitsInOneScanShareDateAndTimeAndWrapTheRing) {
   EXPECT_EQ(PlcEventRing[8].Code, 1160);
   for (int slot : {390, 400, 0, 8}) {
     EXPECT_EQ(PlcEventRing[slot].Day, PlcEventRing[390].Day);
-    EXPECT_EQ(PlcEventRing[slot].Seconds, PlcEventRing[390].Seconds);
+    EXPECT_EQ(testsupport::Copy(PlcEventRing[slot].Seconds),
+              testsupport::Copy(PlcEventRing[390].Seconds));
   }
   EXPECT_EQ(Tones().size(), 1u);
   EXPECT_EQ(cycle::ErrorBuffer.ErrorCount, 20);

@@ -136,7 +136,7 @@ TEST_F(SetFlowOutputTest, SetFlowThroughTheServoBlock) {
     const int first = k <= 3 ? 1 : 4;
     for (int j = first; j < first + 3; ++j) {
       EXPECT_EQ(RegulationState[j].State, kRegulationWaiting);
-      EXPECT_EQ(RegulationState[j].Time, now);
+      EXPECT_EQ(testsupport::Copy(RegulationState[j].Time), now);
     }
     OutputRegulationBits();
     EXPECT_EQ(Port320(), c.portBit);
@@ -199,7 +199,7 @@ class HeadChoiceTest : public testsupport::SetFlowTest {
         EXPECT_EQ(Dac(channel) / 100, e.put[head - 1]) << "head " << head;
         const int k = channel + 1;
         EXPECT_EQ(RegulationState[k].State, kRegulationWaiting);
-        EXPECT_EQ(RegulationState[k].Time, platform::kit::TimeMs());
+        EXPECT_EQ(testsupport::Copy(RegulationState[k].Time), platform::kit::TimeMs());
       }
       EXPECT_EQ(ActiveSetFlows.HeadActive[head], e.active[head - 1]) << "head " << head;
       loadsBefore[head - 1] = Loads(channel);

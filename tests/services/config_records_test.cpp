@@ -50,9 +50,9 @@ TEST_F(ConfigRecordsTest, ConfigFileFieldsSitAtTheirOffsetsAndWriteBackUnchanged
   EXPECT_EQ(ConfigRecord.PresetCountersKept, 1);
   EXPECT_EQ(ConfigRecord.ScreenTitle, "LINE 4");
   EXPECT_EQ(ConfigRecord.AnalogOffsets[7], -12);
-  EXPECT_EQ(ConfigRecord.AlarmPassesBeforeShotEnd, 300);
+  EXPECT_EQ(testsupport::Copy(ConfigRecord.AlarmPassesBeforeShotEnd), 300);
   EXPECT_EQ(ConfigRecord.PlcProtocol, kProtocolSinecL1);
-  EXPECT_EQ(ConfigRecord.IdleAlarmSeconds, 0x1234);
+  EXPECT_EQ(testsupport::Copy(ConfigRecord.IdleAlarmSeconds), 0x1234);
   EXPECT_EQ(ConfigRecord.SpecialFieldLabel, "Batch");
   EXPECT_EQ(ConfigRecord.HeadOpenTimeout[2], Real6(1.5));
   EXPECT_EQ(ConfigRecord.HeadOpenTimeout[1], Real6(0));
@@ -193,7 +193,7 @@ TEST_F(ConfigRecordsTest, ServoMessageCarriesTheErrorNumber) {
   ServoParameters.Components[1].DacNoFlow = 5;
   PushEnter();
   ReadServoFile();
-  EXPECT_EQ(ServoParameters.Components[1].DacNoFlow, 0);
+  EXPECT_EQ(testsupport::Copy(ServoParameters.Components[1].DacNoFlow), 0);
   const std::string message =
       " Servo.dat ikke laest / er slettet (SERVO1.DAT) eller (SERVO2.DAT)  2 ";
   EXPECT_EQ(RowText(2, 1, int(message.size())), message);

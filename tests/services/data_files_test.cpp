@@ -228,8 +228,8 @@ TEST_F(DataFilesTest, BarcodeTextsAndMultiPositionEntries) {
   EXPECT_EQ(BarcodeTextTable[2][5], "ABC-17");
   EXPECT_EQ(BarcodeTextTable[4][20], "LAST TEXT 15ch");
   EXPECT_EQ(BarcodeTextTable[1][0], "");
-  EXPECT_EQ((*MultiPositionTable)[2].Position, 17);
-  EXPECT_EQ((*MultiPositionTable)[2].Mould, 1234);
+  EXPECT_EQ(testsupport::Copy((*MultiPositionTable)[2].Position), 17);
+  EXPECT_EQ(testsupport::Copy((*MultiPositionTable)[2].Mould), 1234);
   EXPECT_EQ((*MultiPositionTable)[40].SetupBytes[24], 0x7E);
 
   WriteBarcodeTextFile();

@@ -57,7 +57,7 @@ TEST_F(MouldPagerTest, MouldRecordFieldsInTheFile) {
   const MouldRecord& m = MouldPageBuffer->Moulds[55];
   EXPECT_EQ(m.Shot1.SetShotTime, Real6(1.5));
   EXPECT_EQ(m.SeparateParts, 1);
-  EXPECT_EQ(m.RobotNumber, 12345);
+  EXPECT_EQ(testsupport::Copy(m.RobotNumber), 12345);
   EXPECT_EQ(m.SetMouldTemperature2, Real6(100));
   EXPECT_EQ(m.MouldName, "Door panel left");
   EXPECT_EQ(m.PauseOutputShot3, 1);
@@ -65,9 +65,9 @@ TEST_F(MouldPagerTest, MouldRecordFieldsInTheFile) {
   EXPECT_EQ(m.PauseBeforeShot3, Real6(1.5));
   EXPECT_EQ(m.Shot(3).SetPercentage[6], Real6(100));
   EXPECT_EQ(m.Shot3.SetPressure[6], -7);
-  EXPECT_EQ(m.PositionNumber, 255);
+  EXPECT_EQ(testsupport::Copy(m.PositionNumber), 255);
   EXPECT_EQ(m.SetupBytes381[8], 0xC3);
-  EXPECT_EQ(MouldPageBuffer->Moulds[54].PositionNumber, 0);
+  EXPECT_EQ(testsupport::Copy(MouldPageBuffer->Moulds[54].PositionNumber), 0);
 
   WriteMouldFile(2);
   EXPECT_EQ(ReadFile("Formda2.dat"), image);
@@ -155,7 +155,7 @@ TEST_F(MouldPagerTest, AMissingFileZeroesThePageAndTheWorkingCopy) {
   EXPECT_EQ(SelectMouldRecord(650, 0, state), 50);
   EXPECT_EQ(PositionOf(50), 0);
   EXPECT_EQ(PositionOf(12), 0);
-  EXPECT_EQ(machine::CurrentMouldRecord.RobotNumber, 0);
+  EXPECT_EQ(testsupport::Copy(machine::CurrentMouldRecord.RobotNumber), 0);
   EXPECT_EQ(testsupport::RowText(2, 1, 48), " Formdata ikke laest / er slettet (FORMDATA.DAT)");
   EXPECT_FALSE(KeysLeft());
 }

@@ -54,13 +54,13 @@ TEST_F(PlcEventFileTest, StoreFieldsAndTheWriteBack) {
   EXPECT_EQ(first.Came, 1);
   EXPECT_EQ(first.Type, 0);
   EXPECT_EQ(first.Day, 0xB310);
-  EXPECT_EQ(first.Seconds, 0x7080);
+  EXPECT_EQ(testsupport::Copy(first.Seconds), 0x7080);
   const PlcEventRecord& last = machine::PlcEventRing[400];
   EXPECT_EQ(last.Code, 1065);
   EXPECT_EQ(last.SecondWord, 0xBEEF);
   EXPECT_EQ(last.Came, 0);
   EXPECT_EQ(last.Type, 1);
-  EXPECT_EQ(last.Seconds, 86399);
+  EXPECT_EQ(testsupport::Copy(last.Seconds), 86399);
   EXPECT_EQ(machine::PreviousMessageBits[0], 0x01);
   EXPECT_EQ(machine::PreviousMessageBits[63], 0x80);
   EXPECT_TRUE(Tones().empty());

@@ -15,6 +15,13 @@
 
 namespace testsupport {
 
+// A field of a packed record as a value: the checks take their arguments by reference,
+// which a field at an odd offset cannot give.
+template <class T>
+constexpr T Copy(T value) {
+  return value;
+}
+
 class PcTest : public ::testing::Test {
  protected:
   void SetUp() override;
