@@ -127,6 +127,16 @@ Handle* OpenHandleOf(FileRec& f) {
   return h;
 }
 
+namespace {
+// The start of every call on an open record file: the call's cost, nothing while an I/O
+// error waits to be read, then the open handle (nil, with the error set, when not open).
+Handle* ReadyHandle(File& f) {
+  ChargeCall();
+  if (IOPending()) return nullptr;
+  return OpenHandleOf(f);
+}
+}  // namespace
+
 void CloseHandle(FileRec& f) {
   if (Handle* h = HandleOf(f)) {
     if (h->stampPending) StampHostFile(h->fd);
@@ -170,10 +180,8 @@ void Rewrite(File& f, uint32_t recSize) {
 }
 
 void BlockRead(File& f, void* buffer, uint32_t count, uint32_t* result) {
-  ChargeCall();
   if (result) *result = 0;
-  if (IOPending()) return;
-  Handle* h = OpenHandleOf(f);
+  Handle* h = ReadyHandle(f);
   if (!h) return;
   if (!h->canRead) return SetIOError(kAccessDenied);
   if (int fault = TakeFault(DosOp::Read)) return SetIOError(fault);
@@ -188,10 +196,8 @@ void BlockRead(File& f, void* buffer, uint32_t count, uint32_t* result) {
 }
 
 void BlockWrite(File& f, const void* buffer, uint32_t count, uint32_t* result) {
-  ChargeCall();
   if (result) *result = 0;
-  if (IOPending()) return;
-  Handle* h = OpenHandleOf(f);
+  Handle* h = ReadyHandle(f);
   if (!h) return;
   if (!h->canWrite) return SetIOError(kAccessDenied);
   if (int fault = TakeFault(DosOp::Write)) return SetIOError(fault);
@@ -214,42 +220,32 @@ void BlockWrite(File& f, const void* buffer, uint32_t count, uint32_t* result) {
 }
 
 void Seek(File& f, int32_t record) {
-  ChargeCall();
-  if (IOPending()) return;
-  Handle* h = OpenHandleOf(f);
+  Handle* h = ReadyHandle(f);
   if (!h) return;
   if (record < 0) return SetIOError(kReadPastEnd);
   ::lseek(h->fd, static_cast<off_t>(record) * f.recSize, SEEK_SET);
 }
 
 int32_t FilePos(File& f) {
-  ChargeCall();
-  if (IOPending()) return 0;
-  Handle* h = OpenHandleOf(f);
+  Handle* h = ReadyHandle(f);
   if (!h) return 0;
   return static_cast<int32_t>(HostPos(h->fd) / f.recSize);
 }
 
 int32_t FileSize(File& f) {
-  ChargeCall();
-  if (IOPending()) return 0;
-  Handle* h = OpenHandleOf(f);
+  Handle* h = ReadyHandle(f);
   if (!h) return 0;
   return static_cast<int32_t>(HostSize(h->fd) / f.recSize);
 }
 
 bool Eof(File& f) {
-  ChargeCall();
-  if (IOPending()) return true;
-  Handle* h = OpenHandleOf(f);
+  Handle* h = ReadyHandle(f);
   if (!h) return true;
   return HostPos(h->fd) >= HostSize(h->fd);
 }
 
 void Truncate(File& f) {
-  ChargeCall();
-  if (IOPending()) return;
-  Handle* h = OpenHandleOf(f);
+  Handle* h = ReadyHandle(f);
   if (!h) return;
   if (!h->canWrite) return SetIOError(kAccessDenied);
   int64_t size = HostSize(h->fd);
