@@ -246,16 +246,7 @@ DateTime UnpackTime(int32_t packed) {
 }
 
 int32_t PackedHostTime(int64_t seconds) {
-  std::time_t s = static_cast<std::time_t>(seconds);
-  std::tm lt{};
-  if (!localtime_r(&s, &lt)) return PackTime(DateTime{});
-  DateTime t;
-  t.year = lt.tm_year + 1900;
-  t.month = lt.tm_mon + 1;
-  t.day = lt.tm_mday;
-  t.hour = lt.tm_hour;
-  t.minute = lt.tm_min;
-  t.second = lt.tm_sec;
+  DateTime t = HostLocalDateTime(seconds);
   // A packed stamp holds the years 1980 to 2107 only.
   if (t.year < 1980) t = DateTime{};
   if (t.year > 2107) t = DateTime{2107, 12, 31, 23, 59, 58, 0, 0};

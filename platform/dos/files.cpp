@@ -305,36 +305,37 @@ void Rename(FileRec& f, std::string_view newName) {
   f.name = std::string(newName);
 }
 
-void GetFAttr(FileRec& f, uint8_t& attr) {
+namespace {
+// The host file of an attribute call; false, with DosError set, when there is none.
+bool StatNamedFile(const FileRec& f, Resolved& r, struct stat& st) {
   ChargeCall();
-  attr = 0;
-  Resolved r = Resolve(f.name);
+  r = Resolve(f.name);
   if (f.name.empty() || r.error) {
     DosError = f.name.empty() ? kFileNotFound : kPathNotFound;
-    return;
+    return false;
   }
-  struct stat st {};
   if (!r.exists || ::stat(r.hostPath.c_str(), &st) != 0) {
     DosError = kFileNotFound;
-    return;
+    return false;
   }
+  return true;
+}
+}  // namespace
+
+void GetFAttr(FileRec& f, uint8_t& attr) {
+  attr = 0;
+  Resolved r;
+  struct stat st {};
+  if (!StatNamedFile(f, r, st)) return;
   attr = S_ISDIR(st.st_mode) ? Directory : Archive;
   if (WriteProtected(st)) attr |= ReadOnly;
   DosError = 0;
 }
 
 void SetFAttr(FileRec& f, uint8_t attr) {
-  ChargeCall();
-  Resolved r = Resolve(f.name);
-  if (f.name.empty() || r.error) {
-    DosError = f.name.empty() ? kFileNotFound : kPathNotFound;
-    return;
-  }
+  Resolved r;
   struct stat st {};
-  if (!r.exists || ::stat(r.hostPath.c_str(), &st) != 0) {
-    DosError = kFileNotFound;
-    return;
-  }
+  if (!StatNamedFile(f, r, st)) return;
   if ((attr & (Directory | VolumeID)) || S_ISDIR(st.st_mode)) {
     DosError = kAccessDenied;
     return;

@@ -50,21 +50,27 @@ void EnsureStarted() {
                                     &t.hour, &t.minute, &t.second) >= 3) {
     calendar->startLocalNs = FromDateTime(t);
   } else {
-    std::time_t now = std::time(nullptr);
-    std::tm lt{};
-    localtime_r(&now, &lt);
-    t.year = lt.tm_year + 1900;
-    t.month = lt.tm_mon + 1;
-    t.day = lt.tm_mday;
-    t.hour = lt.tm_hour;
-    t.minute = lt.tm_min;
-    t.second = lt.tm_sec;
-    calendar->startLocalNs = FromDateTime(t);
+    calendar->startLocalNs = FromDateTime(HostLocalDateTime(std::time(nullptr)));
   }
   // The machine clock may already have run a little (module initialisations).
   if (HasPc()) calendar->startLocalNs -= pc().clock.Now();
 }
 }  // namespace
+
+DateTime HostLocalDateTime(int64_t secondsSince1970) {
+  std::time_t s = static_cast<std::time_t>(secondsSince1970);
+  std::tm lt{};
+  DateTime t;
+  if (!localtime_r(&s, &lt)) return t;
+  t.year = lt.tm_year + 1900;
+  t.month = lt.tm_mon + 1;
+  t.day = lt.tm_mday;
+  t.hour = lt.tm_hour;
+  t.minute = lt.tm_min;
+  t.second = lt.tm_sec;
+  t.dayOfWeek = lt.tm_wday;
+  return t;
+}
 
 DateTime ToDateTime(int64_t localNs) {
   DateTime t;

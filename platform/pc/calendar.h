@@ -26,6 +26,10 @@ void SetDosNow(int64_t localNs);
 int64_t CmosNowNs();
 void SetCmosNow(int64_t localNs);
 
+// The host's local time of a moment given in seconds since 1970 (file stamps, the start
+// moment when no START setting is given).
+DateTime HostLocalDateTime(int64_t secondsSince1970);
+
 // Calendar arithmetic on local nanoseconds since 1970.
 DateTime ToDateTime(int64_t localNs);
 int64_t FromDateTime(const DateTime& t);  // uses year..hundredths; dayOfWeek is ignored

@@ -86,21 +86,16 @@ TEST_F(ErrorBufferTest, ShotHeadComesFromTheShotsEntryOnlyForShotsOneToThree) {
   machine::HeadsPerShot[2] = 0;
   machine::HeadsPerShot[3] = 2;
   CurrentHead = 7;
-  CurrentShot = 4;
-  SelectShotHead();
-  EXPECT_EQ(CurrentHead, 7);
-  CurrentShot = 0;
-  SelectShotHead();
-  EXPECT_EQ(CurrentHead, 7);
-  CurrentShot = 3;
-  SelectShotHead();
-  EXPECT_EQ(CurrentHead, 2);
-  CurrentShot = 2;
-  SelectShotHead();
-  EXPECT_EQ(CurrentHead, 0);
-  CurrentShot = 1;
-  SelectShotHead();
-  EXPECT_EQ(CurrentHead, 1);
+  // In order: shots outside 1..3 leave the head as it was.
+  const struct {
+    uint8_t shot;
+    uint8_t head;
+  } cases[] = {{4, 7}, {0, 7}, {3, 2}, {2, 0}, {1, 1}};
+  for (const auto& c : cases) {
+    CurrentShot = c.shot;
+    SelectShotHead();
+    EXPECT_EQ(CurrentHead, c.head) << "shot " << int(c.shot);
+  }
 }
 
 TEST_F(ErrorBufferTest, MouldMissingHookChangesNothing) {
