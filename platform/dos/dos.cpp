@@ -390,12 +390,6 @@ void GetTime(uint16_t& hour, uint16_t& minute, uint16_t& second, uint16_t& hundr
 }
 
 namespace {
-int DaysInMonth(int year, int month) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : kDays[month - 1];
-}
-
 void MoveDosClock(const DateTime& t) {
   SetDosNow(FromDateTime(t));
   if (pc().bios) pc().bios->RebaseTicks();
@@ -405,7 +399,7 @@ void MoveDosClock(const DateTime& t) {
 bool SetDate(uint16_t year, uint16_t month, uint16_t day) {
   ChargeCall();
   if (year < 1980 || year > 2099 || month < 1 || month > 12 || day < 1 ||
-      day > DaysInMonth(year, month))
+      day > DaysInMonth(month, year))
     return false;
   DateTime t = DosNow();
   t.year = year;

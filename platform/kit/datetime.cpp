@@ -107,16 +107,6 @@ DayNumber Today() {
   return DMYtoDate(t.day, t.month, t.year);
 }
 
-bool IsLeapYear(int year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int DaysInMonth(int month, int year) {
-  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12) return 0;
-  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
-}
-
 bool ValidDate(int day, int month, int year) {
   return year >= kFirstYear && year <= kLastYear && day >= 1 && day <= DaysInMonth(month, year);
 }

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/pc/calendar.h"
+
 namespace platform::kit {
 
 using DayNumber = uint16_t;
@@ -27,8 +29,8 @@ int32_t CurrentTime();  // seconds since midnight
 int32_t TimeMs();       // milliseconds since midnight
 DayNumber Today();
 
-bool IsLeapYear(int year);
-int DaysInMonth(int month, int year);
+using platform::DaysInMonth;
+using platform::IsLeapYear;
 bool ValidDate(int day, int month, int year);
 // kBadDate for a date that does not exist or lies outside 1900..2078.
 DayNumber DMYtoDate(int day, int month, int year);

@@ -57,6 +57,16 @@ void EnsureStarted() {
 }
 }  // namespace
 
+bool IsLeapYear(int year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int DaysInMonth(int month, int year) {
+  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12) return 0;
+  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
 DateTime HostLocalDateTime(int64_t secondsSince1970) {
   std::time_t s = static_cast<std::time_t>(secondsSince1970);
   std::tm lt{};

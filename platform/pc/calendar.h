@@ -26,6 +26,10 @@ void SetDosNow(int64_t localNs);
 int64_t CmosNowNs();
 void SetCmosNow(int64_t localNs);
 
+bool IsLeapYear(int year);
+// Days of the month (1..12) in the year; 0 for a month outside 1..12.
+int DaysInMonth(int month, int year);
+
 // The host's local time of a moment given in seconds since 1970 (file stamps, the start
 // moment when no START setting is given).
 DateTime HostLocalDateTime(int64_t secondsSince1970);
