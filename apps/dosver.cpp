@@ -1,4 +1,4 @@
-#include "platform/pc/program.h"
+#include "platform/assembly/program.h"
 #include "tools/dos_version.h"
 
 int main(int argc, char** argv) {

@@ -4,8 +4,10 @@
 #include <cstring>
 #include <string>
 
+#include "cycle/command_line.h"
 #include "cycle/config_load.h"
 #include "cycle/control_log_sampling.h"
+#include "cycle/cycle_variables.h"
 #include "cycle/error_buffer.h"
 #include "cycle/flow_measurement.h"
 #include "cycle/idle_loop.h"
@@ -23,8 +25,8 @@
 #include "platform/dos/dos.h"
 #include "platform/kit/crt.h"
 #include "platform/kit/datetime.h"
+#include "platform/module_state.h"
 #include "platform/pascal/runtime.h"
-#include "platform/pc/module_state.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/printer.h"
 #include "services/data_files.h"
@@ -41,9 +43,6 @@ namespace cycle {
 
 namespace {
 struct CollectorMainState {
-  uint8_t forWindows = 0;
-  uint8_t kontor = 0;
-  uint8_t noPlc = 0;
   platform::ExitProcedure savedExitProc = nullptr;
   platform::FarPointer savedInt0AVector{};
   bool hooked = false;
@@ -68,9 +67,6 @@ void Take(bool taken) {
 }
 }  // namespace
 
-uint8_t& ForWindowsFlag = collector->forWindows;
-uint8_t& KontorFlag = collector->kontor;
-uint8_t& NoPlcFlag = collector->noPlc;
 platform::FarPointer& SavedInt0AVector = collector->savedInt0AVector;
 uint32_t& IoCardIrqCount = collector->ioCardIrqCount;
 

@@ -10,11 +10,6 @@
 
 namespace cycle {
 
-// Command-line flags: all 0 until the first command-line word is read; at most one is set.
-extern uint8_t& ForWindowsFlag;  // "FORWINDOWS": no interrupt hook, no DAC set-up at start
-extern uint8_t& KontorFlag;      // "KONTOR": as FORWINDOWS, and office mode (no strobe, no counts)
-extern uint8_t& NoPlcFlag;       // "NOPLC": the PLC serial port is COM2
-
 // Vector 0Ah as it was before the collector's interrupt procedure went in; nil when it was
 // not installed.
 extern platform::FarPointer& SavedInt0AVector;
@@ -25,7 +20,7 @@ extern uint32_t& IoCardIrqCount;
 [[noreturn]] void MainBlock();
 // Start-up, then the machine cycle without end.
 [[noreturn]] void CollectorMain();
-// Reads the first command-line word into the flags.
+// Reads the first command-line word into the flags of cycle/command_line.h.
 void ReadCommandLine();
 // Interrupt procedure on vector 0Ah (IRQ2): output bit 6 of both I/O cards on, counts.
 void IoCardInterrupt();

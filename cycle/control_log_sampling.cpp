@@ -1,7 +1,7 @@
 #include "cycle/control_log_sampling.h"
 
+#include "platform/module_state.h"
 #include "platform/pascal/runtime.h"
-#include "platform/pc/module_state.h"
 
 namespace cycle {
 

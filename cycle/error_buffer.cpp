@@ -1,8 +1,8 @@
 #include "cycle/error_buffer.h"
 
-#include "cycle/idle_loop.h"
+#include "cycle/cycle_variables.h"
 #include "machine/set_flow_output.h"
-#include "platform/pc/module_state.h"
+#include "platform/module_state.h"
 
 namespace cycle {
 

@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
+#include "cycle/cycle_variables.h"
 #include "cycle/error_buffer.h"
 #include "cycle/event_journal.h"
-#include "cycle/idle_loop.h"
 #include "machine/flow_cards.h"
 #include "machine/plc_values.h"
 #include "platform/dos/dos.h"
 #include "platform/kit/crt.h"
 #include "platform/kit/datetime.h"
 #include "platform/kit/windows.h"
+#include "platform/module_state.h"
 #include "platform/pascal/format.h"
-#include "platform/pc/module_state.h"
 #include "services/data_files.h"
 #include "services/message_boxes.h"
 #include "services/startup_units.h"

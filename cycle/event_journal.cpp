@@ -5,7 +5,7 @@
 #include "machine/plc_values.h"
 #include "platform/dos/dos.h"
 #include "platform/kit/datetime.h"
-#include "platform/pc/module_state.h"
+#include "platform/module_state.h"
 
 namespace cycle {
 

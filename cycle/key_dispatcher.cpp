@@ -1,7 +1,7 @@
 #include "cycle/key_dispatcher.h"
 
 #include "platform/kit/crt.h"
-#include "platform/pc/module_state.h"
+#include "platform/module_state.h"
 #include "platform/pc/standin.h"
 
 namespace cycle {

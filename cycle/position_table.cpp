@@ -1,10 +1,10 @@
 #include "cycle/position_table.h"
 
-#include "cycle/idle_loop.h"
+#include "cycle/cycle_variables.h"
 #include "platform/dos/dos.h"
 #include "platform/kit/crt.h"
+#include "platform/module_state.h"
 #include "platform/pascal/format.h"
-#include "platform/pc/module_state.h"
 #include "services/config_records.h"
 #include "services/data_files.h"
 #include "services/message_boxes.h"

@@ -1,6 +1,6 @@
 #include "cycle/printer_output.h"
 
-#include "platform/pc/module_state.h"
+#include "platform/module_state.h"
 
 namespace cycle {
 

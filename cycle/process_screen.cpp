@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "cycle/idle_loop.h"
+#include "cycle/cycle_variables.h"
 #include "platform/kit/crt.h"
 #include "platform/kit/datetime.h"
 #include "platform/kit/windows.h"

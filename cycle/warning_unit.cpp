@@ -3,15 +3,15 @@
 #include <bit>
 #include <string>
 
+#include "cycle/cycle_variables.h"
 #include "cycle/error_buffer.h"
 #include "cycle/error_buffer_unit.h"
-#include "cycle/idle_loop.h"
 #include "machine/flow_cards.h"
 #include "platform/kit/crt.h"
 #include "platform/kit/datetime.h"
 #include "platform/kit/windows.h"
+#include "platform/module_state.h"
 #include "platform/pascal/format.h"
-#include "platform/pc/module_state.h"
 #include "services/message_boxes.h"
 #include "services/variant.h"
 

@@ -1,7 +1,7 @@
 #include "machine/flow_regulation.h"
 
+#include "cycle/cycle_variables.h"
 #include "cycle/flow_measurement.h"
-#include "cycle/idle_loop.h"
 #include "machine/flow_cards.h"
 #include "machine/set_flow_output.h"
 #include "platform/kit/datetime.h"

@@ -1,6 +1,6 @@
 #include "machine/io_cards.h"
 
-#include "platform/pc/module_state.h"
+#include "platform/module_state.h"
 #include "platform/pc/pc.h"
 
 namespace machine {

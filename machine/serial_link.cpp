@@ -1,8 +1,8 @@
 #include "machine/serial_link.h"
 
-#include "cycle/collector_main.h"
+#include "cycle/command_line.h"
+#include "platform/module_state.h"
 #include "platform/pc/clock.h"
-#include "platform/pc/module_state.h"
 #include "platform/pc/pc.h"
 #include "services/config_records.h"
 #include "services/startup_units.h"

@@ -1,9 +1,9 @@
 #include "machine/set_flow_output.h"
 
-#include "cycle/idle_loop.h"
+#include "cycle/cycle_variables.h"
 #include "platform/kit/datetime.h"
+#include "platform/module_state.h"
 #include "platform/pascal/runtime.h"
-#include "platform/pc/module_state.h"
 #include "platform/pc/pc.h"
 #include "services/config_records.h"
 

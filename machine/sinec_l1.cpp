@@ -1,8 +1,8 @@
 #include "machine/sinec_l1.h"
 
 #include "machine/serial_link.h"
+#include "platform/module_state.h"
 #include "platform/pc/clock.h"
-#include "platform/pc/module_state.h"
 #include "platform/pc/pc.h"
 #include "services/startup_units.h"
 

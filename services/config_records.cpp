@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "cycle/idle_loop.h"
+#include "cycle/config_flags.h"
 #include "cycle/limits.h"
-#include "platform/pc/module_state.h"
+#include "platform/module_state.h"
 #include "services/data_files.h"
 
 namespace services {

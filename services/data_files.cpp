@@ -3,15 +3,15 @@
 #include <cstring>
 #include <string>
 
-#include "cycle/idle_loop.h"
+#include "cycle/config_flags.h"
 #include "machine/plc_values.h"
 #include "platform/dos/dos.h"
 #include "platform/kit/crt.h"
 #include "platform/kit/datetime.h"
 #include "platform/kit/windows.h"
+#include "platform/module_state.h"
 #include "platform/pascal/format.h"
 #include "platform/pascal/runtime.h"
-#include "platform/pc/module_state.h"
 #include "platform/pc/pc.h"
 #include "services/message_boxes.h"
 #include "services/variant.h"

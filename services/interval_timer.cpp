@@ -1,8 +1,8 @@
 #include "services/interval_timer.h"
 
+#include "platform/module_state.h"
 #include "platform/pascal/runtime.h"
 #include "platform/pc/interrupts.h"
-#include "platform/pc/module_state.h"
 #include "platform/pc/pc.h"
 
 namespace services {

@@ -2,14 +2,15 @@
 
 #include <string>
 
-#include "cycle/idle_loop.h"
+#include "cycle/config_flags.h"
+#include "cycle/cycle_variables.h"
 #include "cycle/printer_output.h"
 #include "machine/flow_cards.h"
 #include "platform/kit/crt.h"
 #include "platform/kit/windows.h"
+#include "platform/module_state.h"
 #include "platform/pascal/cp437.h"
 #include "platform/pascal/runtime.h"
-#include "platform/pc/module_state.h"
 #include "platform/pc/pc.h"
 #include "services/startup_units.h"
 #include "services/variant.h"

@@ -4,8 +4,8 @@
 
 #include "machine/set_flow_output.h"
 #include "platform/dos/dos.h"
+#include "platform/module_state.h"
 #include "platform/pascal/runtime.h"
-#include "platform/pc/module_state.h"
 #include "services/data_files.h"
 #include "services/message_boxes.h"
 

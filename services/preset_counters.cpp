@@ -1,7 +1,7 @@
 #include "services/preset_counters.h"
 
 #include "cycle/flow_measurement.h"
-#include "platform/pc/module_state.h"
+#include "platform/module_state.h"
 #include "services/data_files.h"
 #include "services/message_boxes.h"
 

@@ -5,12 +5,12 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/overlay.h"
 #include "platform/kit/crt.h"
-#include "platform/kit/screen.h"
+#include "platform/module_state.h"
 #include "platform/pascal/checked_array.h"
 #include "platform/pascal/runtime.h"
 #include "platform/pc/interrupts.h"
-#include "platform/pc/module_state.h"
 #include "platform/pc/pc.h"
+#include "platform/pc/video_memory.h"
 
 namespace services {
 

@@ -9,7 +9,7 @@
 // byte (bits 3..0 in the upper half); bit 7 high, bit 6 low and bit 4 high puts the value
 // together on the output. Bits 0 and 1 select the board's channel (3 selects none).
 //
-// As the machine's set-flow source, each channel's output becomes a set flow through a
+// As the dosing machine's set-flow source, each channel's output becomes a set flow through a
 // linear characteristic: (output - zero-flow value) x g/s per step, never below 0.
 #pragma once
 
@@ -17,7 +17,7 @@
 #include <cstdint>
 
 #include "platform/pc/bus.h"
-#include "sim/machine_model.h"
+#include "sim/dosing_machine.h"
 
 namespace sim {
 

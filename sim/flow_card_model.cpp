@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "sim/machine_model.h"
+#include "sim/dosing_machine.h"
 
 namespace sim {
 
-FlowCardModel::FlowCardModel(MachineModel& machine, int card, uint16_t segment)
-    : machine_(machine), card_(card), segment_(segment) {}
+FlowCardModel::FlowCardModel(DosingMachine& dosingMachine, int card, uint16_t segment)
+    : dosingMachine_(dosingMachine), card_(card), segment_(segment) {}
 
 uint16_t FlowCardModel::Count(int channel) {
   int i = channel - 1;
   if (fixed_[i] >= 0) return static_cast<uint16_t>(std::min(fixed_[i], 0xFFFF));
-  machine_.Sync();
-  double flow = machine_.ActualFlow(3 * (card_ - 1) + channel);
+  dosingMachine_.Sync();
+  double flow = dosingMachine_.ActualFlow(3 * (card_ - 1) + channel);
   double count;
   if (mode_[i] == 0) {
     count = flow * scale_[i];
@@ -52,9 +52,9 @@ uint8_t FlowCardModel::Read(uint32_t address) {
       readyTaken_ = true;
       return 0x00;
     case 0x400:
-      return machine_.FlowCardSecondInput(card_);
+      return dosingMachine_.FlowCardSecondInput(card_);
     case 0x800:
-      return machine_.FlowCardInputByte(card_);
+      return dosingMachine_.FlowCardInputByte(card_);
     default:
       return 0xFF;
   }
@@ -83,7 +83,7 @@ void FlowCardModel::Write(uint32_t address, uint8_t value) {
       break;
     case 0x400:
       latch_ = value;
-      machine_.FlowCardOutputWritten(card_, value);
+      dosingMachine_.FlowCardOutputWritten(card_, value);
       break;
     default:
       break;

@@ -5,9 +5,9 @@
 //   read     +04h, +06h, +08h counts of channels 1..3 (16-bit, high byte first),
 //            +21h busy byte (0 = counts ready), +400h second input byte,
 //            +800h input byte (active low)
-// Everything else reads FFh and ignores writes. The counts follow the machine's actual flows:
-// in mode 0 the count rises with the flow, in any other mode it is a period that falls as the
-// flow rises.
+// Everything else reads FFh and ignores writes. The counts follow the dosing machine's actual
+// flows: in mode 0 the count rises with the flow, in any other mode it is a period that falls as
+// the flow rises.
 #pragma once
 
 #include <array>
@@ -17,13 +17,13 @@
 
 namespace sim {
 
-class MachineModel;
+class DosingMachine;
 
 class FlowCardModel : public platform::BusDevice {
  public:
   static constexpr uint32_t kWindowSize = 0x1000;
 
-  FlowCardModel(MachineModel& machine, int card, uint16_t segment);
+  FlowCardModel(DosingMachine& dosingMachine, int card, uint16_t segment);
 
   uint8_t Read(uint32_t address) override;
   void Write(uint32_t address, uint8_t value) override;
@@ -59,7 +59,7 @@ class FlowCardModel : public platform::BusDevice {
   uint8_t OutputLatch() const { return latch_; }
 
  private:
-  MachineModel& machine_;
+  DosingMachine& dosingMachine_;
   int card_;
   uint16_t segment_;
   std::array<uint8_t, 3> mode_{};

@@ -1,6 +1,6 @@
 #include "sim/io_card_model.h"
 
-#include "sim/machine_model.h"
+#include "sim/dosing_machine.h"
 
 namespace sim {
 
@@ -124,19 +124,19 @@ uint8_t IntervalTimerModel::Read(int reg) {
 
 // ---- IoCardModel ----
 
-IoCardModel::IoCardModel(MachineModel& machine, int head, uint16_t base)
-    : machine_(machine),
+IoCardModel::IoCardModel(DosingMachine& dosingMachine, int head, uint16_t base)
+    : dosingMachine_(dosingMachine),
       head_(head),
       base_(base),
-      timer_([&machine] { return machine.Now(); },
-             [&machine, head] {
-               machine.Sync();
-               return machine.Head(head).OpenNs(machine.Now());
+      timer_([&dosingMachine] { return dosingMachine.Now(); },
+             [&dosingMachine, head] {
+               dosingMachine.Sync();
+               return dosingMachine.Head(head).OpenNs(dosingMachine.Now());
              }) {}
 
 uint8_t IoCardModel::In8(uint16_t port) {
   int offset = port - base_;
-  int64_t now = machine_.Now();
+  int64_t now = dosingMachine_.Now();
   switch (offset) {
     case 0x00: {
       uint16_t v = now >= adcReadyAt_ ? adcPending_ : adcResult_;
@@ -144,12 +144,12 @@ uint8_t IoCardModel::In8(uint16_t port) {
       return static_cast<uint8_t>((adcControl_ & 0x20) ? (v >> 8) & 0x0F : v & 0xFF);
     }
     case 0x04:
-      return machine_.IoCardInputByte(head_);
+      return dosingMachine_.IoCardInputByte(head_);
     case 0x08:
     case 0x0C:
     case 0x10:
-      machine_.Sync();
-      return machine_.Head(head_).ReadPresetByte((offset - 0x08) / 4, now);
+      dosingMachine_.Sync();
+      return dosingMachine_.Head(head_).ReadPresetByte((offset - 0x08) / 4, now);
     case 0x14:
     case 0x15:
     case 0x16:
@@ -162,12 +162,12 @@ uint8_t IoCardModel::In8(uint16_t port) {
 
 void IoCardModel::Out8(uint16_t port, uint8_t value) {
   int offset = port - base_;
-  int64_t now = machine_.Now();
+  int64_t now = dosingMachine_.Now();
   switch (offset) {
     case 0x00:
       if ((value & 0x80) && !(adcControl_ & 0x80)) {
         if (now >= adcReadyAt_) adcResult_ = adcPending_;
-        adcPending_ = machine_.AnalogRaw(head_, value & 7);
+        adcPending_ = dosingMachine_.AnalogRaw(head_, value & 7);
         adcReadyAt_ = now + conversionNs;
         ++conversions_[value & 7];
       }
@@ -176,19 +176,19 @@ void IoCardModel::Out8(uint16_t port, uint8_t value) {
     case 0x04:
       latch_ = value;
       ++outputWrites_;
-      machine_.IoCardOutputWritten(head_, value);
+      dosingMachine_.IoCardOutputWritten(head_, value);
       break;
     case 0x08:
     case 0x0C:
     case 0x10:
-      machine_.Sync();
-      machine_.Head(head_).WritePresetByte((offset - 0x08) / 4, value, now);
+      dosingMachine_.Sync();
+      dosingMachine_.Head(head_).WritePresetByte((offset - 0x08) / 4, value, now);
       break;
     case 0x14:
     case 0x15:
     case 0x16:
     case 0x17:
-      machine_.Sync();
+      dosingMachine_.Sync();
       timer_.Write(offset - 0x14, value);
       break;
     default:

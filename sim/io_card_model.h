@@ -3,7 +3,7 @@
 //         a conversion, bit 5 selects the high byte for reading), 12-bit result read
 //   +04h  output latch when written, active-low input byte when read
 //   +08h, +0Ch, +10h  preset shot timer, low, middle and high byte (the head's drive,
-//         MixingHead in the machine model, counts it down while the head is open)
+//         MixingHead in the dosing machine, counts it down while the head is open)
 //   +14h..+17h  interval timer chip: counters 0, 1, 2 and the control word
 // The chip's counters 0 and 1 divide a 1 MHz oscillator; counter 1's output clocks
 // counter 2, whose gate is wired to the head's open signal.
@@ -17,7 +17,7 @@
 
 namespace sim {
 
-class MachineModel;
+class DosingMachine;
 
 // Three 16-bit down counters programmed like the PC's timer chip: a control word per counter
 // (counter, read/write mode, counting mode; read/write mode 0 latches the count), the count
@@ -26,7 +26,7 @@ class MachineModel;
 // 3 run round from their reload value; the others count down through 0 and wrap.
 class IntervalTimerModel {
  public:
-  // now: machine time in ns; gate2: ns the gate of counter 2 has been high.
+  // now: PC time in ns; gate2: ns the gate of counter 2 has been high.
   IntervalTimerModel(std::function<int64_t()> now, std::function<int64_t()> gate2);
 
   void Write(int reg, uint8_t value);  // 0..2 counters, 3 control word
@@ -66,7 +66,7 @@ class IntervalTimerModel {
 
 class IoCardModel : public platform::BusDevice {
  public:
-  IoCardModel(MachineModel& machine, int head, uint16_t base);
+  IoCardModel(DosingMachine& dosingMachine, int head, uint16_t base);
 
   uint8_t In8(uint16_t port) override;
   void Out8(uint16_t port, uint8_t value) override;
@@ -82,7 +82,7 @@ class IoCardModel : public platform::BusDevice {
   int64_t conversionNs = 25'000;  // a result read earlier is the previous one
 
  private:
-  MachineModel& machine_;
+  DosingMachine& dosingMachine_;
   int head_;
   uint16_t base_;
   uint8_t latch_ = 0;

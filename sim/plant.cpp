@@ -5,13 +5,13 @@
 
 namespace sim {
 
-Plant::Plant(platform::Pc& machinePc)
-    : pc(machinePc),
-      machine(machinePc.clock),
-      flowCard1(machine, 1, kFlowCard1Segment),
-      flowCard2(machine, 2, kFlowCard2Segment),
-      ioCard1(machine, 1, kIoCard1Base),
-      ioCard2(machine, 2, kIoCard2Base) {
+Plant::Plant(platform::Pc& thePc)
+    : pc(thePc),
+      dosingMachine(thePc.clock),
+      flowCard1(dosingMachine, 1, kFlowCard1Segment),
+      flowCard2(dosingMachine, 2, kFlowCard2Segment),
+      ioCard1(dosingMachine, 1, kIoCard1Base),
+      ioCard2(dosingMachine, 2, kIoCard2Base) {
   pc.bus.RegisterWindow(kFlowCard1Segment, FlowCardModel::kWindowSize, &flowCard1);
   pc.bus.RegisterWindow(kFlowCard2Segment, FlowCardModel::kWindowSize, &flowCard2);
   pc.bus.RegisterPorts(kIoCard1Base, kIoCard1Base + kIoCardPorts - 1, &ioCard1);

@@ -1,24 +1,25 @@
-// The simulated plant of one machine: the machine model with the two flow-counter cards
+// The simulated plant on one PC: the dosing machine with the two flow-counter cards
 // (windows D800h and D900h), the two head I/O cards (ports 300h and 380h), the two DAC boards
-// (ports 1300h/1301h and 1380h/1381h) and the output port 320h on its bus. The machine takes
-// its set flows from its settable table until the DAC boards are plugged in as the source:
-//   plant->machine.UseFlowSource(&plant->dacBoards);
+// (ports 1300h/1301h and 1380h/1381h) and the output port 320h on the PC's bus. The dosing
+// machine takes its set flows from its settable table until the DAC boards are plugged in as
+// the source:
+//   plant->dosingMachine.UseFlowSource(&plant->dacBoards);
 //
 //   std::unique_ptr<sim::Plant> plant = sim::InstallPlant(platform::pc());
-//   plant->machine.SetMeasuringAllowed(true);
-//   plant->machine.PulseStrobe(plant->machine.Now() + 1'000'000, 200'000'000);
+//   plant->dosingMachine.SetMeasuringAllowed(true);
+//   plant->dosingMachine.PulseStrobe(plant->dosingMachine.Now() + 1'000'000, 200'000'000);
 //
-// The plant takes its devices off the bus when it goes before its machine; when the machine
-// went first (a test's teardown) it leaves the bus alone. A new machine (a restarted program)
+// The plant takes its devices off the bus when it goes before its PC; when the PC went first
+// (a test's teardown) the registrations are gone already. A new PC (a restarted program)
 // needs a plant of its own.
 #pragma once
 
 #include <memory>
 
 #include "sim/dac_board_model.h"
+#include "sim/dosing_machine.h"
 #include "sim/flow_card_model.h"
 #include "sim/io_card_model.h"
-#include "sim/machine_model.h"
 #include "sim/output_port_model.h"
 #include "sim/plc_peer.h"
 
@@ -45,7 +46,7 @@ class Plant {
   IoCardModel& IoCard(int head) { return head == 2 ? ioCard2 : ioCard1; }
 
   platform::Pc& pc;
-  MachineModel machine;
+  DosingMachine dosingMachine;
   FlowCardModel flowCard1;
   FlowCardModel flowCard2;
   IoCardModel ioCard1;
@@ -55,7 +56,7 @@ class Plant {
   PlcPeer plc;
 };
 
-// Builds the default plant and registers its cards on the machine's bus.
+// Builds the default plant and registers its cards on the PC's bus.
 std::unique_ptr<Plant> InstallPlant(platform::Pc& pc);
 
 }  // namespace sim

@@ -1,5 +1,5 @@
-// The machine's PLC on the far end of the PC's serial line: a 3964R partner that serves RK512
-// fetch and send telegrams from data blocks it holds in memory, or a SINEC L1 slave that
+// The dosing machine's PLC on the far end of the PC's serial line: a 3964R partner that serves
+// RK512 fetch and send telegrams from data blocks it holds in memory, or a SINEC L1 slave that
 // answers the PC's master request with its 64 data bytes. Faults can be switched on to see
 // how the PC's side copes: silence, a wrong control character, a bad block check, a non-zero
 // reaction byte, a short or over-long answer, a transmitter that never empties.
@@ -35,7 +35,7 @@ enum class PlcFault : uint8_t {
 
 // One thing the PC put on the line, as the PLC saw it.
 struct PlcLineEvent {
-  int64_t time;   // machine time in ns
+  int64_t time;   // PC time in ns
   bool isBreak;   // a break edge rather than a byte
   bool breakOn;   // for a break edge
   uint8_t value;  // for a byte

@@ -4,7 +4,6 @@
 
 #include "platform/dos/dos.h"
 #include "platform/pascal/runtime.h"
-#include "platform/pc/program.h"
 
 namespace tools {
 
@@ -14,8 +13,8 @@ void ShowDosVersion() {
   uint16_t version = platform::dos::DosVersion();
   int major = version & 0xFF;
   int minor = version >> 8;
-  platform::WriteStandardOutput("This is DOS version " + std::to_string(major) + "." +
-                                std::to_string(minor) + "\r\n");
+  platform::dos::WriteStandardOutput("This is DOS version " + std::to_string(major) + "." +
+                                     std::to_string(minor) + "\r\n");
   platform::Halt(major);
 }
 

@@ -1,6 +1,6 @@
 #include "viewer/help_unit.h"
 
-#include "platform/pc/module_state.h"
+#include "platform/module_state.h"
 #include "platform/pc/standin.h"
 
 namespace viewer {

@@ -4,18 +4,18 @@
 
 #include "platform/backend/headless.h"
 #include "platform/backend/terminal.h"
-#include "platform/kit/screen.h"
 #include "platform/pascal/cp437.h"
 #include "platform/pc/pc.h"
+#include "platform/pc/video_memory.h"
 
 namespace platform {
 
-std::unique_ptr<Backend> MakeBackend(Pc& machine) {
-  if (machine.Options().display == DisplayKind::Terminal) {
-    if (auto terminal = TerminalBackend::Open(machine)) return terminal;
+std::unique_ptr<Backend> MakeBackend(Pc& thePc) {
+  if (thePc.Options().display == DisplayKind::Terminal) {
+    if (auto terminal = TerminalBackend::Open(thePc)) return terminal;
     std::fputs("no usable terminal: running without a screen\n", stderr);
   }
-  return std::make_unique<HeadlessBackend>(machine);
+  return std::make_unique<HeadlessBackend>(thePc);
 }
 
 std::string ScreenText(const Screen& screen) {

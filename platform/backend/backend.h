@@ -15,6 +15,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/pc/key_source.h"
+
 namespace platform {
 
 class Pc;
@@ -27,19 +29,10 @@ struct KeyScriptExhausted : std::runtime_error {
       : std::runtime_error("the program waits for a key and the key script is empty") {}
 };
 
-class Backend {
+// The backend is the key source of the BIOS key buffer (PollKeys, KeyStarved).
+class Backend : public KeySource {
  public:
-  explicit Backend(Pc& machine) : machine_(machine) {}
-  virtual ~Backend() = default;
-
-  // Moves keys typed (or due in the script) into the BIOS keyboard buffer. Called by the
-  // keyboard whenever the program looks for a key.
-  virtual void PollKeys() {}
-  // The program waits for a key (a read, or polling longer than the set idle time) and no
-  // key can come any more: a headless program writes its dump and ends with its own exit
-  // code; in a test this throws KeyScriptExhausted. A terminal never starves; nor does a
-  // script whose next key is still to come at a later time.
-  virtual void KeyStarved() {}
+  explicit Backend(Pc& thePc) : pc_(thePc) {}
   // Shows the screen if it changed; called often from the clock, draws at most ~50 times a
   // second.
   virtual void Refresh() {}
@@ -47,12 +40,12 @@ class Backend {
   virtual void Shutdown(int /*exitCode*/) {}
 
  protected:
-  Pc& machine_;
+  Pc& pc_;
 };
 
-// The backend the machine's options ask for (terminal or headless). A terminal that cannot
+// The backend the PC's options ask for (terminal or headless). A terminal that cannot
 // be set up (no terminal description) falls back to headless.
-std::unique_ptr<Backend> MakeBackend(Pc& machine);
+std::unique_ptr<Backend> MakeBackend(Pc& thePc);
 
 // The screen as text: rows 1..25 in UTF-8, each ended by "\n", blanks at the ends of the
 // rows cut off (code page 437 control glyphs shown as their pictures, 00h as a blank).

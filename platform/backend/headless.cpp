@@ -3,28 +3,28 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/kit/keyboard.h"
-#include "platform/kit/screen.h"
 #include "platform/pascal/runtime.h"
+#include "platform/pc/key_buffer.h"
 #include "platform/pc/pc.h"
+#include "platform/pc/video_memory.h"
 
 namespace platform {
 
-HeadlessBackend::HeadlessBackend(Pc& machine)
-    : Backend(machine), script_(ParseKeyScript(machine.Setting("KEYS", ""))) {
-  lastTyped_ = machine.clock.Now();
+HeadlessBackend::HeadlessBackend(Pc& thePc)
+    : Backend(thePc), script_(ParseKeyScript(thePc.Setting("KEYS", ""))) {
+  lastTyped_ = thePc.clock.Now();
 }
 
 void HeadlessBackend::PollKeys() {
-  int64_t now = machine_.clock.Now();
+  int64_t now = pc_.clock.Now();
   while (next_ < script_.size()) {
     int64_t due = lastTyped_ + script_[next_].delayNs;
     if (due > now) return;
-    if (machine_.keyboard->Waiting().size() >= kKeyBufferSize) {
+    if (pc_.keyboard->Waiting().size() >= kKeyBufferSize) {
       if (blockedSince_ < 0) blockedSince_ = now;
       return;
     }
-    machine_.keyboard->Push(script_[next_].keyWord);
+    pc_.keyboard->Push(script_[next_].keyWord);
     // A key that had to wait for room counts as typed when it went in, so the time to the
     // next one is kept.
     lastTyped_ = blockedSince_ >= 0 ? now : due;
@@ -35,8 +35,7 @@ void HeadlessBackend::PollKeys() {
 
 void HeadlessBackend::KeyStarved() {
   if (next_ < script_.size()) return;  // the next key comes later
-  if (machine_.Options().readEnvironment)
-    Halt(static_cast<int>(machine_.SettingNumber("KEYS_END_CODE", 99)));
+  if (pc_.Options().readEnvironment) Halt(static_cast<int>(pc_.SettingNumber("KEYS_END_CODE", 99)));
   throw KeyScriptExhausted();
 }
 
@@ -45,15 +44,15 @@ void HeadlessBackend::Shutdown(int /*exitCode*/) {
   dumped_ = true;
   auto write = [this](const std::string& setting, const std::string& fallback,
                       const std::string& text) {
-    std::string name = machine_.Setting(setting, fallback);
+    std::string name = pc_.Setting(setting, fallback);
     if (name.empty()) return;
     std::filesystem::path path(name);
-    if (path.is_relative()) path = std::filesystem::path(machine_.Options().workDir) / path;
+    if (path.is_relative()) path = std::filesystem::path(pc_.Options().workDir) / path;
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f << text;
   };
-  write("SCREEN_DUMP", "screen.txt", ScreenText(*machine_.screen));
-  write("SCREEN_ATTR_DUMP", "", ScreenAttributeText(*machine_.screen));
+  write("SCREEN_DUMP", "screen.txt", ScreenText(*pc_.screen));
+  write("SCREEN_ATTR_DUMP", "", ScreenAttributeText(*pc_.screen));
 }
 
 }  // namespace platform

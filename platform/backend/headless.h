@@ -1,5 +1,5 @@
 // The headless backend of tests and of programs run without a terminal: keys come from the
-// key script of setting KEYS (syntax in key_script.h), on the machine clock; at the end the
+// key script of setting KEYS (syntax in key_script.h), on the PC clock; at the end the
 // screen is written to the file of setting SCREEN_DUMP (and the attributes to that of
 // SCREEN_ATTR_DUMP). When the script has run out and the program waits for a key, a
 // program ends with the exit code of setting KEYS_END_CODE (default 99), and a test gets
@@ -17,7 +17,7 @@ namespace platform {
 
 class HeadlessBackend : public Backend {
  public:
-  explicit HeadlessBackend(Pc& machine);
+  explicit HeadlessBackend(Pc& thePc);
 
   void PollKeys() override;
   void KeyStarved() override;
@@ -29,7 +29,7 @@ class HeadlessBackend : public Backend {
  private:
   std::vector<ScriptKey> script_;
   std::size_t next_ = 0;
-  int64_t lastTyped_ = 0;      // machine time the previous script key went into the buffer
+  int64_t lastTyped_ = 0;      // PC time the previous script key went into the buffer
   int64_t blockedSince_ = -1;  // the next key was due but found the buffer full
   bool dumped_ = false;
 };

@@ -8,7 +8,7 @@
 //   Up Down Left Right Home End PgUp PgDn Ins Del, also with Ctrl- or Alt- in front
 //   Ctrl-A..Ctrl-Z  Alt-A..Alt-Z  Alt-0..Alt-9
 //   0x1071         a key word in hex (scan code high, character low)
-//   +500ms  +2s    a time mark: the next key comes that much machine time after the one
+//   +500ms  +2s    a time mark: the next key comes that much PC time after the one
 //                  before it (+1.5s and +250us work too)
 //   word*N         a key (not a text or a mark) N times over, e.g. Down*5
 // Names are matched without regard to case; a single character is taken as it stands.
@@ -26,7 +26,7 @@ namespace platform {
 
 struct ScriptKey {
   uint16_t keyWord;
-  int64_t delayNs;  // machine time after the previous key (or the start)
+  int64_t delayNs;  // PC time after the previous key (or the start)
   bool operator==(const ScriptKey&) const = default;
 };
 

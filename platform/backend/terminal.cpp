@@ -19,8 +19,8 @@
 #include <cwchar>
 #include <exception>
 
-#include "platform/kit/keyboard.h"
 #include "platform/pascal/cp437.h"
+#include "platform/pc/key_buffer.h"
 #include "platform/pc/pc.h"
 
 namespace platform {
@@ -28,7 +28,7 @@ namespace platform {
 namespace {
 
 // The state the signal handlers and the terminate handler need. It belongs to the process
-// (there is one terminal), not to a machine, so it is no module state.
+// (there is one terminal), not to a PC, so it is no module state.
 TerminalBackend* active = nullptr;
 termios savedTermios;
 bool haveSavedTermios = false;
@@ -139,14 +139,14 @@ void AddCapability(const char* name) {
 
 }  // namespace
 
-std::unique_ptr<TerminalBackend> TerminalBackend::Open(Pc& machine) {
+std::unique_ptr<TerminalBackend> TerminalBackend::Open(Pc& thePc) {
   if (active || !isatty(0) || !isatty(1)) return nullptr;
-  std::unique_ptr<TerminalBackend> t(new TerminalBackend(machine));
+  std::unique_ptr<TerminalBackend> t(new TerminalBackend(thePc));
   if (!t->Start()) return nullptr;
   return t;
 }
 
-TerminalBackend::TerminalBackend(Pc& machine) : Backend(machine) {}
+TerminalBackend::TerminalBackend(Pc& thePc) : Backend(thePc) {}
 
 TerminalBackend::~TerminalBackend() {
   Restore();
@@ -162,7 +162,7 @@ bool TerminalBackend::Start() {
   set_term(term_);
   open_ = true;
   active = this;
-  activeVideo = machine_.screen->video.data();
+  activeVideo = pc_.screen->video.data();
   crashRestored = 0;
 
   raw();
@@ -221,9 +221,9 @@ bool TerminalBackend::Start() {
 
   erase();
   refresh();
-  // Show the screen from every clock step; the hook the machine had goes on running.
-  auto previous = machine_.clock.onSync;
-  machine_.clock.onSync = [this, previous] {
+  // Show the screen from every clock step; the hook the PC had goes on running.
+  auto previous = pc_.clock.onSync;
+  pc_.clock.onSync = [this, previous] {
     if (previous) previous();
     Refresh();
   };
@@ -237,7 +237,7 @@ void TerminalBackend::Restore() {
     endwin();
     if (haveSavedTermios) tcsetattr(0, TCSANOW, &savedTermios);
     std::fflush(stdout);
-    WriteFinalText(machine_.screen->video.data());
+    WriteFinalText(pc_.screen->video.data());
   }
   delscreen(term_);
   term_ = nullptr;
@@ -255,7 +255,7 @@ void TerminalBackend::Shutdown(int /*exitCode*/) {
 
 void TerminalBackend::Refresh() {
   if (!open_) return;
-  const Screen& s = *machine_.screen;
+  const Screen& s = *pc_.screen;
   bool changed = resized || s.changes != drawnChanges_ || s.cursorRow != drawnRow_ ||
                  s.cursorColumn != drawnColumn_ || s.CursorHidden() != drawnHidden_;
   int64_t now = HostNs();
@@ -271,7 +271,7 @@ void TerminalBackend::Refresh() {
 }
 
 void TerminalBackend::Draw() {
-  const Screen& s = *machine_.screen;
+  const Screen& s = *pc_.screen;
   if (resized) {
     resized = 0;
     winsize ws{};
@@ -354,7 +354,7 @@ void TerminalBackend::PollKeys() {
     lastReadNs_ = now;
     ReadInput();
   }
-  while (!typed_.empty() && machine_.keyboard->Push(typed_.front())) typed_.pop_front();
+  while (!typed_.empty() && pc_.keyboard->Push(typed_.front())) typed_.pop_front();
 }
 
 }  // namespace platform

@@ -13,7 +13,7 @@
 
 #include "platform/backend/backend.h"
 #include "platform/backend/key_decoder.h"
-#include "platform/kit/screen.h"
+#include "platform/pc/video_memory.h"
 
 struct screen;
 
@@ -22,7 +22,7 @@ namespace platform {
 class TerminalBackend : public Backend {
  public:
   // nullptr when standard input and output are no terminal or it has no description.
-  static std::unique_ptr<TerminalBackend> Open(Pc& machine);
+  static std::unique_ptr<TerminalBackend> Open(Pc& thePc);
   ~TerminalBackend() override;
 
   void PollKeys() override;
@@ -33,7 +33,7 @@ class TerminalBackend : public Backend {
   void Restore();
 
  private:
-  explicit TerminalBackend(Pc& machine);
+  explicit TerminalBackend(Pc& thePc);
   bool Start();
   void Draw();
   void ReadInput();

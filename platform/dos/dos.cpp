@@ -12,10 +12,10 @@
 #include <filesystem>
 
 #include "platform/dos/state.h"
+#include "platform/module_state.h"
 #include "platform/pascal/runtime.h"
 #include "platform/pc/bios.h"
 #include "platform/pc/clock.h"
-#include "platform/pc/module_state.h"
 #include "platform/pc/pc.h"
 
 namespace platform {
@@ -39,10 +39,10 @@ void SetUpDrive(dos::Drive& d, const std::string& setting, const std::string& wo
 
 }  // namespace
 
-Dos::Dos(Pc& machine) : state_(std::make_unique<dos::DosState>()) {
-  long files = machine.SettingNumber("FILES", 20);
+Dos::Dos(Pc& thePc) : state_(std::make_unique<dos::DosState>()) {
+  long files = thePc.SettingNumber("FILES", 20);
   state_->handles.resize(static_cast<std::size_t>(std::clamp(files, 8L, 255L)));
-  const std::string& workDir = machine.Options().workDir;
+  const std::string& workDir = thePc.Options().workDir;
   for (int i = 0; i < dos::kDriveCount; ++i) {
     dos::Drive& d = state_->drives[static_cast<std::size_t>(i)];
     char letter = static_cast<char>('A' + i);
@@ -51,7 +51,7 @@ Dos::Dos(Pc& machine) : state_(std::make_unique<dos::DosState>()) {
       d.folder = workDir;
       continue;
     }
-    std::string setting = machine.Setting(std::string("DRIVE_") + letter, "");
+    std::string setting = thePc.Setting(std::string("DRIVE_") + letter, "");
     SetUpDrive(d, setting, workDir, i == 3 ? "D" : "");
   }
 }
@@ -452,6 +452,15 @@ std::string ParamStr(int i) {
   }
   if (i < 0 || static_cast<std::size_t>(i) > o.args.size()) return "";
   return o.args[static_cast<std::size_t>(i) - 1];
+}
+
+void WriteStandardOutput(std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(1, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
 }
 
 }  // namespace platform::dos

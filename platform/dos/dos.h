@@ -1,4 +1,4 @@
-// DOS services of the machine: record and text files on the drive folders, drive letters
+// DOS services of the PC: record and text files on the drive folders, drive letters
 // and current directories, directory search, make and remove directory, erase and rename,
 // file time stamps, date and time, disk free space, the DOS version and the command line.
 //
@@ -16,12 +16,12 @@
 // folder (a step above the drive's root, a link leading out, a host path) is refused as
 // path not found.
 //
-// Drives: C: is the machine's working directory. D: is the folder "D" of the working
+// Drives: C: is the PC's working directory. D: is the folder "D" of the working
 // directory (made on first use) unless setting DRIVE_D names another folder or "none".
 // Settings DRIVE_A, DRIVE_B and DRIVE_E .. DRIVE_Z map further letters (unset: no drive).
 // A relative folder in a setting is taken from the working directory.
 //
-// Every DOS call costs kBiosCallNs of machine time.
+// Every DOS call costs kBiosCallNs of PC time.
 #pragma once
 
 #include <cstdint>
@@ -39,11 +39,11 @@ namespace dos {
 struct DosState;
 }
 
-// The DOS of one machine: open handles, current drive and directories, search and fault
-// settings. Its handles are closed when the machine ends, as DOS closes them at program end.
+// The DOS of one PC: open handles, current drive and directories, search and fault
+// settings. Its handles are closed when the PC ends, as DOS closes them at program end.
 class Dos {
  public:
-  explicit Dos(Pc& machine);
+  explicit Dos(Pc& thePc);
   virtual ~Dos();
   dos::DosState& State() { return *state_; }
 
@@ -113,6 +113,9 @@ struct TextFile : FileRec {
 };
 
 // Record files.
+// Writes bytes to the program's standard output (DOS handle 1).
+void WriteStandardOutput(std::string_view bytes);
+
 void Assign(File& f, std::string_view name);
 void Reset(File& f, uint32_t recSize = 128);    // existing file, in FileMode
 void Rewrite(File& f, uint32_t recSize = 128);  // made, or cut to length 0; read/write

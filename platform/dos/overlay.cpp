@@ -1,6 +1,6 @@
 #include "platform/dos/overlay.h"
 
-#include "platform/pc/module_state.h"
+#include "platform/module_state.h"
 #include "platform/pc/pc.h"
 
 namespace platform {
@@ -18,7 +18,7 @@ struct OverlayState {
 };
 Global<OverlayState> overlay;
 
-// The failure a test asked for, if the machine has an overlay object.
+// The failure a test asked for, if the PC has an overlay object.
 int16_t Injected(int16_t (Overlay::*which)() const) {
   return HasPc() && pc().overlay ? (pc().overlay.get()->*which)() : kOvrOk;
 }

@@ -39,7 +39,7 @@ void OvrClearBuf();
 
 class Overlay {
  public:
-  explicit Overlay(Pc& machine);
+  explicit Overlay(Pc& thePc);
   ~Overlay();
 
   // Tests: the next OvrInit or OvrSetBuf ends with this result code (0 = succeed).

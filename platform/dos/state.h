@@ -53,7 +53,7 @@ struct DosState {
 
 DosState& State();
 
-// Charges the cost of one DOS call on the machine clock.
+// Charges the cost of one DOS call on the PC clock.
 void ChargeCall();
 
 // Sets an I/O error (and ends the program when I/O checking is on).

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/kit/keyboard.h"
-#include "platform/kit/screen.h"
-#include "platform/pc/module_state.h"
+#include "platform/module_state.h"
+#include "platform/pc/key_buffer.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/speaker.h"
+#include "platform/pc/video_memory.h"
 
 namespace platform::kit {
 

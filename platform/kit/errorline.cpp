@@ -1,19 +1,26 @@
+#include "platform/kit/errorline.h"
+
 #include <string>
 
+#include "platform/dos/dos.h"
 #include "platform/kit/crt.h"
+#include "platform/pascal/runtime.h"
 #include "platform/pc/pc.h"
-#include "platform/pc/program.h"
 
-namespace platform {
+namespace platform::kit {
 
-// The run-time error line goes to the program's text screen at the cursor, as the kit's
-// programs showed it; a plain DOS program writes it to standard output.
+namespace {
 void WriteRunTimeErrorLine(const std::string& line) {
   if (!HasPc() || pc().Options().errorsToStdout) {
-    WriteStandardOutput(line + "\r\n");
+    dos::WriteStandardOutput(line + "\r\n");
     return;
   }
-  kit::WriteLn(line);
+  WriteLn(line);
+}
+}  // namespace
+
+void InstallRunTimeErrorLine() {
+  SetRunTimeErrorLineWriter(WriteRunTimeErrorLine);
 }
 
-}  // namespace platform
+}  // namespace platform::kit

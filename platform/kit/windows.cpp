@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <new>
 
-#include "platform/kit/screen.h"
+#include "platform/module_state.h"
 #include "platform/pascal/runtime.h"
-#include "platform/pc/module_state.h"
 #include "platform/pc/pc.h"
+#include "platform/pc/video_memory.h"
 
 namespace platform::kit {
 

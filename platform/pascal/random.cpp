@@ -1,7 +1,7 @@
 #include "platform/pascal/random.h"
 
+#include "platform/module_state.h"
 #include "platform/pc/calendar.h"
-#include "platform/pc/module_state.h"
 
 namespace platform {
 

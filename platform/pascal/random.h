@@ -1,6 +1,6 @@
 // The run time's random numbers: one 32-bit seed stepped as RandSeed * 134775813 + 1 (mod
 // 2^32); Random(n) takes the high word of the stepped seed times n, shifted down 16 bits.
-// The seed starts at 0 on every machine, so a program that never calls Randomize repeats.
+// The seed starts at 0 on every new PC, so a program that never calls Randomize repeats.
 #pragma once
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "platform/pc/module_state.h"
+#include "platform/module_state.h"
 #include "platform/pc/pc.h"
 
 namespace platform {
@@ -30,7 +30,21 @@ std::string RunErrorAddressText() {
   return "0000:0C4A";
 }
 
-void WriteRunTimeErrorLine(const std::string& line);  // kit/crt.cpp, or standard output
+namespace {
+RunTimeErrorLineWriter errorLineWriter = nullptr;
+
+void WriteRunTimeErrorLine(const std::string& line) {
+  if (errorLineWriter) {
+    errorLineWriter(line);
+  } else {
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
+}
+}  // namespace
+
+void SetRunTimeErrorLineWriter(RunTimeErrorLineWriter writer) {
+  errorLineWriter = writer;
+}
 
 void RunExitChain() {
   if (runTime->inExitChain) return;

@@ -35,6 +35,12 @@ struct ProgramHalt {
 // Ends the program with a run-time error: the exit chain runs, then the line
 // "Runtime error <n> at <ssss>:<oooo>." is written and the exit code is n.
 [[noreturn]] void RunError(int code);
+
+// The run-time error line ("Runtime error 201 at 0000:0C4A.") is written through this hook
+// when the program ends: the kit installs the writer that puts it on the text screen (or,
+// for a plain DOS program, on standard output). Without one it goes to standard error.
+using RunTimeErrorLineWriter = void (*)(const std::string& line);
+void SetRunTimeErrorLineWriter(RunTimeErrorLineWriter writer);
 // Error numbers the run time uses.
 inline constexpr int kRangeCheckError = 201;
 inline constexpr int kHeapOverflowError = 203;
@@ -51,7 +57,7 @@ void RunExitChain();
 // the budget's size, taken first fit, so a heap with holes can refuse a block that MemAvail
 // would cover, as the real one did. GetMem answers nil when no free stretch can hold the
 // block, as the allocation unit of the system's run time did. The heap frees whatever it
-// still holds when the machine goes.
+// still holds when the PC goes.
 class Heap {
  public:
   explicit Heap(std::size_t budget) : budget_(budget) {}

@@ -21,7 +21,7 @@ bool IsTickByte(uint32_t offset) {
 }
 }  // namespace
 
-Bios::Bios(Pc& machine) : machine_(machine) {
+Bios::Bios(Pc& thePc) : pc_(thePc) {
   Put16(data_, 0x00, 0x3F8);   // COM1
   Put16(data_, 0x02, 0x2F8);   // COM2
   Put16(data_, 0x08, 0x378);   // LPT1
@@ -37,29 +37,29 @@ Bios::Bios(Pc& machine) : machine_(machine) {
   data_[0x84] = 24;                                 // text rows - 1
   Put16(data_, 0x85, 16);                           // character height
 
-  signature_ = machine_.Setting("BIOS_SIGNATURE", "PC-BIO");
+  signature_ = pc_.Setting("BIOS_SIGNATURE", "PC-BIO");
   signature_.resize(6, ' ');
 
   RebaseTicks();
-  machine_.bus.RegisterWindow(kBiosDataSegment, 0x100, this);
-  machine_.bus.RegisterWindow(kBiosRomSegment, 0x10000, &romDevice_);
+  pc_.bus.RegisterWindow(kBiosDataSegment, 0x100, this);
+  pc_.bus.RegisterWindow(kBiosRomSegment, 0x10000, &romDevice_);
 }
 
 Bios::~Bios() {
-  machine_.bus.Unregister(&romDevice_);
-  machine_.bus.Unregister(this);
+  pc_.bus.Unregister(&romDevice_);
+  pc_.bus.Unregister(this);
 }
 
 uint8_t Bios::Read(uint32_t address) {
   uint32_t offset = (address - kDataBase) & 0xFF;
   // The timer interrupts that fell since the last look are counted (or left waiting).
-  if (IsTickByte(offset) && machine_.pic) machine_.pic->Update();
+  if (IsTickByte(offset) && pc_.pic) pc_.pic->Update();
   return data_[offset];
 }
 
 void Bios::Write(uint32_t address, uint8_t value) {
   uint32_t offset = (address - kDataBase) & 0xFF;
-  if (IsTickByte(offset) && machine_.pic) machine_.pic->Update();
+  if (IsTickByte(offset) && pc_.pic) pc_.pic->Update();
   data_[offset] = value;
 }
 
@@ -74,12 +74,12 @@ void Bios::StoreTicks(uint32_t ticks) {
 }
 
 uint32_t Bios::TickCount() {
-  if (machine_.pic) machine_.pic->Update();
+  if (pc_.pic) pc_.pic->Update();
   return StoredTicks();
 }
 
 void Bios::SetTickCount(uint32_t ticks) {
-  if (machine_.pic) machine_.pic->Update();
+  if (pc_.pic) pc_.pic->Update();
   StoreTicks(ticks);
 }
 
@@ -97,7 +97,7 @@ void Bios::CountTicks(int64_t ticks) {
 }
 
 void Bios::RebaseTicks() {
-  if (machine_.pic) machine_.pic->Update();
+  if (pc_.pic) pc_.pic->Update();
   constexpr int64_t day = 86400 * kNsPerSecond;
   int64_t ofDay = ((DosNowNs() % day) + day) % day;
   StoreTicks(static_cast<uint32_t>(NsToPitClocks(ofDay) / 65536));

@@ -30,7 +30,7 @@ inline constexpr uint16_t kBiosSignatureOffset = 0xFFEA;
 
 class Bios : public BusDevice {
  public:
-  explicit Bios(Pc& machine);
+  explicit Bios(Pc& thePc);
   ~Bios() override;
 
   uint8_t Read(uint32_t address) override;
@@ -56,7 +56,7 @@ class Bios : public BusDevice {
   void StoreTicks(uint32_t ticks);
   uint32_t StoredTicks() const;
 
-  Pc& machine_;
+  Pc& pc_;
   uint8_t data_[256] = {};
   std::string signature_;
 

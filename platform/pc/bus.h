@@ -1,5 +1,5 @@
 // The PC's I/O port space and its memory windows. Devices register for a range of ports or
-// of physical memory, as in a PC emulator; every access charges the machine clock 1 us, the
+// of physical memory, as in a PC emulator; every access charges the PC clock 1 us, the
 // time of an ISA bus cycle, so that loops that count reads last what they lasted on the PC.
 // A bounded trace of the accesses can be switched on by tests.
 #pragma once
@@ -30,7 +30,7 @@ class BusDevice {
 enum class BusAccess : uint8_t { In8, Out8, In16, Out16, MemRead, MemWrite };
 
 struct BusTraceEntry {
-  int64_t time;  // machine clock in ns
+  int64_t time;  // PC clock in ns
   BusAccess access;
   uint32_t address;  // port, or physical memory address
   uint16_t value;

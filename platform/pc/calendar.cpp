@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/module_state.h"
 #include "platform/pc/bios.h"
-#include "platform/pc/module_state.h"
 #include "platform/pc/pc.h"
 
 namespace platform {
@@ -52,7 +52,7 @@ void EnsureStarted() {
   } else {
     calendar->startLocalNs = FromDateTime(HostLocalDateTime(std::time(nullptr)));
   }
-  // The machine clock may already have run a little (module initialisations).
+  // The PC clock may already have run a little (module initialisations).
   if (HasPc()) calendar->startLocalNs -= pc().clock.Now();
 }
 }  // namespace
@@ -104,13 +104,13 @@ int64_t FromDateTime(const DateTime& t) {
          static_cast<int64_t>(t.hundredths) * 10 * kNsPerMs;
 }
 
-int64_t MachineStartLocalNs() {
+int64_t PcStartLocalNs() {
   EnsureStarted();
   return calendar->startLocalNs;
 }
 
 int64_t DosNowNs() {
-  return MachineStartLocalNs() + pc().clock.Now() + calendar->dosOffsetNs;
+  return PcStartLocalNs() + pc().clock.Now() + calendar->dosOffsetNs;
 }
 DateTime DosNow() {
   return ToDateTime(DosNowNs());
@@ -121,7 +121,7 @@ void SetDosNow(int64_t localNs) {
   if (HasPc() && pc().bios) pc().bios->RebaseTicks();
 }
 int64_t CmosNowNs() {
-  return MachineStartLocalNs() + pc().clock.Now() + calendar->cmosOffsetNs;
+  return PcStartLocalNs() + pc().clock.Now() + calendar->cmosOffsetNs;
 }
 void SetCmosNow(int64_t localNs) {
   calendar->cmosOffsetNs += localNs - CmosNowNs();

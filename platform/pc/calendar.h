@@ -1,5 +1,5 @@
-// Date and time of day of the machine. The DOS clock, the BIOS tick count and the CMOS clock
-// all follow the machine clock from one start moment (setting START "yyyy-mm-dd hh:mm:ss";
+// Date and time of day of the PC. The DOS clock, the BIOS tick count and the CMOS clock
+// all follow the PC clock from one start moment (setting START "yyyy-mm-dd hh:mm:ss";
 // default the host's local time when the program starts). Setting the DOS date or time moves
 // an offset of the DOS clock only; the host's clock is never touched.
 #pragma once
@@ -16,13 +16,13 @@ struct DateTime {
 };
 
 // Local time in nanoseconds since 1 January 1970 (no time zone: the PC keeps local time).
-int64_t MachineStartLocalNs();
-// The DOS clock now (machine start + machine clock + DOS offset).
+int64_t PcStartLocalNs();
+// The DOS clock now (PC start + PC clock + DOS offset).
 int64_t DosNowNs();
 DateTime DosNow();
 // Moves the DOS clock so that it shows the given moment now.
 void SetDosNow(int64_t localNs);
-// The CMOS clock now (follows the machine clock unless a test moved it).
+// The CMOS clock now (follows the PC clock unless a test moved it).
 int64_t CmosNowNs();
 void SetCmosNow(int64_t localNs);
 

@@ -30,7 +30,7 @@ void Clock::Sync() {
   if (!paced_) return;
   int64_t wall = HostSteadyNs() - wallStart_;
   if (now_ < wall) {
-    // The program computed for longer than its machine time says: catch up.
+    // The program computed for longer than its PC time says: catch up.
     now_ = wall;
   } else {
     // Ahead of the wall clock: sleep, in short steps so that the screen is still shown and

@@ -1,4 +1,4 @@
-// The machine clock: the one time base of a running program. Every device, the DOS time of
+// The PC clock: the one time base of a running program. Every device, the DOS time of
 // day, Delay and the card timers read it. It is virtual: platform calls charge the time
 // their PC counterpart took (a port access 1 us, a BIOS call 10 us) and waits move it by
 // their length. In a program it is paced to wall time (it sleeps when ahead, catches up
@@ -20,7 +20,7 @@ inline constexpr int64_t kBiosCallNs = 10 * kNsPerUs;
 
 class Clock {
  public:
-  // Virtual nanoseconds since the machine started.
+  // Virtual nanoseconds since the PC started.
   int64_t Now() const { return now_; }
   // Charges time; in paced mode this is where the program sleeps or catches up.
   void Advance(int64_t ns) {
@@ -39,7 +39,7 @@ class Clock {
   void SetPaced(bool paced);
   bool Paced() const { return paced_; }
 
-  // Called at every synchronisation step (about every 250 us of machine time) so that
+  // Called at every synchronisation step (about every 250 us of PC time) so that
   // the backend can show the screen and pick up keys and signals.
   std::function<void()> onSync;
 

@@ -11,7 +11,7 @@ constexpr uint8_t kStatusB24Hour = 0x02;
 constexpr uint8_t kStatusBBinary = 0x04;
 }  // namespace
 
-Cmos::Cmos(Pc& machine) : machine_(machine) {
+Cmos::Cmos(Pc& thePc) : pc_(thePc) {
   for (int& r : raw_) r = -1;
   ram_[0x0A] = 0x26;  // 32.768 kHz time base, 1024 Hz rate
   ram_[0x0B] = kStatusB24Hour;
@@ -21,11 +21,11 @@ Cmos::Cmos(Pc& machine) : machine_(machine) {
   ram_[0x14] = 0x0D;  // equipment: diskette, colour display, keyboard
   ram_[0x15] = 0x80;  // 640 KB of base memory
   ram_[0x16] = 0x02;
-  machine_.bus.RegisterPorts(0x70, 0x71, this);
+  pc_.bus.RegisterPorts(0x70, 0x71, this);
 }
 
 Cmos::~Cmos() {
-  machine_.bus.Unregister(this);
+  pc_.bus.Unregister(this);
 }
 
 uint8_t Cmos::In8(uint16_t port) {

@@ -21,7 +21,7 @@ inline constexpr int64_t kCmosUpdateWindowNs = 244 * 1000;
 
 class Cmos : public BusDevice {
  public:
-  explicit Cmos(Pc& machine);
+  explicit Cmos(Pc& thePc);
   ~Cmos() override;
 
   uint8_t In8(uint16_t port) override;
@@ -47,7 +47,7 @@ class Cmos : public BusDevice {
   uint8_t EncodeHour(int hour) const;
   int DecodeHour(uint8_t value) const;
 
-  Pc& machine_;
+  Pc& pc_;
   uint8_t index_ = 0;
   uint8_t ram_[128] = {};
   int raw_[128];

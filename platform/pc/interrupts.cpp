@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "platform/module_state.h"
 #include "platform/pc/bios.h"
-#include "platform/pc/module_state.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/pic.h"
 
@@ -20,13 +20,13 @@ constexpr uint16_t kFirstProcOffset = 0x0010;
 constexpr uint16_t kProcOffsetStep = 0x0010;
 }  // namespace
 
-InterruptTable::InterruptTable(Pc& machine) : machine_(machine) {
+InterruptTable::InterruptTable(Pc& thePc) : pc_(thePc) {
   for (int n = 0; n < 256; ++n) table_[n] = PowerOnVector(static_cast<uint8_t>(n));
-  machine_.bus.RegisterWindow(0x0000, 0x400, this);
+  pc_.bus.RegisterWindow(0x0000, 0x400, this);
 }
 
 InterruptTable::~InterruptTable() {
-  machine_.bus.Unregister(this);
+  pc_.bus.Unregister(this);
 }
 
 FarPointer InterruptTable::PowerOnVector(uint8_t vector) {
@@ -40,14 +40,14 @@ FarPointer InterruptTable::PowerOnVector(uint8_t vector) {
 
 void InterruptTable::Set(uint8_t vector, FarPointer address) {
   // Ticks that fell before the change still go to the old handler.
-  if (machine_.pic) machine_.pic->Update();
+  if (pc_.pic) pc_.pic->Update();
   table_[vector] = address;
 }
 
 void InterruptTable::SetEnabled(bool enabled) {
-  if (machine_.pic) machine_.pic->Update();
+  if (pc_.pic) pc_.pic->Update();
   enabled_ = enabled;
-  if (enabled_ && machine_.pic) machine_.pic->Dispatch();
+  if (enabled_ && pc_.pic) pc_.pic->Dispatch();
 }
 
 void InterruptTable::Call(FarPointer address) {
@@ -55,9 +55,9 @@ void InterruptTable::Call(FarPointer address) {
     p();
   } else if (address == kBiosTimerTick) {
     // The BIOS tick: count, the user tick hook (vector 1Ch), end of interrupt.
-    if (machine_.bios) machine_.bios->CountTicks(1);
+    if (pc_.bios) pc_.bios->CountTicks(1);
     if (InterruptProcedure hook = InterruptProcAt(table_[0x1C])) hook();
-    if (machine_.pic) machine_.pic->EndOfInterrupt();
+    if (pc_.pic) pc_.pic->EndOfInterrupt();
   }
 }
 

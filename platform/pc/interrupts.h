@@ -32,7 +32,7 @@ inline constexpr uint16_t kInterruptProcSegment = 0x1C00;
 
 class InterruptTable : public BusDevice {
  public:
-  explicit InterruptTable(Pc& machine);
+  explicit InterruptTable(Pc& thePc);
   ~InterruptTable() override;
 
   FarPointer Get(uint8_t vector) const { return table_[vector]; }
@@ -55,12 +55,12 @@ class InterruptTable : public BusDevice {
   void Write(uint32_t address, uint8_t value) override;
 
  private:
-  Pc& machine_;
+  Pc& pc_;
   FarPointer table_[256];
   bool enabled_ = true;
 };
 
-// The interrupt flag of the installed machine (CLI / STI / IF).
+// The interrupt flag of the installed PC (CLI / STI / IF).
 void DisableInterrupts();
 void EnableInterrupts();
 bool InterruptsEnabled();

@@ -1,8 +1,12 @@
-// The machine object: the clock, the port bus and memory windows, the screen, the keyboard,
+// The PC object: the clock, the port bus and memory windows, the screen, the keyboard,
 // the speaker, the DOS services, the printer and the serial lines of one running program.
 // A program's main builds one (paced clock, terminal backend, devices from the settings);
 // a test builds a fresh one per test (virtual time, headless backend). Module code reaches
 // the installed one through platform::pc().
+//
+// The constructor and the destructor are the PC's assembly (platform/assembly/
+// pc_assembly.cpp): they know every device, so this header and pc/ know none of the folders
+// above them.
 #pragma once
 
 #include <map>
@@ -57,6 +61,8 @@ class Pc {
   std::string Setting(std::string_view name, std::string_view fallback) const;
   long SettingNumber(std::string_view name, long fallback) const;
   const PcOptions& Options() const { return options_; }
+  // Puts another backend in, also as the key buffer's key source (tests that watch it).
+  void ReplaceBackend(std::unique_ptr<Backend> replacement);
 
   Clock clock;
   PortBus bus{clock};
@@ -81,12 +87,12 @@ class Pc {
   PcOptions options_;
 };
 
-// The installed machine. Installing nullptr removes it.
+// The installed PC. Installing nullptr removes it.
 Pc& pc();
 bool HasPc();
-void InstallPc(Pc* machine);
+void InstallPc(Pc* thePc);
 
-// Short forms for the port bus of the installed machine, as the card code uses them.
+// Short forms for the port bus of the installed PC, as the card code uses them.
 inline uint8_t In8(uint16_t port) {
   return pc().bus.In8(port);
 }

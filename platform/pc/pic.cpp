@@ -7,12 +7,12 @@
 
 namespace platform {
 
-Pic::Pic(Pc& machine) : machine_(machine) {
-  machine_.bus.RegisterPorts(0x20, 0x21, this);
+Pic::Pic(Pc& thePc) : pc_(thePc) {
+  pc_.bus.RegisterPorts(0x20, 0x21, this);
 }
 
 Pic::~Pic() {
-  machine_.bus.Unregister(this);
+  pc_.bus.Unregister(this);
 }
 
 uint8_t Pic::In8(uint16_t port) {
@@ -50,8 +50,8 @@ void Pic::RaiseIrq(int line) {
 }
 
 void Pic::Update() {
-  if (!machine_.pit) return;
-  int64_t ends = machine_.pit->TakePeriodEnds();
+  if (!pc_.pit) return;
+  int64_t ends = pc_.pit->TakePeriodEnds();
   if (ends > 0) TimerPeriods(ends);
 }
 
@@ -65,10 +65,10 @@ void Pic::TimerPeriods(int64_t count) {
     if (irr_ & 0x01) return;
     // Served, and nothing has changed since: the rest are served the same way. The BIOS
     // tick needs no call per tick unless a program hooked the user tick.
-    if (count > 0 && machine_.interrupts->Get(0x08) == kBiosTimerTick &&
-        !InterruptProcAt(machine_.interrupts->Get(0x1C)) && machine_.interrupts->Enabled() &&
+    if (count > 0 && pc_.interrupts->Get(0x08) == kBiosTimerTick &&
+        !InterruptProcAt(pc_.interrupts->Get(0x1C)) && pc_.interrupts->Enabled() &&
         !(mask_ & 0x01) && !(isr_ & 0x01)) {
-      machine_.bios->CountTicks(count);
+      pc_.bios->CountTicks(count);
       return;
     }
   }
@@ -84,7 +84,7 @@ int Pic::ServableLine() const {
 }
 
 void Pic::Dispatch() {
-  InterruptTable& table = *machine_.interrupts;
+  InterruptTable& table = *pc_.interrupts;
   while (table.Enabled()) {
     int line = ServableLine();
     if (line < 0) return;

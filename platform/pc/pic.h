@@ -6,7 +6,7 @@
 // higher priority is in service; otherwise it waits in IRR (one request per line: further
 // raises while it waits are lost, as on the PC) and is served when that changes.
 //
-// The timer's period ends (IRQ0) are evaluated lazily from the machine clock: every access
+// The timer's period ends (IRQ0) are evaluated lazily from the PC clock: every access
 // to the controller, the BIOS tick bytes, the vectors or the interrupt flag first brings the
 // ticks up to now (Update), so a tick that falls while interrupts are off or IRQ0 is masked
 // shows in IRR and is counted only when it is served.
@@ -22,7 +22,7 @@ class Pc;
 
 class Pic : public BusDevice {
  public:
-  explicit Pic(Pc& machine);
+  explicit Pic(Pc& thePc);
   ~Pic() override;
 
   uint8_t In8(uint16_t port) override;
@@ -46,14 +46,14 @@ class Pic : public BusDevice {
   void TimerPeriods(int64_t count);
   int ServableLine() const;
 
-  Pc& machine_;
+  Pc& pc_;
   uint8_t mask_ = 0xB8;  // as DOS leaves it: timer, keyboard, IRQ2 and diskette open
   uint8_t irr_ = 0;
   uint8_t isr_ = 0;
   bool readIsr_ = false;
 };
 
-// Raises a request line at the installed machine's controller.
+// Raises a request line at the installed PC's controller.
 void RaiseIrq(int line);
 
 }  // namespace platform

@@ -11,24 +11,24 @@ bool Periodic(int mode) {
 }
 }  // namespace
 
-Pit::Pit(Pc& machine) : machine_(machine) {
+Pit::Pit(Pc& thePc) : pc_(thePc) {
   // As the BIOS leaves it: channel 0 square wave with 65536 (18.2 ticks a second) since
-  // the machine started, channel 2 loaded for the BIOS beep but not gated to the speaker.
+  // the PC started, channel 2 loaded for the BIOS beep but not gated to the speaker.
   ch_[0].running = true;
   ch_[1].mode = 2;
   ch_[1].running = true;
   ch_[1].reload = 18;
   ch_[2].running = true;
   ch_[2].reload = 0x0533;
-  machine_.bus.RegisterPorts(0x40, 0x43, this);
+  pc_.bus.RegisterPorts(0x40, 0x43, this);
 }
 
 Pit::~Pit() {
-  machine_.bus.Unregister(this);
+  pc_.bus.Unregister(this);
 }
 
 int64_t Pit::NowClk() const {
-  return NsToPitClocks(machine_.clock.Now());
+  return NsToPitClocks(pc_.clock.Now());
 }
 
 void Pit::Fold(Channel& c, int64_t nowClk) {
@@ -88,7 +88,7 @@ void Pit::Load(int channel, uint32_t count) {
     c.originClk = now + 1;  // counting begins with the next clock
     c.running = true;
   }
-  if (channel == 2 && machine_.speaker) machine_.speaker->TimerChanged();
+  if (channel == 2 && pc_.speaker) pc_.speaker->TimerChanged();
 }
 
 void Pit::Out8(uint16_t port, uint8_t value) {
@@ -124,7 +124,7 @@ void Pit::Out8(uint16_t port, uint8_t value) {
     c.writeHigh = false;
     c.readHigh = false;
     c.latched = false;
-    if (channel == 2 && machine_.speaker) machine_.speaker->TimerChanged();
+    if (channel == 2 && pc_.speaker) pc_.speaker->TimerChanged();
     return;
   }
   int channel = port - 0x40;

@@ -9,7 +9,7 @@
 // the running period (modes 2 and 3), or at once (the one-shot modes). Count 0 is 65536.
 // Reads follow the access mode with a low/high flip-flop; a latched count is held until it
 // has been read whole, else the reads show the live count. Everything is computed from the
-// machine clock when it is read.
+// PC clock when it is read.
 //
 // Modes: 0 (interrupt on terminal count, also taken for 1, 4, 5), 2 (rate generator: counts
 // N..1, one period end per N clocks), 3 (square wave: counts down by two, twice per period,
@@ -28,7 +28,7 @@ inline constexpr int kPitChannels = 3;
 
 class Pit : public BusDevice {
  public:
-  explicit Pit(Pc& machine);
+  explicit Pit(Pc& thePc);
   ~Pit() override;
 
   uint8_t In8(uint16_t port) override;
@@ -42,7 +42,7 @@ class Pit : public BusDevice {
   uint16_t Count(int channel);
   // Channel 0 period ends since the last call (the interrupt controller takes them).
   int64_t TakePeriodEnds();
-  // Machine time in ns of the next channel 0 period end (-1 when it is stopped).
+  // PC time in ns of the next channel 0 period end (-1 when it is stopped).
   int64_t NextPeriodEndNs();
 
  private:
@@ -69,7 +69,7 @@ class Pit : public BusDevice {
   uint16_t CountAt(Channel& c, int64_t nowClk);
   void Load(int channel, uint32_t count);
 
-  Pc& machine_;
+  Pc& pc_;
   Channel ch_[kPitChannels];
   int64_t takenEnds_ = 0;
 };

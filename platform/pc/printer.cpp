@@ -6,10 +6,10 @@
 
 namespace platform {
 
-Printer::Printer(Pc& machine) : machine_(machine) {
-  std::string target = machine_.Setting("PRINTER", "LPT1.PRN");
+Printer::Printer(Pc& thePc) : pc_(thePc) {
+  std::string target = pc_.Setting("PRINTER", "LPT1.PRN");
   if (!target.empty())
-    path_ = target.front() == '/' ? target : machine_.Options().workDir + "/" + target;
+    path_ = target.front() == '/' ? target : pc_.Options().workDir + "/" + target;
 }
 
 Printer::~Printer() {
@@ -33,8 +33,8 @@ bool Printer::Ready() {
     return false;
   if (!(status_ & kPrinterNotBusy)) {
     // The BIOS polls a busy printer for the time-out given in its data area, then gives up.
-    uint8_t units = machine_.bios ? machine_.bios->PrinterTimeout(0) : 20;
-    machine_.clock.Wait(units * kPrinterTimeoutUnitNs);
+    uint8_t units = pc_.bios ? pc_.bios->PrinterTimeout(0) : 20;
+    pc_.clock.Wait(units * kPrinterTimeoutUnitNs);
     timedOut_ = true;
     return false;
   }
@@ -59,7 +59,7 @@ bool Printer::Write(std::string_view bytes) {
 }
 
 uint8_t Printer::BiosPrintChar(uint8_t ch) {
-  machine_.clock.Advance(kBiosCallNs);
+  pc_.clock.Advance(kBiosCallNs);
   char c = static_cast<char>(ch);
   bool ok = Write(std::string_view(&c, 1));
   uint8_t status = static_cast<uint8_t>(status_ & ~kPrinterTimeOut);
@@ -69,7 +69,7 @@ uint8_t Printer::BiosPrintChar(uint8_t ch) {
 }
 
 uint8_t Printer::BiosStatus() {
-  machine_.clock.Advance(kBiosCallNs);
+  pc_.clock.Advance(kBiosCallNs);
   return static_cast<uint8_t>((status_ & ~kPrinterTimeOut) | (timedOut_ ? kPrinterTimeOut : 0));
 }
 

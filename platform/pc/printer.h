@@ -30,7 +30,7 @@ inline constexpr int64_t kPrinterTimeoutUnitNs = 250 * 1000 * 1000;
 
 class Printer {
  public:
-  explicit Printer(Pc& machine);
+  explicit Printer(Pc& thePc);
   ~Printer();
   Printer(const Printer&) = delete;
   Printer& operator=(const Printer&) = delete;
@@ -62,7 +62,7 @@ class Printer {
   bool Ready();
   void OpenTarget();
 
-  Pc& machine_;
+  Pc& pc_;
   std::string path_;
   std::FILE* file_ = nullptr;
   bool opened_ = false;

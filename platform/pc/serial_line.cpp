@@ -194,20 +194,20 @@ void HostLine::SetBreak(bool on) {
   ioctl(fd_, on ? TIOCSBRK : TIOCCBRK);
 }
 
-HostSerialEnd::HostSerialEnd(Pc& machine, const std::string& path, SerialPeer& peer,
+HostSerialEnd::HostSerialEnd(Pc& thePc, const std::string& path, SerialPeer& peer,
                              int64_t byteTimeNs)
-    : machine_(machine), peer_(peer), byteTimeNs_(byteTimeNs) {
+    : pc_(thePc), peer_(peer), byteTimeNs_(byteTimeNs) {
   fd_ = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
   if (fd_ >= 0) MakeRaw(fd_);
-  previousSync_ = machine_.clock.onSync;
-  machine_.clock.onSync = [this] {
+  previousSync_ = pc_.clock.onSync;
+  pc_.clock.onSync = [this] {
     if (previousSync_) previousSync_();
     Pump();
   };
 }
 
 HostSerialEnd::~HostSerialEnd() {
-  machine_.clock.onSync = previousSync_;
+  pc_.clock.onSync = previousSync_;
   if (fd_ >= 0) close(fd_);
 }
 
@@ -220,7 +220,7 @@ void HostSerialEnd::Send(int64_t time, uint8_t value) {
 void HostSerialEnd::Pump() {
   if (fd_ < 0 || pumping_) return;
   pumping_ = true;
-  int64_t now = machine_.clock.Now();
+  int64_t now = pc_.clock.Now();
   uint8_t buf[256];
   for (;;) {
     ssize_t n = read(fd_, buf, sizeof buf);

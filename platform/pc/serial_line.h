@@ -1,6 +1,6 @@
 // Serial lines backed by host descriptors: a pseudo-terminal pair or a real serial device
 // (through termios), for the UART's line; and the far end of such a line run by a
-// simulated peer on the machine clock, for a test or a tool that puts a peer on a pty.
+// simulated peer on the PC clock, for a test or a tool that puts a peer on a pty.
 #pragma once
 
 #include <cstdint>
@@ -56,12 +56,12 @@ class HostLine {
 };
 
 // The far end of a host line (typically the slave of a pty pair) with a simulated peer on
-// it, run on the machine clock: at every clock step it hands the peer what has arrived
+// it, run on the PC clock: at every clock step it hands the peer what has arrived
 // and writes out what the peer sends once its time has come, at the given line rate.
-// It hooks into the machine clock for its lifetime, which must end before the machine's.
+// It hooks into the PC clock for its lifetime, which must end before the PC's.
 class HostSerialEnd : private SerialLineEnd {
  public:
-  HostSerialEnd(Pc& machine, const std::string& path, SerialPeer& peer, int64_t byteTimeNs);
+  HostSerialEnd(Pc& thePc, const std::string& path, SerialPeer& peer, int64_t byteTimeNs);
   ~HostSerialEnd() override;
   HostSerialEnd(const HostSerialEnd&) = delete;
   HostSerialEnd& operator=(const HostSerialEnd&) = delete;
@@ -78,7 +78,7 @@ class HostSerialEnd : private SerialLineEnd {
     int64_t time;  // when the byte may go out
     uint8_t value;
   };
-  Pc& machine_;
+  Pc& pc_;
   SerialPeer& peer_;
   int64_t byteTimeNs_;
   int fd_ = -1;

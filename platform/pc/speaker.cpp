@@ -11,22 +11,22 @@ constexpr std::size_t kLogLimit = 10000;
 constexpr int64_t kRefreshToggleNs = 15 * kNsPerUs;  // memory refresh request, bit 4 of 61h
 }  // namespace
 
-Speaker::Speaker(Pc& machine) : machine_(machine) {
-  machine_.bus.RegisterPorts(0x61, 0x61, this);
+Speaker::Speaker(Pc& thePc) : pc_(thePc) {
+  pc_.bus.RegisterPorts(0x61, 0x61, this);
 }
 
 Speaker::~Speaker() {
-  machine_.bus.Unregister(this);
+  pc_.bus.Unregister(this);
 }
 
 uint8_t Speaker::In8(uint16_t) {
   uint8_t v = static_cast<uint8_t>(port61_ & 0x0F);
-  if ((machine_.clock.Now() / kRefreshToggleNs) & 1) v |= 0x10;
+  if ((pc_.clock.Now() / kRefreshToggleNs) & 1) v |= 0x10;
   // Timer 2 output: high in the first half of a square-wave period.
-  if (machine_.pit && machine_.pit->Reload(2) != 0) {
-    uint16_t count = machine_.pit->Count(2);
-    uint32_t n = machine_.pit->Reload(2);
-    if (machine_.pit->Mode(2) != 3 || count == 0 || count > n / 2) v |= 0x20;
+  if (pc_.pit && pc_.pit->Reload(2) != 0) {
+    uint16_t count = pc_.pit->Count(2);
+    uint32_t n = pc_.pit->Reload(2);
+    if (pc_.pit->Mode(2) != 3 || count == 0 || count > n / 2) v |= 0x20;
   }
   return v;
 }
@@ -41,7 +41,7 @@ void Speaker::TimerChanged() {
 }
 
 void Speaker::Follow() {
-  uint32_t n = machine_.pit ? machine_.pit->Reload(2) : 0;
+  uint32_t n = pc_.pit ? pc_.pit->Reload(2) : 0;
   if ((port61_ & 3) == 3 && n != 0) {
     On(static_cast<int>((kPitClockNumerator + kPitClockDenominator * n / 2) /
                         (kPitClockDenominator * n)));
@@ -58,7 +58,7 @@ void Speaker::On(int frequency) {
   if (frequency == frequency_) return;
   Close();
   frequency_ = frequency;
-  startNs_ = machine_.clock.Now();
+  startNs_ = pc_.clock.Now();
   if (onChange) onChange(frequency_);
 }
 
@@ -71,19 +71,19 @@ void Speaker::Off() {
 void Speaker::Close() {
   if (frequency_ == 0) return;
   if (log_.size() >= kLogLimit) log_.pop_front();
-  log_.push_back({startNs_, frequency_, machine_.clock.Now() - startNs_});
+  log_.push_back({startNs_, frequency_, pc_.clock.Now() - startNs_});
   frequency_ = 0;
 }
 
 std::deque<Tone> Speaker::Tones() const {
   std::deque<Tone> tones = log_;
-  if (frequency_ > 0) tones.push_back({startNs_, frequency_, machine_.clock.Now() - startNs_});
+  if (frequency_ > 0) tones.push_back({startNs_, frequency_, pc_.clock.Now() - startNs_});
   return tones;
 }
 
 void Speaker::ClearLog() {
   log_.clear();
-  if (frequency_ > 0) startNs_ = machine_.clock.Now();
+  if (frequency_ > 0) startNs_ = pc_.clock.Now();
 }
 
 }  // namespace platform

@@ -15,7 +15,7 @@ namespace platform {
 class Pc;
 
 struct Tone {
-  int64_t startNs = 0;     // machine clock when the tone began
+  int64_t startNs = 0;     // PC clock when the tone began
   int frequency = 0;       // Hz
   int64_t durationNs = 0;  // up to now for the tone still sounding
   bool operator==(const Tone&) const = default;
@@ -23,7 +23,7 @@ struct Tone {
 
 class Speaker : public BusDevice {
  public:
-  explicit Speaker(Pc& machine);
+  explicit Speaker(Pc& thePc);
   ~Speaker() override;
 
   // Port 61h: bit 0 timer 2 gate, bit 1 speaker data; bit 4 the refresh toggle, bit 5 the
@@ -52,7 +52,7 @@ class Speaker : public BusDevice {
   void Close();
   void Follow();
 
-  Pc& machine_;
+  Pc& pc_;
   uint8_t port61_ = 0;
   int frequency_ = 0;
   int64_t startNs_ = 0;

@@ -9,7 +9,7 @@
 namespace platform {
 
 void StandIn(const char* name);
-// How often each stand-in was entered since the machine started.
+// How often each stand-in was entered since the PC started.
 const std::map<std::string, int>& StandInCalls();
 
 }  // namespace platform

@@ -14,7 +14,7 @@ constexpr uint8_t kLsrErrors = kLsrOverrun | kLsrParityError | kLsrFramingError 
 constexpr int64_t kHostPollNs = 100 * kNsPerUs;
 }  // namespace
 
-Uart::Uart(Pc& machine, int com) : pc_(machine), com_(com), base_(com == 1 ? 0x3F8 : 0x2F8) {
+Uart::Uart(Pc& thePc, int com) : pc_(thePc), com_(com), base_(com == 1 ? 0x3F8 : 0x2F8) {
   pc_.bus.RegisterPorts(base_, static_cast<uint16_t>(base_ + 7), this);
   std::string name = com == 1 ? "COM1" : "COM2";
   std::string line = pc_.Setting(name, "sim");

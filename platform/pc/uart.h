@@ -1,6 +1,6 @@
 // Serial ports: an 8250-type UART at 3F8h (COM1) and 2F8h (COM2), polled through its
 // registers. Bytes take their line time at the set baud rate and line format on the
-// machine clock: the transmit holding register empties when the byte before it has left,
+// PC clock: the transmit holding register empties when the byte before it has left,
 // and received bytes arrive one line time apart.
 //
 // Each port's line is chosen by its setting COM1 / COM2 (default sim):
@@ -11,7 +11,7 @@
 //   /dev/...     a real serial device through termios (baud, format and break follow the
 //                UART's registers)
 //   none         no line: bytes go out into nothing and nothing comes back
-// A line backed by a host descriptor paces the machine clock to wall time, because what is
+// A line backed by a host descriptor paces the PC clock to wall time, because what is
 // on its far end lives in real time.
 #pragma once
 
@@ -31,7 +31,7 @@ class HostLine;
 class SerialLineEnd {
  public:
   virtual ~SerialLineEnd() = default;
-  // Puts a byte on the line towards the PC, starting at `time` (ns of machine time) or when
+  // Puts a byte on the line towards the PC, starting at `time` (ns of PC time) or when
   // the byte before it has gone, whichever is later.
   virtual void Send(int64_t time, uint8_t value) = 0;
   // Time one character takes on the line at the current baud rate and format.
@@ -39,7 +39,7 @@ class SerialLineEnd {
 };
 
 // The far end of a line: a simulated PLC, a robot controller, a test. All times are
-// machine time in ns.
+// PC time in ns.
 class SerialPeer {
  public:
   virtual ~SerialPeer() = default;
@@ -70,7 +70,7 @@ inline constexpr int64_t kUartClockHz = 1843200;
 class Uart : public BusDevice, private SerialLineEnd {
  public:
   // com is 1 (3F8h) or 2 (2F8h); the line comes from setting COM1 or COM2.
-  Uart(Pc& machine, int com);
+  Uart(Pc& thePc, int com);
   ~Uart() override;
   Uart(const Uart&) = delete;
   Uart& operator=(const Uart&) = delete;

@@ -7,14 +7,15 @@
 #include <algorithm>
 #include <string>
 
-#include "cycle/idle_loop.h"
+#include "apps/sample_workdir.h"
+#include "cycle/command_line.h"
+#include "cycle/cycle_variables.h"
 #include "machine/io_cards.h"
 #include "platform/backend/backend.h"
-#include "platform/kit/keyboard.h"
 #include "platform/pc/interrupts.h"
+#include "platform/pc/key_buffer.h"
 #include "platform/pc/standin.h"
 #include "services/variant.h"
-#include "sim/default_workdir.h"
 #include "tests/support/pc_test.h"
 #include "tests/support/screen_text.h"
 
@@ -32,7 +33,7 @@ class CollectorMainTest : public testsupport::PcTest {
   // configuration load waits for no Enter.
   void SetUp() override {
     PcTest::SetUp();
-    sim::FillDefaultWorkDir();
+    apps::FillSampleWorkDir();
     Restart();
   }
   void TearDown() override {
@@ -50,7 +51,7 @@ class CollectorMainTest : public testsupport::PcTest {
     return o;
   }
   void Keys(std::initializer_list<uint16_t> keys) {
-    for (uint16_t k : keys) Machine().keyboard->Push(k);
+    for (uint16_t k : keys) Pc().keyboard->Push(k);
   }
   int StandIns(const char* name) {
     auto& calls = platform::StandInCalls();
@@ -83,7 +84,7 @@ TEST_F(CollectorMainTest, OnlyTheFirstWholeWordCounts) {
 TEST_F(CollectorMainTest, QuitsOnQAfterAnotherKeyAndRunsTheExitChain) {
   platform::FarPointer vectorBefore = platform::GetIntVec(0x0A);
   Keys({kX, kQ, kEnter});
-  Machine().bus.StartTrace(1000000);
+  Pc().bus.StartTrace(1000000);
   EXPECT_EQ(RunUntilHalt(MainBlock), 0);
   // The process screen replaced the start-up lines; drive D: exists by default.
   EXPECT_TRUE(testsupport::ScreenContains("Position number"));
@@ -110,7 +111,7 @@ TEST_F(CollectorMainTest, TheInterruptHookSetsBitSixOfBothIoCards) {
   // The configuration load left both shadows at EFh (bit 6 already set): start from others.
   machine::IoCard1OutputShadow = 0x0F;
   machine::IoCard2OutputShadow = 0x00;
-  Machine().bus.StartTrace();
+  Pc().bus.StartTrace();
   IoCardInterrupt();
   EXPECT_EQ(TraceLines(), (std::vector<std::string>{"out 0304 4F", "out 0384 40", "out 0020 20"}));
   EXPECT_EQ(IoCardIrqCount, 1u);

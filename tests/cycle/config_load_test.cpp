@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "cycle/idle_loop.h"
+#include "apps/sample_workdir.h"
+#include "cycle/cycle_variables.h"
+#include "cycle/page_requests.h"
 #include "cycle/position_table.h"
 #include "machine/flow_cards.h"
 #include "machine/io_cards.h"
@@ -17,12 +19,11 @@
 #include "machine/set_flow_output.h"
 #include "platform/backend/backend.h"
 #include "platform/kit/crt.h"
-#include "platform/kit/keyboard.h"
+#include "platform/pc/key_buffer.h"
 #include "services/config_records.h"
 #include "services/data_files.h"
 #include "services/mould_pager.h"
 #include "services/preset_counters.h"
-#include "sim/default_workdir.h"
 #include "tests/support/pc_test.h"
 #include "tests/support/screen_text.h"
 
@@ -32,7 +33,7 @@ using namespace cycle;
 
 class ConfigLoadTest : public testsupport::PcTest {
  protected:
-  // A new machine whose operator answers n waits with Enter (more than the 15 keys the
+  // A new PC whose operator answers n waits with Enter (more than the 15 keys the
   // keyboard buffer holds, so they come from the key script as the program reads them).
   void RestartWithEnters(int n) { Restart({{"KEYS", n > 0 ? "Enter*" + std::to_string(n) : ""}}); }
   // The message above the cursor: each reader writes an empty line, its message and a line
@@ -94,10 +95,10 @@ TEST_F(ConfigLoadTest, EmptyDirectoryLeavesZeroedTablesAndTheOutputsInTheirStart
   ConfigReloaded = 0;
   CurrentMould = 17;
   machine::ComponentPortShadow = 0x3F;
-  Machine().bus.StartTrace();
+  Pc().bus.StartTrace();
   LoadConfiguration();
   // Every Enter was taken: one more wait would have ended the script.
-  EXPECT_TRUE(Machine().keyboard->Waiting().empty());
+  EXPECT_TRUE(Pc().keyboard->Waiting().empty());
   EXPECT_FALSE(platform::kit::KeyPressed());
 
   // Every table zero; in memory the averaging counts are raised to 2, the profile settings
@@ -138,7 +139,7 @@ TEST_F(ConfigLoadTest, EmptyDirectoryLeavesZeroedTablesAndTheOutputsInTheirStart
 }
 
 TEST_F(ConfigLoadTest, ReloadReadsEveryTableFromDiskAgainAndDropsChangesInMemory) {
-  sim::FillDefaultWorkDir();
+  apps::FillSampleWorkDir();
   Restart();
   const std::string mouldFile = ReadFile("FORMDA0.DAT");
   LoadConfiguration();
@@ -154,7 +155,7 @@ TEST_F(ConfigLoadTest, ReloadReadsEveryTableFromDiskAgainAndDropsChangesInMemory
   machine::OutputComponentMask(7);
   CurrentMould = 4;
 
-  Machine().bus.StartTrace();
+  Pc().bus.StartTrace();
   LoadConfiguration();
   // The position table paged every mould file in, so the last file is the page now.
   EXPECT_EQ(services::MouldPages.Page, 19);
@@ -169,7 +170,7 @@ TEST_F(ConfigLoadTest, ReloadReadsEveryTableFromDiskAgainAndDropsChangesInMemory
 }
 
 TEST_F(ConfigLoadTest, SetUpAtTheEndWritesCardsSerialPortAndOutputPortInOrder) {
-  sim::FillDefaultWorkDir();
+  apps::FillSampleWorkDir();
   // "Config.dat" by hand: flow modes 0..5 (component k at 21(k-1)+13), the card parameter
   // bytes 131 and 271, the PLC on COM1 (287).
   std::string config(384, '\0');
@@ -180,7 +181,7 @@ TEST_F(ConfigLoadTest, SetUpAtTheEndWritesCardsSerialPortAndOutputPortInOrder) {
   WriteFile("CONFIG.DAT", config);
   Restart();
   machine::FlowCard1OutputShadow = 0x2C;  // outputs 2, 3 and 5 on
-  Machine().bus.StartTrace();
+  Pc().bus.StartTrace();
   LoadConfiguration();
 
   auto block = [](const char* segment, int first) {

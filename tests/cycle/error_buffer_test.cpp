@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cycle/idle_loop.h"
+#include "cycle/cycle_variables.h"
 #include "machine/set_flow_output.h"
 #include "tests/support/pc_test.h"
 

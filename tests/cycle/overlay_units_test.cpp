@@ -8,15 +8,15 @@
 #include <memory>
 #include <string>
 
+#include "cycle/cycle_variables.h"
 #include "cycle/error_buffer.h"
-#include "cycle/idle_loop.h"
 #include "machine/flow_cards.h"
 #include "machine/plc_values.h"
 #include "platform/backend/backend.h"
 #include "platform/dos/dos.h"
 #include "platform/kit/datetime.h"
-#include "platform/kit/keyboard.h"
 #include "platform/kit/windows.h"
+#include "platform/pc/key_buffer.h"
 #include "platform/pc/speaker.h"
 #include "services/variant.h"
 #include "sim/plant.h"
@@ -159,7 +159,7 @@ class ErrorBufferUnitTest : public testsupport::PcTest {
  protected:
   void SetUp() override {
     PcTest::SetUp();
-    plant = sim::InstallPlant(Machine());
+    plant = sim::InstallPlant(Pc());
     machine::InitFlowCards();
   }
   void TearDown() override {
@@ -181,7 +181,7 @@ class ErrorBufferUnitTest : public testsupport::PcTest {
 TEST_F(ErrorBufferUnitTest, TextsOfEveryCodeWithoutABox) {
   std::string text;
   EXPECT_FALSE(FindErrorText(5, text));  // no file: no box, no Esc pushed back
-  EXPECT_TRUE(Machine().keyboard->Waiting().empty());
+  EXPECT_TRUE(Pc().keyboard->Waiting().empty());
   EXPECT_FALSE(testsupport::ScreenContains("SystemError"));
   WriteErrText();
   for (auto [code, expected] : {std::pair<uint16_t, const char*>{5, "Flow component 3 too high"},
@@ -193,7 +193,7 @@ TEST_F(ErrorBufferUnitTest, TextsOfEveryCodeWithoutABox) {
   }
   EXPECT_FALSE(FindErrorText(1004, text));
   EXPECT_FALSE(FindErrorText(0, text));
-  EXPECT_TRUE(Machine().keyboard->Waiting().empty());
+  EXPECT_TRUE(Pc().keyboard->Waiting().empty());
 }
 
 TEST_F(ErrorBufferUnitTest, TheFaultyShotHandlerKeepsTheCodesAndLeavesTheBuffer) {
@@ -213,7 +213,7 @@ TEST_F(ErrorBufferUnitTest, TheFaultyShotHandlerKeepsTheCodesAndLeavesTheBuffer)
   EXPECT_EQ(LastFaultyShot.Mould, 17);
   EXPECT_EQ(LastFaultyShot.Shot, 2);
   EXPECT_EQ(FaultyShotCount, 1u);
-  EXPECT_EQ(Machine().speaker->Tones().size(), 1u);
+  EXPECT_EQ(Pc().speaker->Tones().size(), 1u);
 
   // A full buffer: all 51 codes are kept.
   ClearErrorBuffer();
@@ -258,8 +258,8 @@ TEST_F(ErrorBufferUnitTest, ThePageShowsTheLastFaultyShotAndThePlcEventsThenRest
   EXPECT_LT(row2, row3);
   platform::kit::EraseTopWindow();
 
-  Machine().keyboard->Push(0x1E61);  // other keys do not close the page
-  Machine().keyboard->Push(kEsc);
+  Pc().keyboard->Push(0x1E61);  // other keys do not close the page
+  Pc().keyboard->Push(kEsc);
   ShowErrorBufferPage();
   EXPECT_EQ(testsupport::ScreenDump(), before);
   EXPECT_EQ(platform::kit::WindowsShown(), 0);
@@ -284,7 +284,7 @@ TEST_F(ErrorBufferUnitTest, ThePageWithoutAFaultyShotOrEventsAndWithoutTexts) {
 
 TEST_F(ErrorBufferUnitTest, TheStopTestLatchesTheStopInputUntilItIsAcknowledged) {
   SystemEventTick(1);
-  sim::MachineModel& m = plant->machine;
+  sim::DosingMachine& m = plant->dosingMachine;
   EXPECT_FALSE(StopRequested(1, 1));
   EXPECT_FALSE(StopRequested(0, 1));
 
@@ -337,7 +337,7 @@ TEST_F(WarningUnitTest, AReportSignalsTheMachineAndTheAcknowledgementShowsIt) {
   EXPECT_TRUE(ShotWarningReports[1].Present);
   EXPECT_EQ(ShotWarningReports[1].Mould, 12);
   EXPECT_TRUE(machine::FlowCardOutput3State);
-  EXPECT_EQ(plant->machine.FlowCardOutput(1) & 0x08, 0x08);
+  EXPECT_EQ(plant->dosingMachine.FlowCardOutput(1) & 0x08, 0x08);
   EXPECT_EQ(testsupport::RowText(24, 20, 20), "Warnings shot 1: 2  ");
   LoggedWarningSet = WarningBit(58);
   ReportShotWarnings(4);
@@ -345,12 +345,12 @@ TEST_F(WarningUnitTest, AReportSignalsTheMachineAndTheAcknowledgementShowsIt) {
   platform::kit::FastWrite("process screen", 5, 10, 0x0F);
   const std::string before = testsupport::RowText(5);
   // The operator holds the acknowledgement for half a second.
-  plant->machine.SetFlowCardInput(1, 4, true);
+  plant->dosingMachine.SetFlowCardInput(1, 4, true);
   std::string shown;
-  const int64_t start = Machine().clock.Now();
-  plant->machine.At(start + 500'000'000, [&] {
+  const int64_t start = Pc().clock.Now();
+  plant->dosingMachine.At(start + 500'000'000, [&] {
     shown = testsupport::ScreenDump();
-    plant->machine.SetFlowCardInput(1, 4, false);
+    plant->dosingMachine.SetFlowCardInput(1, 4, false);
   });
   WarningIdleCall();
   EXPECT_NE(shown.find("Warnings"), std::string::npos);
@@ -360,13 +360,13 @@ TEST_F(WarningUnitTest, AReportSignalsTheMachineAndTheAcknowledgementShowsIt) {
   EXPECT_NE(shown.find("     9  (no text)"), std::string::npos);
   EXPECT_NE(shown.find("Total 02/03/2026"), std::string::npos);
   EXPECT_NE(shown.find("    58  (no text)"), std::string::npos);
-  EXPECT_GE(Machine().clock.Now() - start, 500'000'000);
-  EXPECT_LT(Machine().clock.Now() - start, 600'000'000);
+  EXPECT_GE(Pc().clock.Now() - start, 500'000'000);
+  EXPECT_LT(Pc().clock.Now() - start, 600'000'000);
 
   EXPECT_EQ(testsupport::RowText(5), before);
   EXPECT_EQ(platform::kit::WindowsShown(), 0);
   EXPECT_FALSE(machine::FlowCardOutput3State);
-  EXPECT_EQ(plant->machine.FlowCardOutput(1) & 0x08, 0);
+  EXPECT_EQ(plant->dosingMachine.FlowCardOutput(1) & 0x08, 0);
   EXPECT_FALSE(ShotWarningReports[1].Present);
   EXPECT_FALSE(ShotWarningReports[4].Present);
   EXPECT_EQ(testsupport::RowText(24, 20, 20), std::string(20, ' '));
@@ -376,11 +376,11 @@ TEST_F(WarningUnitTest, AnAcknowledgementThatStaysOnEndsTheWindowAfterTenSeconds
   WarningUnitStart(1);
   LoggedWarningSet = WarningBit(1);
   ReportShotWarnings(2);
-  plant->machine.SetFlowCardInput(1, 4, true);
-  const int64_t start = Machine().clock.Now();
+  plant->dosingMachine.SetFlowCardInput(1, 4, true);
+  const int64_t start = Pc().clock.Now();
   WarningIdleCall();
-  EXPECT_GE(Machine().clock.Now() - start, 10'000'000'000);
-  EXPECT_LT(Machine().clock.Now() - start, 10'100'000'000);
+  EXPECT_GE(Pc().clock.Now() - start, 10'000'000'000);
+  EXPECT_LT(Pc().clock.Now() - start, 10'100'000'000);
   EXPECT_FALSE(machine::FlowCardOutput3State);
 }
 

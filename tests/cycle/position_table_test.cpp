@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "cycle/idle_loop.h"
+#include "cycle/cycle_variables.h"
 #include "platform/dos/dos.h"
 #include "platform/pascal/format.h"
 #include "services/config_records.h"

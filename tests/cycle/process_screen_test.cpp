@@ -11,9 +11,9 @@
 #include <sstream>
 #include <string>
 
-#include "cycle/idle_loop.h"
+#include "cycle/cycle_variables.h"
 #include "platform/kit/crt.h"
-#include "platform/kit/keyboard.h"
+#include "platform/pc/key_buffer.h"
 #include "platform/pc/pc.h"
 #include "services/config_records.h"
 #include "services/data_files.h"
@@ -249,7 +249,7 @@ TEST_F(ProcessScreenTest, ClockAndDateInTheirPictures) {
   EXPECT_EQ(RowText(1, 70, 10), "05/03/2026");
   EXPECT_EQ(RowAttrs(1, 6, 1), "0E");
   EXPECT_EQ(RowAttrs(1, 79, 1), "0E");
-  Machine().clock.Advance(61 * platform::kNsPerMs * 1000);
+  Pc().clock.Advance(61 * platform::kNsPerMs * 1000);
   ShowClock();
   EXPECT_EQ(RowText(1, 6, 8), "07:09:10");
 }
@@ -264,9 +264,9 @@ TEST_F(ProcessScreenTest, VerticalDividerAndEscapeKeys) {
 
   StuffEscapeKeys(0);
   StuffEscapeKeys(-3);
-  EXPECT_TRUE(Machine().keyboard->Waiting().empty());
+  EXPECT_TRUE(Pc().keyboard->Waiting().empty());
   StuffEscapeKeys(3);
-  EXPECT_EQ(Machine().keyboard->Waiting(), (std::deque<uint16_t>{0x011B, 0x011B, 0x011B}));
+  EXPECT_EQ(Pc().keyboard->Waiting(), (std::deque<uint16_t>{0x011B, 0x011B, 0x011B}));
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ using Lines = std::vector<std::string>;
 
 class CmosSyncTest : public testsupport::PcTest {
  protected:
-  platform::Cmos& Cmos() { return *Machine().cmos; }
+  platform::Cmos& Cmos() { return *Pc().cmos; }
   // The clock registers as raw bytes: seconds, minutes, hours, day, month, year.
   void Registers(uint8_t s, uint8_t m, uint8_t h, uint8_t d, uint8_t mo, uint8_t y) {
     const uint8_t index[] = {0x00, 0x02, 0x04, 0x07, 0x08, 0x09};
@@ -52,7 +52,7 @@ TEST_F(CmosSyncTest, BcdDigits) {
 
 TEST_F(CmosSyncTest, CenturyOfTheYear) {
   // Above 50 the year is 19xx, which DOS takes from 1980 on; before that it keeps its date
-  // (the machine starts on 2 March 2026).
+  // (the PC starts on 2 March 2026).
   const struct {
     uint8_t reg;
     int year, month;
@@ -72,7 +72,7 @@ TEST_F(CmosSyncTest, CenturyOfTheYear) {
 TEST_F(CmosSyncTest, RegistersReadInOrderAfterTheUpdate) {
   Registers(0x59, 0x59, 0x23, 0x02, 0x03, 0x26);
   Cmos().SetUpdateStuckReads(2);
-  Machine().bus.StartTrace();
+  Pc().bus.StartTrace();
   SyncClockFromRtc();
   EXPECT_EQ(TraceLines(),
             (Lines{"out 0070 0A", "in 0071 -> A6", "out 0070 0A", "in 0071 -> A6", "out 0070 0A",
@@ -96,7 +96,7 @@ TEST_F(CmosSyncTest, TheRestOfTheProgramSeesTheNewTime) {
   // out and the new year is read.
   const int64_t cmos = FromDateTime(DateTime{2049, 12, 31, 23, 59, 59}) + 999'900'000;
   platform::SetCmosNow(cmos);
-  const int64_t machineBefore = Machine().clock.Now();
+  const int64_t machineBefore = Pc().clock.Now();
   SyncClockFromRtc();
   const DateTime t = Dos();
   EXPECT_EQ(t.year, 2050);
@@ -106,11 +106,11 @@ TEST_F(CmosSyncTest, TheRestOfTheProgramSeesTheNewTime) {
   EXPECT_EQ(t.second, 0);
   EXPECT_EQ(platform::kit::Today(), platform::kit::DMYtoDate(1, 1, 2050));
   EXPECT_EQ(platform::kit::CurrentTime(), 0);
-  // The machine clock only went on by the port accesses; the CMOS clock is as it was.
-  EXPECT_LT(Machine().clock.Now() - machineBefore, 1'000'000);
-  EXPECT_EQ(platform::CmosNowNs() - cmos, Machine().clock.Now() - machineBefore);
+  // The PC clock only went on by the port accesses; the CMOS clock is as it was.
+  EXPECT_LT(Pc().clock.Now() - machineBefore, 1'000'000);
+  EXPECT_EQ(platform::CmosNowNs() - cmos, Pc().clock.Now() - machineBefore);
   // Both clocks go on together from here.
-  Machine().clock.Advance(90'500'000'000);
+  Pc().clock.Advance(90'500'000'000);
   EXPECT_EQ(platform::kit::CurrentTime(), 90);
   EXPECT_EQ(platform::kit::TimeMs() / 100, 905);
 }

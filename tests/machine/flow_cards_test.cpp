@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cycle/collector_main.h"
+#include "cycle/command_line.h"
 #include "platform/pc/pc.h"
 #include "services/config_records.h"
 #include "sim/plant.h"
@@ -20,7 +20,6 @@ using machine::StrobeLatch;
 
 class FlowCardsTest : public testsupport::PlantTest {
  protected:
-
 };
 
 TEST_F(FlowCardsTest, InitWritesEachParameterBlockTwiceWithPauses) {
@@ -41,14 +40,14 @@ TEST_F(FlowCardsTest, InitWritesEachParameterBlockTwiceWithPauses) {
     expected.insert(expected.end(), block->begin(), block->end());
 
   for (int call = 0; call < 2; ++call) {
-    Machine().bus.StartTrace();
-    int64_t start = Machine().clock.Now();
+    Pc().bus.StartTrace();
+    int64_t start = Pc().clock.Now();
     machine::InitFlowCards();
     EXPECT_EQ(TraceLines(), expected) << "call " << call;
     // Three 100 ms pauses, none after the last block; 24 window writes of 1 us.
-    EXPECT_EQ(Machine().clock.Now() - start, 300 * platform::kNsPerMs + 24 * platform::kNsPerUs);
+    EXPECT_EQ(Pc().clock.Now() - start, 300 * platform::kNsPerMs + 24 * platform::kNsPerUs);
     // The pauses lie between the blocks.
-    const auto& trace = Machine().bus.Trace();
+    const auto& trace = Pc().bus.Trace();
     for (int b = 1; b < 4; ++b)
       EXPECT_GE(trace[6 * b].time - trace[6 * b - 1].time, 100 * platform::kNsPerMs);
   }
@@ -93,14 +92,14 @@ TEST_F(FlowCardsTest, InputBitTable) {
       for (int b = 0; b < 8; ++b) {
         bool bitActive = (b == c.bit) ? active : !active;
         if (c.second) continue;
-        Plant().SetFlowCardInput(c.card, b, bitActive);
+        DosingMachine().SetFlowCardInput(c.card, b, bitActive);
       }
       if (c.second) {
         // +400h of card 1 reads the complement of the position byte.
         uint8_t position = static_cast<uint8_t>(active ? (1u << c.bit) : ~(1u << c.bit));
-        Plant().SetPosition(position);
+        DosingMachine().SetPosition(position);
       }
-      Machine().bus.StartTrace();
+      Pc().bus.StartTrace();
       EXPECT_EQ(c.test(), active);
       char expected[32];
       snprintf(expected, sizeof expected, "memr D%d00:%04X", c.card == 1 ? 8 : 9,
@@ -123,14 +122,14 @@ TEST_F(FlowCardsTest, StrobeEdgeTable) {
     cycle::KontorFlag = office;
     StrobeLatch = false;
     for (size_t i = 0; i < level.size(); ++i) {
-      Plant().SetStrobe(level[i]);
+      DosingMachine().SetStrobe(level[i]);
       EXPECT_EQ(machine::StrobeReceived(), office ? false : reported[i]) << "call " << i;
       EXPECT_EQ(StrobeLatch, latch[i]) << "call " << i;
     }
   }
   // Clearing the latch makes a strobe that stays active count as a new one.
   cycle::KontorFlag = 0;
-  Plant().SetStrobe(true);
+  DosingMachine().SetStrobe(true);
   EXPECT_FALSE(machine::StrobeReceived());
   StrobeLatch = false;
   EXPECT_TRUE(machine::StrobeReceived());
@@ -144,7 +143,7 @@ TEST_F(FlowCardsTest, OutputsRewriteTheWholeShadow) {
       machine::SetFlowCardOutput5, machine::SetFlowCardOutput6, machine::SetFlowCardOutput7};
   // Every output on in turn, then off in turn: the shadow and the card follow bit by bit.
   uint8_t expected = 0;
-  Machine().bus.StartTrace();
+  Pc().bus.StartTrace();
   std::vector<std::string> lines;
   for (int n = 2; n <= 7; ++n) {
     outputs[n - 2](true);
@@ -166,7 +165,7 @@ TEST_F(FlowCardsTest, OutputsRewriteTheWholeShadow) {
 
   // Output 4 on, then output 6 off: bit 4 stays; a bit set from outside is kept too.
   FlowCard1OutputShadow = 0x01;
-  Machine().bus.StartTrace();
+  Pc().bus.StartTrace();
   machine::SetFlowCardOutput4(true);
   machine::SetFlowCardOutput6(false);
   EXPECT_EQ(TraceLines(), (std::vector<std::string>{"memw D800:0400 11", "memw D800:0400 11"}));

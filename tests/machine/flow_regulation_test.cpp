@@ -42,9 +42,9 @@ class FlowRegulationTest : public testsupport::SetFlowTest {
     else
       OutputSetFlowsHead2();
   }
-  void Ms(int64_t ms) { Machine().clock.Advance(ms * 1'000'000); }
+  void Ms(int64_t ms) { Pc().clock.Advance(ms * 1'000'000); }
   static Real6& Measured(int k) { return cycle::ActualValues.Flow[k]; }
-  void AllowRegulation(int head, bool on = true) { plant->machine.SetHeadInput5(head, on); }
+  void AllowRegulation(int head, bool on = true) { plant->dosingMachine.SetHeadInput5(head, on); }
 };
 
 // The measuring pass that fills the flows comes with the measuring code; here the test
@@ -60,8 +60,8 @@ Real6 ReadFlow(int channel) {
 TEST_F(FlowRegulationTest, ClosedLoopConvergesWithinTheRegulatorRange) {
   // The head gives 80% of what the DAC asks for (0.1 g/s per DAC step), so the set flow of
   // 50 g/s comes out as 40 g/s until the regulator has raised the DAC value to 625.
-  plant->machine.UseFlowSource(&plant->dacBoards);
-  plant->machine.SetFlowResponse(1, 0.8, 0);
+  plant->dosingMachine.UseFlowSource(&plant->dacBoards);
+  plant->dosingMachine.SetFlowResponse(1, 0.8, 0);
   Servo(1, 0.5, 0.1, 6000);
   SetFlowTest::Servo(1).MinimumFlow = 30;
   SetFlowTest::Servo(1).MaximumFlow = 70;
@@ -74,7 +74,7 @@ TEST_F(FlowRegulationTest, ClosedLoopConvergesWithinTheRegulatorRange) {
   for (int pass = 0; pass < 400; ++pass) {  // 4 s of passes every 10 ms
     Measured(1) = ReadFlow(1);
     RegulateFlows(0);
-    flows.push_back(plant->machine.ActualFlow(1));
+    flows.push_back(plant->dosingMachine.ActualFlow(1));
     Ms(10);
   }
   // Nothing moved during the first delay; afterwards the flow stays within the regulator
@@ -138,7 +138,7 @@ TEST_F(FlowRegulationTest, OneCorrection) {
   for (const CorrectionCase& c : cases) {
     SCOPED_TRACE(c.name);
     Restart();
-    plant = sim::InstallPlant(Machine());
+    plant = sim::InstallPlant(Pc());
     InitFlowCards();
     Servo(4, 0, 0, c.gain);
     AllowRegulation(2);
@@ -166,7 +166,7 @@ TEST_F(FlowRegulationTest, WhatIsLeftAlone) {
 
   // Head 1 without its regulation-allowed input: its states and times stay.
   AllowRegulation(1, false);
-  Machine().bus.StartTrace();
+  Pc().bus.StartTrace();
   RegulateFlows(0);
   EXPECT_EQ(RegulationState[1].State, kRegulationWaiting);
   EXPECT_EQ(testsupport::Copy(RegulationState[1].Time), started);
@@ -231,7 +231,7 @@ TEST_F(FlowRegulationTest, ResetOfOneHead) {
   HeadsPerShot[3] = 1;
   const Real6 dac4 = RegulationState[4].DacValue;
 
-  Machine().bus.StartTrace();
+  Pc().bus.StartTrace();
   ResetSetPoints(2);
   EXPECT_EQ(Dac(3), 1004);
   EXPECT_EQ(Loads(4), 0);  // not regulated: never written
@@ -285,7 +285,7 @@ TEST_F(FlowRegulationTest, RegulatorRangeOfShotOne) {
   for (const RangeCase& c : cases) {
     SCOPED_TRACE(c.name);
     Restart();
-    plant = sim::InstallPlant(Machine());
+    plant = sim::InstallPlant(Pc());
     file = std::make_unique<services::FormDataFile>();
     const int k = c.head == 2 ? 5 : 2;
     for (int j = 1; j <= 6; ++j) {

@@ -27,14 +27,13 @@ class IoCardsTest : public testsupport::PlantTest {
     IoCard2OutputShadow = 0xEF;
     platform::Out8(0x384, 0xEF);
   }
-  void WaitMs(int ms) { Machine().clock.Wait(ms * kNsPerMs); }
+  void WaitMs(int ms) { Pc().clock.Wait(ms * kNsPerMs); }
   uint16_t LatchCounter2(uint16_t base) {
     platform::Out8(static_cast<uint16_t>(base + 0x17), 0x80);
     uint8_t low = platform::In8(static_cast<uint16_t>(base + 0x16));
     uint8_t high = platform::In8(static_cast<uint16_t>(base + 0x16));
     return static_cast<uint16_t>(high << 8 | low);
   }
-
 };
 
 std::vector<std::string> InitLines(const char* card, const char* timer, uint8_t output) {
@@ -52,7 +51,7 @@ std::vector<std::string> InitLines(const char* card, const char* timer, uint8_t 
 TEST_F(IoCardsTest, InitWritesOutputsAndProgramsBothTimerChips) {
   IoCard1OutputShadow = 0x1A;  // bits 5-7 set, bit 4 cleared, the rest kept
   IoCard2OutputShadow = 0xEF;
-  Machine().bus.StartTrace();
+  Pc().bus.StartTrace();
   machine::InitIoCards();
   std::vector<std::string> expected = InitLines("030", "031", 0xEA);
   std::vector<std::string> card2 = InitLines("038", "039", 0xEF);
@@ -79,7 +78,7 @@ TEST_F(IoCardsTest, PresetTable) {
   for (const Case& c : cases) {
     for (int head = 1; head <= 2; ++head) {
       SCOPED_TRACE(std::to_string(c.seconds) + " head " + std::to_string(head));
-      Machine().bus.StartTrace();
+      Pc().bus.StartTrace();
       if (head == 1)
         machine::PresetShotTimer1(c.seconds);
       else
@@ -117,7 +116,7 @@ TEST_F(IoCardsTest, ReadBackTable) {
       platform::Out8(static_cast<uint16_t>(base + 0x0C), c.middle);
       platform::Out8(static_cast<uint16_t>(base + 0x10), c.high);
     }
-    Machine().bus.StartTrace();
+    Pc().bus.StartTrace();
     EXPECT_EQ(machine::ReadShotTimer1(), c.value);
     EXPECT_EQ(machine::ShotTimerReading, c.value);
     auto lines = TraceLines();
@@ -133,7 +132,7 @@ TEST_F(IoCardsTest, ReadBackTable) {
 
 TEST_F(IoCardsTest, StartStopAndOutputShadows) {
   LoadOutputs();
-  Machine().bus.StartTrace();
+  Pc().bus.StartTrace();
   machine::StartShotHead1();
   EXPECT_EQ(TraceLines(),
             (std::vector<std::string>{"out 0304 AF", "out 0304 AF", "out 0304 BF", "out 0304 AF"}));
@@ -146,7 +145,7 @@ TEST_F(IoCardsTest, StartStopAndOutputShadows) {
   EXPECT_EQ(IoCard1OutputShadow, 0x8B);
   EXPECT_EQ(plant->ioCard1.OutputLatch(), 0x8B);
 
-  Machine().bus.StartTrace();
+  Pc().bus.StartTrace();
   machine::StartShotHead2();
   machine::StopShotHead2();
   EXPECT_EQ(TraceLines(), (std::vector<std::string>{"out 0384 AF", "out 0384 AF", "out 0384 BF",
@@ -169,7 +168,7 @@ TEST_F(IoCardsTest, StartStopAndOutputShadows) {
 }
 
 TEST_F(IoCardsTest, RestartCardTimersReloadsCounter2OfBothCards) {
-  Machine().bus.StartTrace();
+  Pc().bus.StartTrace();
   machine::RestartCardTimers();
   EXPECT_EQ(TraceLines(),
             (std::vector<std::string>{"out 0316 FF", "out 0316 FF", "out 0396 FF", "out 0396 FF"}));
@@ -184,17 +183,19 @@ TEST_F(IoCardsTest, InputBitTable) {
   };
   const std::vector<Case> cases = {
       {"OpenMixingHeadInput(1)", [] { return machine::OpenMixingHeadInput(1); },
-       [this](bool a) { Plant().SetOpenRequest(1, a); }, 0x304},
+       [this](bool a) { DosingMachine().SetOpenRequest(1, a); }, 0x304},
       {"OpenMixingHeadInput(2)", [] { return machine::OpenMixingHeadInput(2); },
-       [this](bool a) { Plant().SetOpenRequest(2, a); }, 0x384},
-      {"NoCountInput", machine::NoCountInput, [this](bool a) { Plant().SetNoCount(a); }, 0x304},
-      {"IoCardInput7", machine::IoCardInput7, [this](bool a) { Plant().SetEarlyStop(a); }, 0x304},
+       [this](bool a) { DosingMachine().SetOpenRequest(2, a); }, 0x384},
+      {"NoCountInput", machine::NoCountInput, [this](bool a) { DosingMachine().SetNoCount(a); },
+       0x304},
+      {"IoCardInput7", machine::IoCardInput7, [this](bool a) { DosingMachine().SetEarlyStop(a); },
+       0x304},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (bool active : {true, false}) {
       c.drive(active);
-      Machine().bus.StartTrace();
+      Pc().bus.StartTrace();
       EXPECT_EQ(c.test(), active);
       ASSERT_EQ(TraceLines().size(), 1u);
       char port[16];
@@ -203,9 +204,9 @@ TEST_F(IoCardsTest, InputBitTable) {
     }
   }
   // The card-1-only inputs do not show on card 2, and card 2's request not on card 1.
-  Plant().SetNoCount(true);
-  Plant().SetEarlyStop(true);
-  Plant().SetOpenRequest(2, true);
+  DosingMachine().SetNoCount(true);
+  DosingMachine().SetEarlyStop(true);
+  DosingMachine().SetOpenRequest(2, true);
   EXPECT_EQ(platform::In8(0x384), 0xF7);
   EXPECT_EQ(platform::In8(0x304), 0x7D);
 }
@@ -219,7 +220,7 @@ TEST_F(IoCardsTest, SimulatedHeadOpensAndClosesThroughTheCardRoutines) {
   machine::SetIoOutput3(true);
   machine::RestartCardTimers();
   WaitMs(20);
-  Plant().SetOpenRequest(1, true);
+  DosingMachine().SetOpenRequest(1, true);
   ASSERT_TRUE(machine::OpenMixingHeadInput(1));
   EXPECT_FALSE(machine::MixingHeadOpen(1));
 
@@ -232,7 +233,7 @@ TEST_F(IoCardsTest, SimulatedHeadOpensAndClosesThroughTheCardRoutines) {
   ASSERT_TRUE(machine::MixingHeadOpen(1));
   EXPECT_EQ(waits, 1);  // the head takes 5 ms to open
   EXPECT_FALSE(machine::MixingHeadOpen(2));
-  int64_t opened = Plant().Head(1).LastOpenedAt();
+  int64_t opened = DosingMachine().Head(1).LastOpenedAt();
 
   int32_t last = machine::ReadShotTimer1();
   EXPECT_LE(last, 15000);
@@ -248,7 +249,7 @@ TEST_F(IoCardsTest, SimulatedHeadOpensAndClosesThroughTheCardRoutines) {
   }
   machine::StopShotHead1();
   EXPECT_GE(passes, 140);
-  EXPECT_EQ(Plant().Head(1).LastClosedAt() - opened, 1500 * kNsPerMs);
+  EXPECT_EQ(DosingMachine().Head(1).LastClosedAt() - opened, 1500 * kNsPerMs);
   EXPECT_EQ(machine::ReadShotTimer1(), 0);
   EXPECT_EQ(0xFFFF - LatchCounter2(0x300), 1500);  // one count a millisecond while open
   WaitMs(100);
@@ -268,14 +269,14 @@ TEST_F(IoCardsTest, EarlyStopAndRestartKeepTheRestOfThePreset) {
   ASSERT_TRUE(machine::MixingHeadOpen(1));
   WaitMs(395);  // open for 400 ms
 
-  Plant().SetEarlyStop(true);
+  DosingMachine().SetEarlyStop(true);
   ASSERT_TRUE(machine::IoCardInput7());
   machine::StopShotHead1();
   EXPECT_FALSE(machine::MixingHeadOpen(1));
   WaitMs(50);
   int32_t remaining = machine::ReadShotTimer1();
   EXPECT_NEAR(remaining, 6000, 1);
-  Plant().SetEarlyStop(false);
+  DosingMachine().SetEarlyStop(false);
 
   machine::PresetShotTimer1(platform::Real6(remaining) / platform::Real6(10000));
   machine::StartShotHead1();
@@ -286,7 +287,7 @@ TEST_F(IoCardsTest, EarlyStopAndRestartKeepTheRestOfThePreset) {
   ASSERT_TRUE(open);
   while (machine::MixingHeadOpen(1)) WaitMs(10);
   machine::StopShotHead1();
-  EXPECT_EQ(Plant().Head(1).Openings(), 2);
+  EXPECT_EQ(DosingMachine().Head(1).Openings(), 2);
   EXPECT_NEAR(0xFFFF - LatchCounter2(0x300), 1000, 1);
 }
 

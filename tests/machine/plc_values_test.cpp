@@ -20,7 +20,7 @@ using platform::Real6;
 
 class PlcValuesTest : public testsupport::PcTest {
  protected:
-  std::deque<platform::Tone> Tones() { return Machine().speaker->Tones(); }
+  std::deque<platform::Tone> Tones() { return Pc().speaker->Tones(); }
   static void SetFaultBit(uint16_t n, bool on) {
     uint8_t& b = PlcFaultBits[(n - 1) / 8];
     b = static_cast<uint8_t>(on ? b | 1 << ((n - 1) % 8) : b & ~(1 << ((n - 1) % 8)));

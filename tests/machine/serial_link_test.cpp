@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cycle/collector_main.h"
+#include "cycle/command_line.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/serial_line.h"
@@ -31,7 +31,7 @@ class SerialLinkTest : public testsupport::PcTest {
   // The PLC on COM1, the port set up as at start-up.
   void Connect() {
     services::ConfigRecord.PlcOnCom1 = 1;
-    Machine().uart[0]->Attach(plc);
+    Pc().uart[0]->Attach(plc);
     machine::InitSerialPort();
     plc.ClearLog();
   }
@@ -53,7 +53,7 @@ TEST_F(SerialLinkTest, FetchOf26BytesPutsTheTelegramOnTheLine) {
   Bytes data = Pattern(26, 3);
   plc.WriteData(0x21, 1, data);
   machine::PlcReceiveBuffer.Fill(0xEE);
-  int64_t t0 = Machine().clock.Now();
+  int64_t t0 = Pc().clock.Now();
   ASSERT_TRUE(machine::PlcFetch(0x21, 1, 26));
   // NAK STX, header 00 00 "E" "D" 21 01 00 0D FF FF, DLE ETX, block check 3F; DLE for the
   // PLC's answer, DLE after it.
@@ -67,7 +67,7 @@ TEST_F(SerialLinkTest, FetchOf26BytesPutsTheTelegramOnTheLine) {
   std::vector<int64_t> times;
   for (auto& e : plc.Log()) times.push_back(e.time);
   for (std::size_t i = 1; i < times.size(); ++i) EXPECT_GE(times[i] - times[i - 1], 2 * kNsPerMs);
-  EXPECT_GE(Machine().clock.Now() - t0, 17 * 2 * kNsPerMs);
+  EXPECT_GE(Pc().clock.Now() - t0, 17 * 2 * kNsPerMs);
 }
 
 TEST_F(SerialLinkTest, FetchAndSendRoundTripsOfEverySize) {
@@ -144,7 +144,7 @@ TEST_F(SerialLinkTest, EachFaultFailsTheAttemptAndIsRetriedAfterABreak) {
     Connect();
     plc.WriteData(2, 1, {1, 2, 3, 4, 5, 6});
     plc.InjectFault(c.fault);
-    int64_t t0 = Machine().clock.Now();
+    int64_t t0 = Pc().clock.Now();
     bool ok = c.send ? machine::PlcSend(2, 1, 6) : machine::PlcFetch(2, 1, 6);
     EXPECT_FALSE(ok);
     EXPECT_EQ(machine::Rk512ErrorCount, 5u);
@@ -154,8 +154,8 @@ TEST_F(SerialLinkTest, EachFaultFailsTheAttemptAndIsRetriedAfterABreak) {
     ASSERT_EQ(breaks.size(), 5u);
     for (int64_t b : breaks) EXPECT_EQ(b, 200 * kNsPerMs + kNsPerUs);
     // The break and the pause after it close every attempt, the fifth one too.
-    EXPECT_GE(Machine().clock.Now() - plc.Log().back().time, kNsPerMs);
-    EXPECT_GE(Machine().clock.Now() - t0, 5 * 201 * kNsPerMs);
+    EXPECT_GE(Pc().clock.Now() - plc.Log().back().time, kNsPerMs);
+    EXPECT_GE(Pc().clock.Now() - t0, 5 * 201 * kNsPerMs);
   }
 }
 
@@ -182,18 +182,18 @@ TEST_F(SerialLinkTest, TransmitterThatNeverEmptiesSendsNothing) {
   // The NAK of the first attempt still sits in the holding register: the next byte waits
   // 65534 status reads in vain, leaves the checksum alone and makes no pause.
   machine::TxChecksum = 0x5A;
-  Machine().bus.StartTrace(200000);
-  int64_t t0 = Machine().clock.Now();
+  Pc().bus.StartTrace(200000);
+  int64_t t0 = Pc().clock.Now();
   EXPECT_FALSE(machine::SendByte(0x11));
   auto lines = TraceLines();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "in 03FD -> 00"), 65534);
   EXPECT_EQ(lines.size(), 65534u);
   EXPECT_EQ(machine::TxChecksum, 0x5A);
-  EXPECT_LT(Machine().clock.Now() - t0, 66 * kNsPerMs);
+  EXPECT_LT(Pc().clock.Now() - t0, 66 * kNsPerMs);
 }
 
 TEST_F(SerialLinkTest, ReceiveByteCountsItsWaitAndAlwaysTakesTheByte) {
-  Machine().bus.StartTrace(200000);
+  Pc().bus.StartTrace(200000);
   uint8_t value = 0x77;
   machine::RxChecksum = 0x0F;
   EXPECT_FALSE(machine::ReceiveByte(value, 0x10, true));
@@ -214,12 +214,12 @@ TEST_F(SerialLinkTest, ReceiveByteCountsItsWaitAndAlwaysTakesTheByte) {
 }
 
 TEST_F(SerialLinkTest, FlushReadsAtLeastOnceAndEmptiesTheReceiver) {
-  Machine().bus.StartTrace();
+  Pc().bus.StartTrace();
   machine::FlushSerialInput();
   EXPECT_EQ(TraceLines(), (std::vector<std::string>{"in 03F8 -> 00", "in 03FD -> 60"}));
   plc.SetProtocol(sim::PlcProtocol::SinecL1);
   ASSERT_TRUE(machine::SendByte(0x41));
-  Machine().clock.Wait(2 * kNsPerMs);  // the acknowledge has come
+  Pc().clock.Wait(2 * kNsPerMs);  // the acknowledge has come
   EXPECT_EQ(platform::In8(0x3FD) & 0x01, 0x01);
   machine::FlushSerialInput();
   EXPECT_EQ(platform::In8(0x3FD) & 0x01, 0x00);
@@ -255,7 +255,7 @@ TEST_F(SerialLinkTest, InitSerialPortChoosesThePort) {
     Restart({{"BIOS_SIGNATURE", c.signature}});
     services::ConfigRecord.PlcOnCom1 = c.plcOnCom1;
     cycle::NoPlcFlag = c.noPlc;
-    Machine().bus.StartTrace();
+    Pc().bus.StartTrace();
     machine::InitSerialPort();
     EXPECT_EQ(machine::PlcPortBase, c.base);
     EXPECT_EQ(machine::CompaqBios, c.tone);
@@ -269,13 +269,13 @@ TEST_F(SerialLinkTest, InitSerialPortChoosesThePort) {
     };
     EXPECT_EQ(uartOuts, (std::vector<std::string>{reg(3, "80"), reg(1, "00"), reg(0, "0C"),
                                                   reg(3, "1F"), reg(1, "00"), reg(4, "02")}));
-    platform::Uart& uart = *Machine().uart[c.base == 0x3F8 ? 0 : 1];
+    platform::Uart& uart = *Pc().uart[c.base == 0x3F8 ? 0 : 1];
     EXPECT_EQ(uart.Baud(), 9600);
     EXPECT_EQ(uart.LineControl(), 0x1F);
     EXPECT_EQ(uart.ModemControl(), 0x02);
     // The tone sounds at every set-up, the one of a configuration load too.
     machine::InitSerialPort();
-    auto tones = Machine().speaker->Tones();
+    auto tones = Pc().speaker->Tones();
     ASSERT_EQ(tones.size(), c.tone ? 2u : 0u);
     for (auto& t : tones) {
       EXPECT_EQ(t.frequency, 6000);
@@ -286,11 +286,11 @@ TEST_F(SerialLinkTest, InitSerialPortChoosesThePort) {
 
 TEST_F(SerialLinkTest, FetchAndSendOverAPseudoTerminal) {
   Restart({{"COM1", "pty"}});
-  platform::Uart& uart = *Machine().uart[0];
+  platform::Uart& uart = *Pc().uart[0];
   ASSERT_EQ(uart.Backing(), platform::SerialBacking::Pty) << uart.LineError();
   services::ConfigRecord.PlcOnCom1 = 1;
   machine::InitSerialPort();
-  platform::HostSerialEnd far(Machine(), uart.SlavePath(), plc, uart.ByteTimeNs());
+  platform::HostSerialEnd far(Pc(), uart.SlavePath(), plc, uart.ByteTimeNs());
   ASSERT_TRUE(far.IsOpen());
   Bytes data = Pattern(26, 5);
   plc.WriteData(0x21, 1, data);
@@ -300,7 +300,7 @@ TEST_F(SerialLinkTest, FetchAndSendOverAPseudoTerminal) {
   ASSERT_TRUE(machine::PlcSend(0x22, 1, 14));
   EXPECT_EQ(plc.ReadData(0x22, 1, 14),
             Bytes(machine::PlcTransmitBuffer.begin(), machine::PlcTransmitBuffer.begin() + 14));
-  // The far end lives in real time: on a loaded machine an attempt may miss its time-out and
+  // The far end lives in real time: on a loaded host an attempt may miss its time-out and
   // be repeated, which the procedure allows for.
   EXPECT_LE(machine::Rk512ErrorCount, 2u);
   EXPECT_GE(plc.counts().fetches, 1);

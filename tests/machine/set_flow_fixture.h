@@ -1,4 +1,4 @@
-// A machine with the simulated plant (DAC boards and port 320h among its devices), the
+// A PC with the simulated plant (DAC boards and port 320h among its devices), the
 // flow-counter cards set up, and the mould files that the set-point routines page in.
 #pragma once
 
@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "cycle/idle_loop.h"
+#include "cycle/cycle_variables.h"
 #include "machine/flow_cards.h"
 #include "machine/set_flow_output.h"
 #include "platform/pascal/real6.h"
@@ -22,7 +22,7 @@ class SetFlowTest : public PcTest {
  protected:
   void SetUp() override {
     PcTest::SetUp();
-    plant = sim::InstallPlant(Machine());
+    plant = sim::InstallPlant(Pc());
     machine::InitFlowCards();
     file = std::make_unique<services::FormDataFile>();
   }

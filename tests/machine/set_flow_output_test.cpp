@@ -29,7 +29,7 @@ std::string Out(uint16_t port, uint8_t value) {
 }
 
 TEST_F(SetFlowOutputTest, SetUpSequenceOfBothBoards) {
-  Machine().bus.StartTrace();
+  Pc().bus.StartTrace();
   InitDacBoards(0x5A);
   EXPECT_EQ(TraceLines(),
             (Lines{"out 1300 7C", "out 1380 7C", "out 1300 64", "out 1380 64", "out 1301 5A",
@@ -69,8 +69,8 @@ TEST_F(SetFlowOutputTest, ChannelWritesClampAndSplitTheValue) {
       const uint16_t control = c.channel <= 2 ? 0x1300 : 0x1380;
       const uint16_t data = static_cast<uint16_t>(control + 1);
       const uint8_t* b = c.control;
-      Machine().bus.StartTrace();
-      Machine().bus.ClearTrace();
+      Pc().bus.StartTrace();
+      Pc().bus.ClearTrace();
       WriteDac(v.value, c.channel);
       EXPECT_EQ(TraceLines(), (Lines{Out(control, b[0]), Out(control, b[1]), Out(data, v.first),
                                      Out(control, b[2]), Out(control, b[3]), Out(control, b[4]),
@@ -115,7 +115,7 @@ TEST_F(SetFlowOutputTest, SetFlowThroughTheServoBlock) {
   for (const ConversionCase& c : cases) {
     SCOPED_TRACE(c.name);
     Restart();
-    plant = sim::InstallPlant(Machine());
+    plant = sim::InstallPlant(Pc());
     const int k = c.component;
     Regulate(k, c.regulated);
     Servo(k).DacPerFlowUnit = c.perUnit;
@@ -123,7 +123,7 @@ TEST_F(SetFlowOutputTest, SetFlowThroughTheServoBlock) {
     Servo(k).DacNoFlow = c.noFlow;
     ActiveSetFlows.Flow[k] = c.setFlow;
     ActiveSetFlows.HeadActive[1] = true;
-    Machine().clock.Advance(3'600'000'000'000);
+    Pc().clock.Advance(3'600'000'000'000);
     const int32_t now = platform::kit::TimeMs();
     if (k <= 3)
       OutputSetFlowsHead1();
@@ -205,7 +205,7 @@ class HeadChoiceTest : public testsupport::SetFlowTest {
       loadsBefore[head - 1] = Loads(channel);
     }
     EXPECT_EQ(Port320() & 0x07, e.active[0] ? 0x07 : 0x00);
-    Machine().clock.Advance(1'000'000'000);
+    Pc().clock.Advance(1'000'000'000);
   }
 };
 
@@ -251,7 +251,7 @@ TEST_F(HeadChoiceTest, WhichShotGoesOutOnWhichHead) {
   for (const HeadCase& c : cases) {
     SCOPED_TRACE(c.name);
     Restart();
-    plant = sim::InstallPlant(Machine());
+    plant = sim::InstallPlant(Pc());
     file = std::make_unique<services::FormDataFile>();
     SetUpMould(c);
     std::array<int, 2> loads{};
@@ -308,7 +308,7 @@ TEST_F(SetFlowOutputTest, ComponentMaskAndPort320) {
   const uint8_t mask = ComponentMask();
   EXPECT_EQ(mask, 0x36);  // components 2, 3, 5, 6
 
-  Machine().bus.StartTrace();
+  Pc().bus.StartTrace();
   OutputComponentMask(mask);
   EXPECT_EQ(TraceLines(), (Lines{"out 0320 30"}));  // components 4-6 have no bits
   OutputComponentMask(0x01);

@@ -43,8 +43,8 @@ class SinecL1Test : public testsupport::PcTest {
     services::ConfigRecord.PlcProtocol = 1;
     plc.SetProtocol(sim::PlcProtocol::SinecL1);
     for (int i = 0; i < 64; ++i) plc.sinecAnswer[i] = static_cast<uint8_t>(0xC0 ^ i);
-    Machine().uart[0]->Attach(plc);
-    Machine().bus.RegisterPorts(0x21, 0x21, &pic);
+    Pc().uart[0]->Attach(plc);
+    Pc().bus.RegisterPorts(0x21, 0x21, &pic);
     machine::InitSerialPort();
     plc.ClearLog();
   }
@@ -53,7 +53,7 @@ class SinecL1Test : public testsupport::PcTest {
   std::vector<int64_t> Breaks() const { return plc.BreakLengths(); }
   std::vector<int> Tones() {
     std::vector<int> out;
-    for (auto& t : Machine().speaker->Tones()) out.push_back(t.frequency);
+    for (auto& t : Pc().speaker->Tones()) out.push_back(t.frequency);
     return out;
   }
   // Keyboard line masked at the start of each exchange and unmasked at its end.

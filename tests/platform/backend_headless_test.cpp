@@ -1,4 +1,4 @@
-// The headless backend: scripted keys on the machine clock, the screen dump, and the end of
+// The headless backend: scripted keys on the PC clock, the screen dump, and the end of
 // a run whose script has run out.
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 
 #include "platform/backend/backend.h"
 #include "platform/backend/key_script.h"
-#include "platform/kit/keyboard.h"
-#include "platform/kit/screen.h"
+#include "platform/pc/key_buffer.h"
 #include "platform/pc/pc.h"
+#include "platform/pc/video_memory.h"
 #include "tests/support/pc_test.h"
 
 namespace {
@@ -21,13 +21,13 @@ using HeadlessTest = PcTest;
 
 TEST_F(HeadlessTest, SpacedKeysComeAtTheirMachineTime) {
   Restart({{"KEYS", "a +500ms b +2s c"}});
-  Keyboard& kb = *Machine().keyboard;
-  int64_t t0 = Machine().clock.Now();
+  Keyboard& kb = *Pc().keyboard;
+  int64_t t0 = Pc().clock.Now();
   std::vector<int64_t> at;
   std::vector<uint16_t> keys;
   for (int i = 0; i < 3; ++i) {
     keys.push_back(kb.ReadKeyWord());
-    at.push_back(Machine().clock.Now() - t0);
+    at.push_back(Pc().clock.Now() - t0);
   }
   EXPECT_EQ(keys, (std::vector<uint16_t>{0x1E61, 0x3062, 0x2E63}));
   EXPECT_LT(at[0], kNsPerMs);
@@ -40,24 +40,24 @@ TEST_F(HeadlessTest, SpacedKeysComeAtTheirMachineTime) {
 
 TEST_F(HeadlessTest, KeysBeyondTheBufferWaitForRoom) {
   Restart({{"KEYS", "\"abcdefghijklmnopqrst\" +1s u"}});
-  Keyboard& kb = *Machine().keyboard;
+  Keyboard& kb = *Pc().keyboard;
   EXPECT_TRUE(kb.KeyWaiting());
   EXPECT_EQ(kb.Waiting().size(), kKeyBufferSize);
   std::string typed;
   int64_t tRead = 0;
   for (int i = 0; i < 20; ++i) {
     typed += static_cast<char>(kb.ReadKeyWord() & 0xFF);
-    tRead = Machine().clock.Now();
+    tRead = Pc().clock.Now();
   }
   EXPECT_EQ(typed, "abcdefghijklmnopqrst");
   // 't' went in when 'e' was taken out; 'u' comes a second after that.
   EXPECT_EQ(kb.ReadKeyWord(), 0x1675);
-  EXPECT_GE(Machine().clock.Now() - tRead, 999 * kNsPerMs);
-  EXPECT_LT(Machine().clock.Now() - tRead, 1002 * kNsPerMs);
+  EXPECT_GE(Pc().clock.Now() - tRead, 999 * kNsPerMs);
+  EXPECT_LT(Pc().clock.Now() - tRead, 1002 * kNsPerMs);
 }
 
 TEST_F(HeadlessTest, PushedKeysWorkAndAnEmptyScriptNeverHangs) {
-  Keyboard& kb = *Machine().keyboard;
+  Keyboard& kb = *Pc().keyboard;
   ASSERT_TRUE(kb.Push(0x1071));
   EXPECT_EQ(kb.ReadKeyWord(), 0x1071);
   EXPECT_THROW(kb.ReadKeyWord(), KeyScriptExhausted);
@@ -71,7 +71,7 @@ TEST_F(HeadlessTest, PushedKeysWorkAndAnEmptyScriptNeverHangs) {
 
 TEST_F(HeadlessTest, DumpHoldsTheScreenTextAndAttributes) {
   Restart({{"SCREEN_DUMP", "dump.txt"}, {"SCREEN_ATTR_DUMP", "dump.atr"}});
-  Screen& s = *Machine().screen;
+  Screen& s = *Pc().screen;
   const uint8_t row1[] = {'S', 'e', 0xA4, 'a', 'l', ' ', 0xCD, 0x01};
   for (int c = 1; c <= 8; ++c) {
     s.video[Screen::Offset(1, c)] = row1[c - 1];
@@ -81,7 +81,7 @@ TEST_F(HeadlessTest, DumpHoldsTheScreenTextAndAttributes) {
   s.video[Screen::Offset(3, 80) + 1] = 0xCF;
   s.video[Screen::Offset(4, 2)] = 0;  // a zero byte shows as a blank
   s.video[Screen::Offset(4, 3)] = 'y';
-  Machine().backend->Shutdown(0);
+  Pc().backend->Shutdown(0);
 
   std::string text =
       "Se\xC3\xB1"
@@ -115,14 +115,14 @@ class HeadlessProgramTest : public PcTest {
 };
 
 TEST_F(HeadlessProgramTest, EndsWithTheEndCodeAndWritesScreenTxt) {
-  Keyboard& kb = *Machine().keyboard;
+  Keyboard& kb = *Pc().keyboard;
   int code = RunUntilHalt([&] {
     EXPECT_EQ(kb.ReadKeyWord(), 0x2D78);
-    Machine().screen->video[0] = 'Z';
+    Pc().screen->video[0] = 'Z';
     kb.ReadKeyWord();
   });
   EXPECT_EQ(code, 7);
-  Machine().backend->Shutdown(code);
+  Pc().backend->Shutdown(code);
   EXPECT_EQ(ReadFile("screen.txt"), "Z\n" + std::string(24, '\n'));
 }
 

@@ -1,9 +1,9 @@
-// The machine core: the clock, the port bus and its trace, module state reset.
+// The PC core: the clock, the port bus and its trace, module state reset.
 #include <gtest/gtest.h>
 
+#include "platform/module_state.h"
 #include "platform/pascal/cp437.h"
 #include "platform/pascal/runtime.h"
-#include "platform/pc/module_state.h"
 #include "platform/pc/pc.h"
 #include "tests/support/pc_test.h"
 
@@ -24,17 +24,17 @@ using CoreTest = PcTest;
 
 TEST_F(CoreTest, EveryBusAccessCostsOneMicrosecond) {
   EchoDevice dev;
-  Machine().bus.RegisterPorts(0x300, 0x30F, &dev);
-  int64_t t0 = Machine().clock.Now();
+  Pc().bus.RegisterPorts(0x300, 0x30F, &dev);
+  int64_t t0 = Pc().clock.Now();
   for (int i = 0; i < 50000; ++i) In8(0x304);
-  EXPECT_EQ(Machine().clock.Now() - t0, 50000 * kNsPerUs);
+  EXPECT_EQ(Pc().clock.Now() - t0, 50000 * kNsPerUs);
 }
 
 TEST_F(CoreTest, TraceRecordsPortsAndWindows) {
   EchoDevice dev;
-  Machine().bus.RegisterPorts(0x300, 0x30F, &dev);
-  Machine().bus.RegisterWindow(0xD800, 0x800, &dev);
-  Machine().bus.StartTrace();
+  Pc().bus.RegisterPorts(0x300, 0x30F, &dev);
+  Pc().bus.RegisterWindow(0xD800, 0x800, &dev);
+  Pc().bus.StartTrace();
   Out8(0x304, 0xEF);
   EXPECT_EQ(In8(0x305), 0x05);
   EXPECT_EQ(In8(0x200), 0xFF);  // nothing there

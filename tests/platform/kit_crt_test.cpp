@@ -4,12 +4,12 @@
 
 #include "platform/backend/backend.h"
 #include "platform/kit/crt.h"
-#include "platform/kit/keyboard.h"
 #include "platform/kit/keys.h"
-#include "platform/kit/screen.h"
 #include "platform/pascal/runtime.h"
+#include "platform/pc/key_buffer.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/speaker.h"
+#include "platform/pc/video_memory.h"
 #include "tests/support/pc_test.h"
 #include "tests/support/screen_text.h"
 
@@ -22,21 +22,21 @@ using testsupport::RowText;
 
 class KitCrtTest : public testsupport::PcTest {
  protected:
-  Screen& Scr() { return *Machine().screen; }
+  Screen& Scr() { return *Pc().screen; }
   // Every cell 'x' in attribute 07h, so writes outside a window show.
   void FillScreen() {
     for (int row = 1; row <= 25; ++row) FastWrite(std::string(80, 'x'), row, 1, 0x07);
   }
   void Type(std::initializer_list<uint16_t> keys) {
-    for (uint16_t k : keys) ASSERT_TRUE(Machine().keyboard->Push(k));
+    for (uint16_t k : keys) ASSERT_TRUE(Pc().keyboard->Push(k));
   }
 };
 
 TEST_F(KitCrtTest, VideoMemoryIsOnTheBusAndEveryByteCosts) {
   uint64_t changes = Scr().changes;
-  int64_t t0 = Machine().clock.Now();
+  int64_t t0 = Pc().clock.Now();
   FastWrite("Hi!", 1, 79, 0x1F);  // runs on into row 2
-  EXPECT_EQ(Machine().clock.Now() - t0, 6 * kPortAccessNs);
+  EXPECT_EQ(Pc().clock.Now() - t0, 6 * kPortAccessNs);
   EXPECT_GT(Scr().changes, changes);
   EXPECT_EQ(MemRead8(0xB800, 2 * 78), 'H');
   EXPECT_EQ(MemRead8(0xB800, 2 * 78 + 1), 0x1F);
@@ -96,8 +96,8 @@ TEST_F(KitCrtTest, WriteWrapsAndScrollsInsideTheWindowInTheTextAttribute) {
   Write("ab\bc\rZ\b\b!");
   EXPECT_EQ(RowText(5, 10, 3), "!c ");
   Write("\a");
-  ASSERT_EQ(Machine().speaker->Tones().size(), 1u);
-  EXPECT_FALSE(Machine().speaker->IsOn());
+  ASSERT_EQ(Pc().speaker->Tones().size(), 1u);
+  EXPECT_FALSE(Pc().speaker->IsOn());
 }
 
 TEST_F(KitCrtTest, ClrEolAndClrScrStayInsideTheWindow) {
@@ -159,11 +159,11 @@ TEST_F(KitCrtTest, ReadKeyGivesAnExtendedKeyAsZeroThenItsScanCode) {
 TEST_F(KitCrtTest, PushBackFillsFifteenKeyWordsAndThenDrops) {
   for (int i = 0; i < 15; ++i) EXPECT_TRUE(PushKey(static_cast<uint16_t>(0x1E61 + i))) << i;
   EXPECT_FALSE(PushKey(kKeyEsc));
-  ASSERT_EQ(Machine().keyboard->Waiting().size(), 15u);
-  EXPECT_EQ(Machine().keyboard->Waiting().back(), 0x1E61 + 14);
+  ASSERT_EQ(Pc().keyboard->Waiting().size(), 15u);
+  EXPECT_EQ(Pc().keyboard->Waiting().back(), 0x1E61 + 14);
   EXPECT_EQ(ReadKeyWord(), 0x1E61);
   EXPECT_TRUE(PushKey(kKeyEsc));
-  EXPECT_EQ(Machine().keyboard->Waiting().back(), kKeyEsc);
+  EXPECT_EQ(Pc().keyboard->Waiting().back(), kKeyEsc);
 }
 
 TEST(KitKeysTest, KeyWordsOfTheUsKeyboard) {
@@ -191,9 +191,9 @@ TEST(KitKeysTest, KeyWordsOfTheUsKeyboard) {
 // A backend that counts the times the program starves for a key and types one at last.
 class StarvingBackend : public Backend {
  public:
-  StarvingBackend(Pc& machine, int typeAfter) : Backend(machine), typeAfter_(typeAfter) {}
+  StarvingBackend(Pc& thePc, int typeAfter) : Backend(thePc), typeAfter_(typeAfter) {}
   void KeyStarved() override {
-    if (++starved == typeAfter_) machine_.keyboard->Push(kKeyEnter);
+    if (++starved == typeAfter_) pc_.keyboard->Push(kKeyEnter);
   }
   int starved = 0;
 
@@ -202,26 +202,26 @@ class StarvingBackend : public Backend {
 };
 
 TEST_F(KitCrtTest, AWaitingReadStarvesBeforeEveryWaitStep) {
-  auto backend = std::make_unique<StarvingBackend>(Machine(), 5);
+  auto backend = std::make_unique<StarvingBackend>(Pc(), 5);
   StarvingBackend& b = *backend;
-  Machine().backend = std::move(backend);
-  int64_t t0 = Machine().clock.Now();
+  Pc().ReplaceBackend(std::move(backend));
+  int64_t t0 = Pc().clock.Now();
   EXPECT_EQ(ReadKeyWord(), kKeyEnter);
   EXPECT_EQ(b.starved, 5);
-  EXPECT_GE(Machine().clock.Now() - t0, 4 * kNsPerMs);  // 1 ms steps on the clock
-  EXPECT_LT(Machine().clock.Now() - t0, 6 * kNsPerMs);
+  EXPECT_GE(Pc().clock.Now() - t0, 4 * kNsPerMs);  // 1 ms steps on the clock
+  EXPECT_LT(Pc().clock.Now() - t0, 6 * kNsPerMs);
 }
 
 TEST_F(KitCrtTest, PollingStarvesOnlyPastTheIdleLimit) {
-  auto backend = std::make_unique<StarvingBackend>(Machine(), 1000);
+  auto backend = std::make_unique<StarvingBackend>(Pc(), 1000);
   StarvingBackend& b = *backend;
-  Machine().backend = std::move(backend);
-  while (Machine().clock.Now() < 9900 * kNsPerMs) {
+  Pc().ReplaceBackend(std::move(backend));
+  while (Pc().clock.Now() < 9900 * kNsPerMs) {
     EXPECT_FALSE(KeyPressed());
     Delay(1);
   }
   EXPECT_EQ(b.starved, 0);
-  while (Machine().clock.Now() < 10200 * kNsPerMs) {
+  while (Pc().clock.Now() < 10200 * kNsPerMs) {
     KeyPressed();
     Delay(1);
   }

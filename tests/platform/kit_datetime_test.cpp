@@ -71,12 +71,12 @@ TEST(KitDateTest, PicturesBothWays) {
   EXPECT_EQ(DateStringToDate("dd/mm/yy", "02/03/26"), d);
 }
 
-using KitClockTest = testsupport::PcTest;  // the machine starts at 2026-03-02 08:00:00
+using KitClockTest = testsupport::PcTest;  // the PC starts at 2026-03-02 08:00:00
 
 TEST_F(KitClockTest, ClockReadsFollowTheMachineClockAndCostABiosCall) {
-  int64_t t0 = Machine().clock.Now();
+  int64_t t0 = Pc().clock.Now();
   EXPECT_EQ(CurrentTime(), 8 * 3600);
-  EXPECT_EQ(Machine().clock.Now() - t0, kBiosCallNs);
+  EXPECT_EQ(Pc().clock.Now() - t0, kBiosCallNs);
   EXPECT_EQ(Today(), DMYtoDate(2, 3, 2026));
   Delay(1500);
   EXPECT_EQ(CurrentTime(), 8 * 3600 + 1);

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/kit/crt.h"
-#include "platform/kit/screen.h"
 #include "platform/kit/windows.h"
 #include "platform/pascal/runtime.h"
 #include "platform/pc/pc.h"
+#include "platform/pc/video_memory.h"
 #include "tests/support/pc_test.h"
 #include "tests/support/screen_text.h"
 
@@ -20,7 +20,7 @@ using testsupport::RowText;
 
 class KitWindowsTest : public testsupport::PcTest {
  protected:
-  Screen& Scr() { return *Machine().screen; }
+  Screen& Scr() { return *Pc().screen; }
   // A screen where every cell differs from its neighbours, in character and attribute.
   void Pattern() {
     for (int row = 1; row <= 25; ++row)
@@ -79,7 +79,7 @@ TEST_F(KitWindowsTest, ErasingBringsBackTheScreenTheWindowTheAttributeAndTheCurs
   TextAttr = 0x0B;
   GotoXY(5, 6);
   std::string text = testsupport::ScreenDump(false), attrs = testsupport::AttrDump();
-  std::size_t heapBefore = Machine().heap->Used();
+  std::size_t heapBefore = Pc().heap->Used();
 
   WindowPtr a = MakeWindow(5, 5, 60, 20, true, true, true, 0x1F, 0x1F, 0x1F, "A");
   WindowPtr b = MakeWindow(30, 2, 79, 24, true, true, true, 0x70, 0x70, 0x70, "B");
@@ -114,7 +114,7 @@ TEST_F(KitWindowsTest, ErasingBringsBackTheScreenTheWindowTheAttributeAndTheCurs
 
   DisposeWindow(a);
   DisposeWindow(b);
-  EXPECT_EQ(Machine().heap->Used(), heapBefore);
+  EXPECT_EQ(Pc().heap->Used(), heapBefore);
 
   // Without a save the window's drawing stays when it goes; only the state comes back.
   WindowPtr c = MakeWindow(5, 5, 20, 7, true, true, false, 0x4F, 0x4F, 0x4F, "");
@@ -126,7 +126,7 @@ TEST_F(KitWindowsTest, ErasingBringsBackTheScreenTheWindowTheAttributeAndTheCurs
 }
 
 TEST_F(KitWindowsTest, MakeWindowFailsWhenTheHeapCannotHoldRecordAndSave) {
-  Heap& heap = *Machine().heap;
+  Heap& heap = *Pc().heap;
   std::size_t used = heap.Used();
   std::size_t need = WindowBytes(10, 10, 70, 15, true);
   EXPECT_EQ(need, sizeof(WindowRecord) + sizeof(ScreenSave) + 61 * 6 * 2);
@@ -155,7 +155,7 @@ TEST_F(KitWindowsTest, MakeWindowFailsWhenTheHeapCannotHoldRecordAndSave) {
 TEST_F(KitWindowsTest, ScreenSaveOfTheWholeScreenIsHeapAccounted) {
   Pattern();
   std::string text = testsupport::ScreenDump(false), attrs = testsupport::AttrDump();
-  Heap& heap = *Machine().heap;
+  Heap& heap = *Pc().heap;
   std::size_t used = heap.Used();
   EXPECT_EQ(ScreenSaveBytes(1, 1, 80, 25), sizeof(ScreenSave) + 4000);
 

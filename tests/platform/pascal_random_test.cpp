@@ -42,8 +42,8 @@ TEST_F(RandomTest, RangeAndRealFraction) {
 }
 
 TEST_F(RandomTest, RandomizeTakesTheDosClockAndEveryMachineStartsAtZero) {
-  // The machine starts at 08:00:00.00; 1.23 s later DOS shows 08:00:01.23.
-  Machine().clock.Advance(1230 * kNsPerMs);
+  // The PC starts at 08:00:00.00; 1.23 s later DOS shows 08:00:01.23.
+  Pc().clock.Advance(1230 * kNsPerMs);
   Randomize();
   EXPECT_EQ(RandSeed, 0x01170800u);  // second 1, hundredths 23 / hour 8, minute 0
   Restart();

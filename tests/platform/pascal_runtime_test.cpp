@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/module_state.h"
 #include "platform/pascal/runtime.h"
-#include "platform/pc/module_state.h"
 #include "tests/support/pc_test.h"
 
 namespace {
@@ -144,7 +144,7 @@ TEST(Heap, HolesShowInMaxAvail) {
   EXPECT_EQ(h.MemAvail(), 70u);
 }
 
-TEST_F(RunTimeTest, MachineHeapFromTheSetting) {
+TEST_F(RunTimeTest, PcHeapFromTheSetting) {
   Restart({{"HEAP", "5000"}});
   EXPECT_EQ(MemAvail(), 5000);
   struct Big {

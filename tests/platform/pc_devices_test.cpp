@@ -24,7 +24,7 @@ uint8_t CmosRead(uint8_t index) {
 using CmosTest = PcTest;
 
 TEST_F(CmosTest, TimeAndDateRegistersInBcd) {
-  // Machine start Monday 2026-03-02 08:00:00; the index bit 7 (NMI mask) is ignored.
+  // PC start Monday 2026-03-02 08:00:00; the index bit 7 (NMI mask) is ignored.
   EXPECT_EQ(CmosRead(0x04), 0x08);
   EXPECT_EQ(CmosRead(0x84), 0x08);
   SetCmosNow(FromDateTime(DateTime{2049, 12, 31, 23, 59, 59, 50}));
@@ -48,21 +48,21 @@ TEST_F(CmosTest, TimeAndDateRegistersInBcd) {
 
 TEST_F(CmosTest, UpdateInProgressInTheLast244UsOfTheSecond) {
   SetCmosNow(FromDateTime(DateTime{2026, 3, 2, 8, 0, 0}));
-  int64_t secondStart = Machine().clock.Now();  // the second began here
-  Machine().clock.AdvanceTo(secondStart + kNsPerSecond - 250 * kNsPerUs);
+  int64_t secondStart = Pc().clock.Now();  // the second began here
+  Pc().clock.AdvanceTo(secondStart + kNsPerSecond - 250 * kNsPerUs);
   EXPECT_EQ(CmosRead(0x0A) & 0x80, 0);  // read 2 us later: 248 us before the second
-  Machine().clock.AdvanceTo(secondStart + kNsPerSecond - 100 * kNsPerUs);
+  Pc().clock.AdvanceTo(secondStart + kNsPerSecond - 100 * kNsPerUs);
   EXPECT_EQ(CmosRead(0x0A) & 0x80, 0x80);
   EXPECT_EQ(CmosRead(0x00), 0x00);
-  Machine().clock.AdvanceTo(secondStart + kNsPerSecond + 10 * kNsPerUs);
+  Pc().clock.AdvanceTo(secondStart + kNsPerSecond + 10 * kNsPerUs);
   EXPECT_EQ(CmosRead(0x0A), 0x26);
   EXPECT_EQ(CmosRead(0x00), 0x01);
-  Machine().clock.Advance(kNsPerSecond / 2);
-  Machine().cmos->SetUpdateStuckReads(3);
+  Pc().clock.Advance(kNsPerSecond / 2);
+  Pc().cmos->SetUpdateStuckReads(3);
   for (uint8_t expected : {0x80, 0x80, 0x80, 0x00}) EXPECT_EQ(CmosRead(0x0A) & 0x80, expected);
-  Machine().cmos->SetUpdateStuck(true);
+  Pc().cmos->SetUpdateStuck(true);
   EXPECT_EQ(CmosRead(0x0A) & 0x80, 0x80);
-  EXPECT_EQ(Machine().cmos->StatusAReads(), 8);
+  EXPECT_EQ(Pc().cmos->StatusAReads(), 8);
 }
 
 TEST_F(CmosTest, WritesMoveTheClockAndRawBytesReadAsSet) {
@@ -80,9 +80,9 @@ TEST_F(CmosTest, WritesMoveTheClockAndRawBytesReadAsSet) {
   Out8(0x70, 0x40);  // plain RAM
   Out8(0x71, 0xA5);
   EXPECT_EQ(CmosRead(0x40), 0xA5);
-  Machine().cmos->SetRawRegister(0x00, 0x5A);
+  Pc().cmos->SetRawRegister(0x00, 0x5A);
   EXPECT_EQ(CmosRead(0x00), 0x5A);
-  Machine().cmos->SetRawRegister(0x00, -1);
+  Pc().cmos->SetRawRegister(0x00, -1);
   EXPECT_LT(CmosRead(0x00), 0x60);
 }
 
@@ -105,7 +105,7 @@ TEST_F(PcTest, BiosSignatureIsSixBytesFromTheSetting) {
 using PrinterTest = PcTest;
 
 TEST_F(PrinterTest, BytesGoRawToTheFileOfDriveC) {
-  Printer& p = *Machine().printer;
+  Printer& p = *Pc().printer;
   EXPECT_TRUE(p.Open());
   EXPECT_TRUE(p.Write("        LINE\r\n"));
   EXPECT_TRUE(
@@ -120,14 +120,14 @@ TEST_F(PrinterTest, BytesGoRawToTheFileOfDriveC) {
   EXPECT_EQ(ReadFile("LPT1.PRN"), expected);
 
   Restart({{"PRINTER", ""}});
-  EXPECT_TRUE(Machine().printer->Open());
-  EXPECT_TRUE(Machine().printer->Write("X"));
-  EXPECT_EQ(Machine().printer->Printed(), "X");
+  EXPECT_TRUE(Pc().printer->Open());
+  EXPECT_TRUE(Pc().printer->Write("X"));
+  EXPECT_EQ(Pc().printer->Printed(), "X");
   EXPECT_EQ(ReadFile("LPT1.PRN"), expected);  // untouched
 }
 
 TEST_F(PrinterTest, StatusAndFailures) {
-  Printer& p = *Machine().printer;
+  Printer& p = *Pc().printer;
   EXPECT_EQ(MemRead8(kBiosDataSegment, kBiosPrinterTimeoutOffset), 20);
   EXPECT_EQ(p.BiosStatus(), 0x90);
   struct Case {
@@ -143,9 +143,9 @@ TEST_F(PrinterTest, StatusAndFailures) {
   // Busy: the BIOS waits out its time-out and reports it.
   MemWrite8(kBiosDataSegment, kBiosPrinterTimeoutOffset, 40);
   p.SetStatus(0x10);
-  int64_t t0 = Machine().clock.Now();
+  int64_t t0 = Pc().clock.Now();
   EXPECT_FALSE(p.Write("A"));
-  EXPECT_EQ(Machine().clock.Now() - t0, 40 * kPrinterTimeoutUnitNs);
+  EXPECT_EQ(Pc().clock.Now() - t0, 40 * kPrinterTimeoutUnitNs);
   EXPECT_EQ(p.BiosStatus(), 0x11);
 
   p.SetStatus(kPrinterReady);
@@ -159,12 +159,12 @@ TEST_F(PrinterTest, StatusAndFailures) {
 using SpeakerTest = PcTest;
 
 TEST_F(SpeakerTest, TonesAreLoggedFromSoundCallsAndFromTheHardware) {
-  Speaker& s = *Machine().speaker;
-  int64_t t0 = Machine().clock.Now();
+  Speaker& s = *Pc().speaker;
+  int64_t t0 = Pc().clock.Now();
   s.On(400);
-  Machine().clock.Wait(500 * kNsPerMs);
+  Pc().clock.Wait(500 * kNsPerMs);
   s.On(1500);
-  Machine().clock.Wait(100 * kNsPerMs);
+  Pc().clock.Wait(100 * kNsPerMs);
   s.Off();
   s.Off();
   EXPECT_EQ(s.Tones(), (std::deque<Tone>{{t0, 400, 500 * kNsPerMs},
@@ -176,7 +176,7 @@ TEST_F(SpeakerTest, TonesAreLoggedFromSoundCallsAndFromTheHardware) {
   Out8(0x42, 1193 >> 8);
   Out8(0x61, In8(0x61) | 3);
   EXPECT_EQ(s.Frequency(), 1000);
-  Machine().clock.Wait(200 * kNsPerMs);
+  Pc().clock.Wait(200 * kNsPerMs);
   Out8(0x61, In8(0x61) & ~3);
   ASSERT_EQ(s.Tones().size(), 1u);
   EXPECT_EQ(s.Tones()[0].frequency, 1000);
@@ -188,7 +188,7 @@ using OverlayTest = PcTest;
 TEST_F(OverlayTest, ResidentManagerAndInjectedFailures) {
   OvrInit("TROVALD.OVR");
   EXPECT_EQ(OvrResult, 0);
-  EXPECT_EQ(Machine().overlay->FileName(), "TROVALD.OVR");
+  EXPECT_EQ(Pc().overlay->FileName(), "TROVALD.OVR");
   EXPECT_EQ(OvrGetBuf(), kOvrDefaultBufferSize);
   OvrSetBuf(OvrGetBuf() * 2);
   EXPECT_EQ(OvrResult, 0);
@@ -203,11 +203,11 @@ TEST_F(OverlayTest, ResidentManagerAndInjectedFailures) {
   for (int16_t code : {kOvrError, kOvrNotFound, kOvrNoMemory}) {
     Restart();
     EXPECT_EQ(OvrGetBuf(), kOvrDefaultBufferSize);
-    Machine().overlay->FailInit(code);
+    Pc().overlay->FailInit(code);
     OvrInit("TROVALD.OVR");
     EXPECT_EQ(OvrResult, code);
     Restart();
-    Machine().overlay->FailSetBuf(code);
+    Pc().overlay->FailSetBuf(code);
     OvrInit("TROVALD.OVR");
     EXPECT_EQ(OvrResult, 0);
     OvrSetBuf(OvrGetBuf() * 2);

@@ -116,21 +116,21 @@ TEST_F(InterruptsTest, UnhookedLineIsEndedByTheBios) {
 }
 
 TEST_F(InterruptsTest, HookedTimerIsCalledForEveryTickAndCanChain) {
-  Machine().clock.AdvanceTo(Machine().pit->NextPeriodEndNs() + 5 * kNsPerUs);
-  uint32_t t0 = Machine().bios->TickCount();
+  Pc().clock.AdvanceTo(Pc().pit->NextPeriodEndNs() + 5 * kNsPerUs);
+  uint32_t t0 = Pc().bios->TickCount();
   savedTimer = GetIntVec(0x08);
   SetIntVec(0x08, InterruptProcAddress(TimerHook));
-  Machine().clock.Advance(3 * PitClocksToNs(65536));
-  EXPECT_EQ(Machine().bios->TickCount(), t0 + 3);
+  Pc().clock.Advance(3 * PitClocksToNs(65536));
+  EXPECT_EQ(Pc().bios->TickCount(), t0 + 3);
   EXPECT_EQ(timerCalls, 3);
   SetIntVec(0x08, savedTimer);
-  Machine().clock.Advance(2 * PitClocksToNs(65536));
-  EXPECT_EQ(Machine().bios->TickCount(), t0 + 5);
+  Pc().clock.Advance(2 * PitClocksToNs(65536));
+  EXPECT_EQ(Pc().bios->TickCount(), t0 + 5);
   EXPECT_EQ(timerCalls, 3);
   // The BIOS tick calls the user tick vector 1Ch on every tick.
   SetIntVec(0x1C, InterruptProcAddress(UserTick));
-  Machine().clock.Advance(4 * PitClocksToNs(65536));
-  EXPECT_EQ(Machine().bios->TickCount(), t0 + 9);
+  Pc().clock.Advance(4 * PitClocksToNs(65536));
+  EXPECT_EQ(Pc().bios->TickCount(), t0 + 9);
   EXPECT_EQ(userTicks, 4);
 }
 

@@ -77,27 +77,27 @@ TEST_F(TimerTest, CountsDownInModesTwoAndThreeAndHoldsALatch) {
   Out8(0x43, 0x34);
   Out8(0x40, 1000 & 0xFF);
   Out8(0x40, 1000 >> 8);
-  int64_t loaded = NsToPitClocks(Machine().clock.Now()) + 1;
+  int64_t loaded = NsToPitClocks(Pc().clock.Now()) + 1;
   for (int64_t wait : {0, 300, 837, 5000}) {
-    Machine().clock.Advance(wait);
+    Pc().clock.Advance(wait);
     uint16_t c = LatchedCount();
-    int64_t latchClk = NsToPitClocks(Machine().clock.Now() - 2 * kPortAccessNs);
+    int64_t latchClk = NsToPitClocks(Pc().clock.Now() - 2 * kPortAccessNs);
     EXPECT_EQ(c, 1000 - (latchClk - loaded) % 1000) << wait;
   }
   // A latched count stays while the counter runs on; the next reads are live again.
   Out8(0x43, 0x00);
-  uint16_t latched = Machine().pit->Count(0);
-  Machine().clock.Advance(300 * kNsPerUs);
+  uint16_t latched = Pc().pit->Count(0);
+  Pc().clock.Advance(300 * kNsPerUs);
   EXPECT_EQ(In8(0x40) | (In8(0x40) << 8), latched);
   EXPECT_NE(In8(0x40) | (In8(0x40) << 8), latched);
 
   // A count written without a control word is taken at the next reload.
-  int64_t end = Machine().pit->NextPeriodEndNs();
+  int64_t end = Pc().pit->NextPeriodEndNs();
   Out8(0x40, 500 & 0xFF);
   Out8(0x40, 500 >> 8);
-  EXPECT_EQ(Machine().pit->NextPeriodEndNs(), end);
-  Machine().clock.AdvanceTo(end + 10 * kNsPerUs);
-  EXPECT_EQ(Machine().pit->NextPeriodEndNs(), PitClocksToNs(NsToPitClocks(end) + 500));
+  EXPECT_EQ(Pc().pit->NextPeriodEndNs(), end);
+  Pc().clock.AdvanceTo(end + 10 * kNsPerUs);
+  EXPECT_EQ(Pc().pit->NextPeriodEndNs(), PitClocksToNs(NsToPitClocks(end) + 500));
 
   // Mode 3: even values from N down to 2, twice in each period.
   Out8(0x43, 0x36);
@@ -108,28 +108,28 @@ TEST_F(TimerTest, CountsDownInModesTwoAndThreeAndHoldsALatch) {
     EXPECT_EQ(c % 2, 0);
     EXPECT_GE(c, 2);
     EXPECT_LE(c, 1000);
-    Machine().clock.Advance(37 * kNsPerUs);
+    Pc().clock.Advance(37 * kNsPerUs);
   }
 
   // Low-byte access: one read gives the whole (8-bit) count.
   Out8(0x43, 0x14);
   Out8(0x40, 200);
-  Machine().clock.Advance(20 * kNsPerUs);
+  Pc().clock.Advance(20 * kNsPerUs);
   uint8_t first = In8(0x40);
   uint8_t second = In8(0x40);
   EXPECT_LE(first, 200);
   EXPECT_LT(second, first);  // both live low bytes, a little apart
-  EXPECT_EQ(Machine().pit->Mode(0), 2);
-  EXPECT_EQ(Machine().pit->Reload(0), 200u);
+  EXPECT_EQ(Pc().pit->Mode(0), 2);
+  EXPECT_EQ(Pc().pit->Reload(0), 200u);
 }
 
 TEST_F(TimerTest, CountZeroIsOnePeriodOfAFullTickAndRaisesOneTick) {
   SetRateMode();
-  EXPECT_EQ(Machine().pit->Reload(0), 65536u);
-  Machine().clock.AdvanceTo(Machine().pit->NextPeriodEndNs() + 5 * kNsPerUs);
+  EXPECT_EQ(Pc().pit->Reload(0), 65536u);
+  Pc().clock.AdvanceTo(Pc().pit->NextPeriodEndNs() + 5 * kNsPerUs);
   uint32_t t0 = Ticks();
   Stamp a = ReadTickStamp();
-  Machine().clock.Advance(kTickPeriodNs);
+  Pc().clock.Advance(kTickPeriodNs);
   EXPECT_EQ(Ticks(), t0 + 1);
   Stamp b = ReadTickStamp();
   // One tick between the stamps is 65536 timer clocks, 54.9 ms; the stamps lie one period
@@ -137,7 +137,7 @@ TEST_F(TimerTest, CountZeroIsOnePeriodOfAFullTickAndRaisesOneTick) {
   EXPECT_GE(b.value - a.value, 65536u + 15);
   EXPECT_LE(b.value - a.value, 65536u + 18);
   EXPECT_NEAR((b.value - a.value) * 1000.0 / 1193181.667, 54.94, 0.01);
-  Machine().clock.Advance(10 * kTickPeriodNs);
+  Pc().clock.Advance(10 * kTickPeriodNs);
   EXPECT_EQ(Ticks(), t0 + 11);
 }
 
@@ -147,27 +147,27 @@ TEST_F(TimerTest, StampsNeverGoBackAcrossATick) {
   // Start the pair of stamps at every 100 ns from 30 us before a reload to just after it,
   // so the reload falls before, inside and after each step of the first stamp.
   for (int64_t before = 30000; before >= -2000; before -= 100) {
-    int64_t end = Machine().pit->NextPeriodEndNs();
-    Machine().clock.AdvanceTo(end - before);
+    int64_t end = Pc().pit->NextPeriodEndNs();
+    Pc().clock.AdvanceTo(end - before);
     Stamp a = ReadTickStamp();
     Stamp b = ReadTickStamp();
     EXPECT_LT(b.value - a.value, 100u) << "reload " << before << " ns after the first stamp began";
     pendingSeen += a.pending;
     adjustedSeen += a.adjusted;
-    Machine().clock.Advance(kTickPeriodNs / 2);
+    Pc().clock.Advance(kTickPeriodNs / 2);
   }
   EXPECT_GT(pendingSeen, adjustedSeen);  // the tick waited, with the count latched before and after
   EXPECT_GT(adjustedSeen, 0);
 }
 
 TEST_F(TimerTest, TicksWaitWhileMaskedOrDisabledAndCountWhenServed) {
-  Machine().clock.AdvanceTo(Machine().pit->NextPeriodEndNs() + 5 * kNsPerUs);
+  Pc().clock.AdvanceTo(Pc().pit->NextPeriodEndNs() + 5 * kNsPerUs);
   uint32_t t0 = Ticks();
   uint8_t mask = In8(0x21);
   EXPECT_EQ(mask & 1, 0);
 
   Out8(0x21, mask | 1);
-  Machine().clock.Advance(3 * kTickPeriodNs);
+  Pc().clock.Advance(3 * kTickPeriodNs);
   EXPECT_EQ(Ticks(), t0);
   EXPECT_EQ(RequestRegister() & 1, 1);
   Out8(0x21, mask);  // one request waited; the two after it were lost
@@ -175,17 +175,17 @@ TEST_F(TimerTest, TicksWaitWhileMaskedOrDisabledAndCountWhenServed) {
   EXPECT_EQ(Ticks(), t0 + 1);
 
   DisableInterrupts();
-  Machine().clock.Advance(kTickPeriodNs);
+  Pc().clock.Advance(kTickPeriodNs);
   EXPECT_EQ(Ticks(), t0 + 1);
   EXPECT_EQ(RequestRegister() & 1, 1);
   EnableInterrupts();
   EXPECT_EQ(Ticks(), t0 + 2);
-  Machine().clock.Advance(kTickPeriodNs);
+  Pc().clock.Advance(kTickPeriodNs);
   EXPECT_EQ(Ticks(), t0 + 3);
 }
 
 TEST_F(TimerTest, TickCountStartsFromTheDosTimeAndFollowsIt) {
-  // Machine start 08:00:00.
+  // PC start 08:00:00.
   EXPECT_EQ(Ticks(), NsToPitClocks(8 * 3600 * kNsPerSecond) / 65536);
   SetDosNow(FromDateTime(DateTime{2026, 3, 2, 12, 0, 0}));
   EXPECT_EQ(Ticks(), NsToPitClocks(12 * 3600 * kNsPerSecond) / 65536);
@@ -193,12 +193,12 @@ TEST_F(TimerTest, TickCountStartsFromTheDosTimeAndFollowsIt) {
 
 TEST_F(TimerTest, MidnightRestartsTheCountAndDropsTheStampBy176Ticks) {
   SetRateMode();
-  Machine().clock.AdvanceTo(Machine().pit->NextPeriodEndNs() + 5 * kNsPerUs);
-  Machine().bios->SetTickCount(kTicksPerDay - 2);
+  Pc().clock.AdvanceTo(Pc().pit->NextPeriodEndNs() + 5 * kNsPerUs);
+  Pc().bios->SetTickCount(kTicksPerDay - 2);
   EXPECT_EQ(MemRead8(kBiosDataSegment, kBiosMidnightOffset), 0);
   Stamp before = ReadTickStamp();
   EXPECT_EQ(before.value >> 16, 174u);  // 1800AEh: low word 00AEh
-  Machine().clock.Advance(3 * kTickPeriodNs);
+  Pc().clock.Advance(3 * kTickPeriodNs);
   EXPECT_EQ(Ticks(), 1u);
   EXPECT_EQ(MemRead8(kBiosDataSegment, kBiosMidnightOffset), 1);
   Stamp after = ReadTickStamp();
@@ -211,7 +211,7 @@ TEST_F(TimerTest, DayBoundaryFromTheStartTime) {
   Restart({{"START", "2026-03-02 23:59:50"}});
   uint32_t t0 = Ticks();
   EXPECT_EQ(t0, NsToPitClocks((86400 - 10) * kNsPerSecond) / 65536);
-  Machine().clock.Advance(12 * kNsPerSecond);
+  Pc().clock.Advance(12 * kNsPerSecond);
   EXPECT_EQ(MemRead8(kBiosDataSegment, kBiosMidnightOffset), 1);
   EXPECT_LT(Ticks(), 60u);
 }

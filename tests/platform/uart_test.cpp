@@ -42,7 +42,7 @@ class UartTest : public testsupport::PcTest {
  protected:
   void SetUp() override {
     PcTest::SetUp();
-    Machine().uart[0]->Attach(peer);
+    Pc().uart[0]->Attach(peer);
   }
   // 9600 baud, the given line control.
   void Program(uint16_t base, uint8_t lcr, uint8_t divisor = 12) {
@@ -51,7 +51,7 @@ class UartTest : public testsupport::PcTest {
     Out8(base + 0, divisor);
     Out8(base + 3, lcr);
   }
-  void WaitNs(int64_t ns) { Machine().clock.Wait(ns); }
+  void WaitNs(int64_t ns) { Pc().clock.Wait(ns); }
   RecordingPeer peer;
 };
 
@@ -72,9 +72,9 @@ TEST_F(UartTest, DivisorLatchAndRegistersOfBothPorts) {
     EXPECT_EQ(In8(base + 2), 0x01);  // no interrupt pending
     EXPECT_EQ(In8(base + 5), 0x60);  // transmitter empty, nothing received
   }
-  EXPECT_EQ(Machine().uart[0]->Divisor(), 0x1234);
-  EXPECT_EQ(Machine().uart[1]->Base(), 0x2F8);
-  EXPECT_EQ(Machine().uart[1]->InterruptEnable(), 0);
+  EXPECT_EQ(Pc().uart[0]->Divisor(), 0x1234);
+  EXPECT_EQ(Pc().uart[1]->Base(), 0x2F8);
+  EXPECT_EQ(Pc().uart[1]->InterruptEnable(), 0);
 }
 
 TEST_F(UartTest, ByteTimeFollowsBaudAndFormat) {
@@ -91,14 +91,14 @@ TEST_F(UartTest, ByteTimeFollowsBaudAndFormat) {
   };
   for (auto& c : cases) {
     Program(0x3F8, c.lcr, c.divisor);
-    EXPECT_EQ(Machine().uart[0]->ByteTimeNs(), c.ns) << int(c.lcr);
-    EXPECT_EQ(Machine().uart[0]->Baud(), c.baud) << int(c.lcr);
+    EXPECT_EQ(Pc().uart[0]->ByteTimeNs(), c.ns) << int(c.lcr);
+    EXPECT_EQ(Pc().uart[0]->Baud(), c.baud) << int(c.lcr);
   }
 }
 
 TEST_F(UartTest, TransmitterEmptiesAtLineRate) {
   Program(0x3F8, 0x1F);
-  int64_t t0 = Machine().clock.Now();
+  int64_t t0 = Pc().clock.Now();
   Out8(0x3F8, 0x41);  // straight into the shift register: holding register empty again
   EXPECT_EQ(In8(0x3FD) & 0x60, 0x20);
   Out8(0x3F8, 0x42);  // waits in the holding register
@@ -106,7 +106,7 @@ TEST_F(UartTest, TransmitterEmptiesAtLineRate) {
   int polls = 0;
   while (!(In8(0x3FD) & 0x20)) ++polls;
   // The first byte leaves 1.25 ms after it was written, freeing the holding register.
-  EXPECT_NEAR(Machine().clock.Now() - t0, 1250 * kNsPerUs, 5 * kNsPerUs);
+  EXPECT_NEAR(Pc().clock.Now() - t0, 1250 * kNsPerUs, 5 * kNsPerUs);
   EXPECT_GT(polls, 1000);
   WaitNs(2 * kNsPerMs);
   EXPECT_EQ(In8(0x3FD) & 0x60, 0x60);
@@ -149,7 +149,7 @@ TEST_F(UartTest, BreakReachesThePeerAndSwallowsTheByteOnTheLine) {
   EXPECT_EQ(peer.events[1].time - peer.events[0].time, 5 * kNsPerMs + kNsPerUs);
   EXPECT_EQ(peer.events[2].kind, 0);
   EXPECT_EQ(peer.events[2].value, 0x66);
-  EXPECT_TRUE(!Machine().uart[0]->BreakOn());
+  EXPECT_TRUE(!Pc().uart[0]->BreakOn());
 }
 
 TEST_F(UartTest, HeldTransmitterNeverEmpties) {
@@ -168,13 +168,13 @@ TEST_F(UartTest, HeldTransmitterNeverEmpties) {
 
 TEST_F(UartTest, LineSettings) {
   Restart({{"COM1", "none"}, {"COM2", "/dev/null"}});
-  EXPECT_EQ(Machine().uart[0]->Backing(), platform::SerialBacking::None);
-  EXPECT_EQ(Machine().uart[1]->Backing(), platform::SerialBacking::None);
-  EXPECT_NE(Machine().uart[1]->LineError().find("not a serial device"), std::string::npos);
-  EXPECT_FALSE(Machine().clock.Paced());
+  EXPECT_EQ(Pc().uart[0]->Backing(), platform::SerialBacking::None);
+  EXPECT_EQ(Pc().uart[1]->Backing(), platform::SerialBacking::None);
+  EXPECT_NE(Pc().uart[1]->LineError().find("not a serial device"), std::string::npos);
+  EXPECT_FALSE(Pc().clock.Paced());
   Restart({{"COM1", "sim"}, {"COM2", "telepathy"}});
-  EXPECT_EQ(Machine().uart[0]->Backing(), platform::SerialBacking::Sim);
-  EXPECT_FALSE(Machine().uart[1]->LineError().empty());
+  EXPECT_EQ(Pc().uart[0]->Backing(), platform::SerialBacking::Sim);
+  EXPECT_FALSE(Pc().uart[1]->LineError().empty());
   // Nothing attached: bytes go out at line rate into nothing, nothing comes back.
   Program(0x3F8, 0x1F);
   Out8(0x3F8, 0x10);
@@ -184,19 +184,19 @@ TEST_F(UartTest, LineSettings) {
 
 TEST_F(UartTest, PtyLineCarriesBytesBothWaysOnWallTime) {
   Restart({{"COM2", "pty"}});
-  platform::Uart& uart = *Machine().uart[1];
+  platform::Uart& uart = *Pc().uart[1];
   ASSERT_EQ(uart.Backing(), platform::SerialBacking::Pty) << uart.LineError();
-  EXPECT_TRUE(Machine().clock.Paced());
+  EXPECT_TRUE(Pc().clock.Paced());
   EXPECT_FALSE(uart.SlavePath().empty());
   RecordingPeer echo;
   echo.echoAfter = {0x10, 0xFF};
   Program(0x2F8, 0x1F);
-  platform::HostSerialEnd far(Machine(), uart.SlavePath(), echo, uart.ByteTimeNs());
+  platform::HostSerialEnd far(Pc(), uart.SlavePath(), echo, uart.ByteTimeNs());
   ASSERT_TRUE(far.IsOpen());
   Out8(0x2F8, 0xA5);
   std::vector<uint8_t> in;
-  int64_t end = Machine().clock.Now() + 200 * kNsPerMs;
-  while (in.size() < 2 && Machine().clock.Now() < end)
+  int64_t end = Pc().clock.Now() + 200 * kNsPerMs;
+  while (in.size() < 2 && Pc().clock.Now() < end)
     if (In8(0x2FD) & 0x01) in.push_back(In8(0x2F8));
   EXPECT_EQ(in, (std::vector<uint8_t>{0x10, 0xFF}));
   ASSERT_EQ(echo.events.size(), 1u);
@@ -204,10 +204,10 @@ TEST_F(UartTest, PtyLineCarriesBytesBothWaysOnWallTime) {
 }
 
 // Bytes of a real line that come while the program is busy elsewhere wait for it, as the
-// host's serial buffers keep them: the far end does not see the machine clock jump.
+// host's serial buffers keep them: the far end does not see the PC clock jump.
 TEST_F(UartTest, PtyLineKeepsBytesTheProgramHasNotReadYet) {
   Restart({{"COM2", "pty"}});
-  platform::Uart& uart = *Machine().uart[1];
+  platform::Uart& uart = *Pc().uart[1];
   ASSERT_EQ(uart.Backing(), platform::SerialBacking::Pty) << uart.LineError();
   Program(0x2F8, 0x1F);
   int fd = ::open(uart.SlavePath().c_str(), O_RDWR | O_NOCTTY);
@@ -215,12 +215,12 @@ TEST_F(UartTest, PtyLineKeepsBytesTheProgramHasNotReadYet) {
   const uint8_t answer[] = {0x01, 0x02, 0x03, 0x04};
   ASSERT_EQ(::write(fd, answer, sizeof answer), 4);
   // The answer starts to come in; then the program does something else for a while.
-  int64_t end = Machine().clock.Now() + 200 * kNsPerMs;
-  while ((In8(0x2FD) & 0x01) == 0 && Machine().clock.Now() < end) {
+  int64_t end = Pc().clock.Now() + 200 * kNsPerMs;
+  while ((In8(0x2FD) & 0x01) == 0 && Pc().clock.Now() < end) {
   }
   WaitNs(20 * kNsPerMs);
   std::vector<uint8_t> in;
-  while (in.size() < 4 && Machine().clock.Now() < end) {
+  while (in.size() < 4 && Pc().clock.Now() < end) {
     uint8_t status = In8(0x2FD);
     EXPECT_EQ(status & 0x02, 0) << "overrun";
     if (status & 0x01) in.push_back(In8(0x2F8));

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cycle/idle_loop.h"
+#include "cycle/config_flags.h"
 #include "cycle/limits.h"
 #include "services/data_files.h"
 #include "tests/services/record_files_fixture.h"

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "cycle/idle_loop.h"
+#include "cycle/config_flags.h"
 #include "machine/plc_values.h"
 #include "platform/backend/backend.h"
 #include "platform/dos/dos.h"
 #include "platform/kit/datetime.h"
-#include "platform/kit/screen.h"
 #include "platform/kit/windows.h"
 #include "platform/pc/speaker.h"
+#include "platform/pc/video_memory.h"
 #include "services/config_records.h"
 #include "services/mould_pager.h"
 #include "services/plc_event_file.h"
@@ -367,9 +367,9 @@ TEST_F(DataFilesTest, FilterPromptWindow) {
   EXPECT_THROW(AskFilterCleaned(), KeyScriptExhausted);
   EXPECT_EQ(RowText(9, 20, 53), "Limpiar el filtro del ventilador de la CPU           ");
   EXPECT_EQ(RowText(11, 20, 42), "Presione \"Y\" cuando haya sido limpiado    ");
-  EXPECT_EQ(Machine().screen->AttrAt(9, 20), 0x8F);
-  EXPECT_EQ(Machine().screen->AttrAt(5, 5), 0x4C);
-  EXPECT_EQ(Machine().screen->AttrAt(7, 7), 0x4F);
+  EXPECT_EQ(Pc().screen->AttrAt(9, 20), 0x8F);
+  EXPECT_EQ(Pc().screen->AttrAt(5, 5), 0x4C);
+  EXPECT_EQ(Pc().screen->AttrAt(7, 7), 0x4F);
   EXPECT_TRUE(ScreenContains("Aviso"));
 }
 
@@ -422,7 +422,7 @@ TEST_F(ErrorTextTest, AMissingNumberShowsTheBoxAndFindsNothing) {
   LookupErrorText(found, text, 3);
   EXPECT_FALSE(found);
   // The system-error box with a text puts two Esc back when it closes.
-  EXPECT_EQ(Machine().keyboard->Waiting().size(), 2u);
+  EXPECT_EQ(Pc().keyboard->Waiting().size(), 2u);
 }
 
 TEST_F(ErrorTextTest, TheBoxNamesTheNumber) {
@@ -443,7 +443,7 @@ TEST_F(DataFilesTest, MissingErrorTextFileFindsNothing) {
   PushKeys({testsupport::kEscKey});
   LookupErrorText(found, text, 1);
   EXPECT_FALSE(found);
-  EXPECT_EQ(Machine().keyboard->Waiting().size(), 1u);  // the box's own Esc
+  EXPECT_EQ(Pc().keyboard->Waiting().size(), 1u);  // the box's own Esc
 }
 
 // ---- the IU log write -----------------------------------------------------------------------
@@ -561,7 +561,7 @@ TEST_F(DataFilesTest, ADirectoryWrittenByTheWritersIsReadBackIdentically) {
   ReadPlcSetValueFile();
   ReadControlLogParams();
   EXPECT_FALSE(ScreenContains("ikke laest"));
-  EXPECT_TRUE(Machine().speaker->Tones().empty());
+  EXPECT_TRUE(Pc().speaker->Tones().empty());
   for (std::size_t t = 0; t < tables.size(); ++t)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(tables[t].bytes()), tables[t].size),
               written[t])

@@ -25,7 +25,7 @@ class IntervalTimerTest : public testsupport::PcTest {
 
 TEST_F(IntervalTimerTest, InitPutsChannelZeroInRateModeAndExitBack) {
   platform::ExitProc = nullptr;
-  Machine().bus.StartTrace();
+  Pc().bus.StartTrace();
   TimerInit();
   auto lines = TraceLines();
   ASSERT_GE(lines.size(), 3u);
@@ -33,7 +33,7 @@ TEST_F(IntervalTimerTest, InitPutsChannelZeroInRateModeAndExitBack) {
             (std::vector<std::string>{"out 0043 34", "out 0040 00", "out 0040 00"}));
   EXPECT_GT(StampCost, 0);
   EXPECT_LT(StampCost, 100);  // a handful of port accesses
-  Machine().bus.StartTrace();
+  Pc().bus.StartTrace();
   platform::RunExitChain();
   EXPECT_EQ(TraceLines(), (std::vector<std::string>{"out 0043 36", "out 0040 00", "out 0040 00"}));
 }
@@ -59,7 +59,7 @@ TEST_F(IntervalTimerTest, ElapsedTimes) {
   };
   for (const IntervalCase& c : cases) {
     uint32_t a = ReadTickStamp();
-    Machine().clock.Advance(c.waitNs);
+    Pc().clock.Advance(c.waitNs);
     uint32_t b = ReadTickStamp();
     double ms = Elapsed(a, b);
     EXPECT_GE(ms, 0.0) << c.name;
@@ -72,7 +72,7 @@ TEST_F(IntervalTimerTest, StampsNeverGoBackAcrossATick) {
   // latched just after a reload while the tick interrupt still waits.
   uint32_t previous = ReadTickStamp();
   for (int i = 0; i < 200000; ++i) {
-    Machine().clock.Advance(kNsPerUs / 2);
+    Pc().clock.Advance(kNsPerUs / 2);
     uint32_t s = ReadTickStamp();
     ASSERT_GE(static_cast<int32_t>(s - previous), 0) << "step " << i;
     previous = s;
@@ -90,7 +90,7 @@ class MidnightTimerTest : public IntervalTimerTest {
 
 TEST_F(MidnightTimerTest, IntervalOverMidnightReadsAboutAnHourTooLong) {
   uint32_t a = ReadTickStamp();
-  Machine().clock.Advance(4000 * kNsPerMs);
+  Pc().clock.Advance(4000 * kNsPerMs);
   uint32_t b = ReadTickStamp();
   // The tick count restarts at 0 at midnight: the stamp drops by 176 ticks (9.67 s), which
   // the unsigned difference turns into about 3590 s too much.

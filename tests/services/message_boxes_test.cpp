@@ -5,13 +5,14 @@
 
 #include <string>
 
-#include "cycle/idle_loop.h"
+#include "cycle/config_flags.h"
+#include "cycle/cycle_variables.h"
 #include "cycle/printer_output.h"
 #include "machine/flow_cards.h"
 #include "platform/backend/backend.h"
-#include "platform/kit/keyboard.h"
-#include "platform/kit/screen.h"
+#include "platform/pc/key_buffer.h"
 #include "platform/pc/speaker.h"
+#include "platform/pc/video_memory.h"
 #include "services/variant.h"
 #include "tests/support/pc_test.h"
 
@@ -31,11 +32,11 @@ class MessageBoxTest : public testsupport::PcTest {
   std::string Row(int row, int column, int count) {
     std::string s;
     for (int c = column; c < column + count; ++c)
-      s += static_cast<char>(Machine().screen->CharAt(row, c));
+      s += static_cast<char>(Pc().screen->CharAt(row, c));
     return s;
   }
   void PushKeys(std::initializer_list<uint16_t> keys) {
-    for (uint16_t k : keys) Machine().keyboard->Push(k);
+    for (uint16_t k : keys) Pc().keyboard->Push(k);
   }
 };
 
@@ -58,10 +59,10 @@ TEST_P(SystemErrorTextTest, ShowsNumberAndText) {
   std::string line(c.line);
   EXPECT_EQ(Row(12, 11, static_cast<int>(line.size()) + 1), line + " ");
   EXPECT_NE(Row(10, 11, 59).find(c.header), std::string::npos);
-  EXPECT_EQ(Machine().screen->AttrAt(12, 11), 0x4F);
-  EXPECT_EQ(Machine().screen->AttrAt(10, 10), 0x1F);
-  EXPECT_EQ(Machine().screen->CharAt(10, 10), 0xD5);
-  EXPECT_EQ(Machine().screen->CharAt(15, 70), 0xBE);
+  EXPECT_EQ(Pc().screen->AttrAt(12, 11), 0x4F);
+  EXPECT_EQ(Pc().screen->AttrAt(10, 10), 0x1F);
+  EXPECT_EQ(Pc().screen->CharAt(10, 10), 0xD5);
+  EXPECT_EQ(Pc().screen->CharAt(15, 70), 0xBE);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -88,25 +89,24 @@ TEST_F(MessageBoxTest, EscapesPutBackAndOtherKeysDropped) {
   PushKeys({0x1E61, 0x1C0D, kEsc, 0x1071});
   ShowSystemError(4);
   // 'a' and Enter were taken and lost; the 'q' after Esc stays; one Esc is put back.
-  EXPECT_EQ(std::vector<uint16_t>(Machine().keyboard->Waiting().begin(),
-                                  Machine().keyboard->Waiting().end()),
+  EXPECT_EQ(std::vector<uint16_t>(Pc().keyboard->Waiting().begin(), Pc().keyboard->Waiting().end()),
             (std::vector<uint16_t>{0x1071, kEsc}));
-  Machine().keyboard->Clear();
+  Pc().keyboard->Clear();
   PushKeys({kEsc});
   ShowSystemErrorText(3, "x");
-  EXPECT_EQ(Machine().keyboard->Waiting().size(), 2u);
-  Machine().keyboard->Clear();
+  EXPECT_EQ(Pc().keyboard->Waiting().size(), 2u);
+  Pc().keyboard->Clear();
   PushKeys({0x1E61, kEsc});
   ShowErrorBox("text");
-  EXPECT_TRUE(Machine().keyboard->Waiting().empty());
+  EXPECT_TRUE(Pc().keyboard->Waiting().empty());
 }
 
 TEST_F(MessageBoxTest, SystemErrorSwitchesCardOutputsAndBeeps) {
   machine::InitFlowCards();
   machine::SetFlowCardOutput5(true);
   machine::SetFlowCardOutput4(true);
-  Machine().speaker->ClearLog();
-  Machine().bus.StartTrace();
+  Pc().speaker->ClearLog();
+  Pc().bus.StartTrace();
   PushKeys({kEsc});
   ShowSystemError(1);
   std::vector<std::string> cardWrites;
@@ -114,16 +114,16 @@ TEST_F(MessageBoxTest, SystemErrorSwitchesCardOutputsAndBeeps) {
     if (line.rfind("memw D", 0) == 0) cardWrites.push_back(line);
   EXPECT_EQ(cardWrites, (std::vector<std::string>{"memw D800:0400 10", "memw D900:0400 00",
                                                   "memw D800:0400 30"}));
-  auto tones = Machine().speaker->Tones();
+  auto tones = Pc().speaker->Tones();
   ASSERT_EQ(tones.size(), 1u);
   EXPECT_EQ(tones[0].frequency, 400);
   EXPECT_NEAR(tones[0].durationNs, 500 * platform::kNsPerMs, 100 * platform::kNsPerUs);
   // The screen beneath comes back.
-  EXPECT_EQ(Machine().screen->CharAt(10, 10), ' ');
+  EXPECT_EQ(Pc().screen->CharAt(10, 10), ' ');
 }
 
 TEST_F(MessageBoxTest, WithoutCardsTheBoxWritesNoCard) {
-  Machine().bus.StartTrace();
+  Pc().bus.StartTrace();
   PushKeys({kEsc});
   ShowSystemError(1);
   for (const std::string& line : TraceLines()) EXPECT_NE(line.rfind("memw D", 0), 0u) << line;
@@ -131,13 +131,13 @@ TEST_F(MessageBoxTest, WithoutCardsTheBoxWritesNoCard) {
 
 TEST_F(MessageBoxTest, ErrorBoxOfSeventyTwoCharactersReachesColumnEighty) {
   std::string text(72, 'x');
-  Machine().speaker->ClearLog();
+  Pc().speaker->ClearLog();
   EXPECT_THROW(ShowErrorBox(text), KeyScriptExhausted);
-  EXPECT_EQ(Machine().screen->CharAt(5, 80), 0xB8);
-  EXPECT_EQ(Machine().screen->CharAt(7, 80), 0xBE);
+  EXPECT_EQ(Pc().screen->CharAt(5, 80), 0xB8);
+  EXPECT_EQ(Pc().screen->CharAt(7, 80), 0xBE);
   EXPECT_EQ(Row(6, 6, 72), text);
-  EXPECT_EQ(Machine().screen->AttrAt(6, 6), 0x4F);
-  auto tones = Machine().speaker->Tones();
+  EXPECT_EQ(Pc().screen->AttrAt(6, 6), 0x4F);
+  auto tones = Pc().speaker->Tones();
   ASSERT_EQ(tones.size(), 1u);
   EXPECT_EQ(tones[0].frequency, 200);
   EXPECT_NEAR(tones[0].durationNs, 100 * platform::kNsPerMs, 100 * platform::kNsPerUs);
@@ -145,13 +145,13 @@ TEST_F(MessageBoxTest, ErrorBoxOfSeventyTwoCharactersReachesColumnEighty) {
 
 TEST_F(MessageBoxTest, LongerErrorTextIsCutToFit) {
   EXPECT_THROW(ShowErrorBox(std::string(75, 'y')), KeyScriptExhausted);
-  EXPECT_EQ(Machine().screen->CharAt(5, 80), 0xB8);
-  EXPECT_EQ(Machine().screen->CharAt(6, 77), 'y');
-  EXPECT_EQ(Machine().screen->CharAt(6, 78), ' ');
+  EXPECT_EQ(Pc().screen->CharAt(5, 80), 0xB8);
+  EXPECT_EQ(Pc().screen->CharAt(6, 77), 'y');
+  EXPECT_EQ(Pc().screen->CharAt(6, 78), ' ');
 }
 
 TEST_F(MessageBoxTest, NoMemoryForTheBoxEndsWithCodeOne) {
-  Machine().heap->SetBudget(Machine().heap->Used() + 100);
+  Pc().heap->SetBudget(Pc().heap->Used() + 100);
   EXPECT_EQ(RunUntilHalt([] { ShowSystemError(1); }), 1);
   std::string text = "Not enough memory (Call Kolvex Phone ";
   EXPECT_EQ(Row(1, 1, static_cast<int>(text.size())), text);

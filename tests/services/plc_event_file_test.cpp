@@ -32,7 +32,7 @@ class PlcEventFileTest : public testsupport::RecordFileTest {
     PutBytes(image, 4897, {0x80});  // message bit 512
     return image;
   }
-  std::deque<platform::Tone> Tones() { return Machine().speaker->Tones(); }
+  std::deque<platform::Tone> Tones() { return Pc().speaker->Tones(); }
   void ExpectDataFileTones(std::size_t count) {
     auto tones = Tones();
     ASSERT_EQ(tones.size(), count);

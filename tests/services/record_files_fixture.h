@@ -1,4 +1,4 @@
-// Fixture of the data-file tests: a fresh machine, byte builders for hand-made file images,
+// Fixture of the data-file tests: a fresh PC, byte builders for hand-made file images,
 // and the operator's Enter for the missing-data wait.
 #pragma once
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/kit/keyboard.h"
+#include "platform/pc/key_buffer.h"
 #include "tests/support/pc_test.h"
 #include "tests/support/screen_text.h"
 
@@ -32,11 +32,11 @@ class RecordFileTest : public PcTest {
   }
 
   void PushKeys(std::initializer_list<uint16_t> keys) {
-    for (uint16_t k : keys) Machine().keyboard->Push(k);
+    for (uint16_t k : keys) Pc().keyboard->Push(k);
   }
   // The operator answers the missing-data wait.
   void PushEnter() { PushKeys({kEnterKey}); }
-  bool KeysLeft() { return !Machine().keyboard->Waiting().empty(); }
+  bool KeysLeft() { return !Pc().keyboard->Waiting().empty(); }
 };
 
 }  // namespace testsupport

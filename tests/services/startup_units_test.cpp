@@ -5,11 +5,11 @@
 
 #include "platform/dos/overlay.h"
 #include "platform/kit/crt.h"
-#include "platform/kit/keyboard.h"
-#include "platform/kit/screen.h"
 #include "platform/pascal/runtime.h"
 #include "platform/pc/interrupts.h"
+#include "platform/pc/key_buffer.h"
 #include "platform/pc/speaker.h"
+#include "platform/pc/video_memory.h"
 #include "tests/support/pc_test.h"
 
 namespace {
@@ -26,24 +26,24 @@ class StartupUnitsTest : public testsupport::PcTest {
   std::string Row(int row, int column, int count) {
     std::string s;
     for (int c = column; c < column + count; ++c)
-      s += static_cast<char>(Machine().screen->CharAt(row, c));
+      s += static_cast<char>(Pc().screen->CharAt(row, c));
     return s;
   }
 };
 
 TEST_F(StartupUnitsTest, OverlayFileIsNamedAfterTheProgram) {
   InitOverlays();
-  EXPECT_EQ(Machine().overlay->FileName(), "TROVALD.OVR");
+  EXPECT_EQ(Pc().overlay->FileName(), "TROVALD.OVR");
   EXPECT_EQ(platform::OvrGetBuf(), 2 * platform::kOvrDefaultBufferSize);
   EXPECT_EQ(platform::OvrGetRetry(), 2 * platform::kOvrDefaultBufferSize / 3 * 2);
 }
 
 TEST_F(StartupUnitsTest, OverlayFailuresEndWithCodeOne) {
-  Machine().overlay->FailInit(platform::kOvrNotFound);
+  Pc().overlay->FailInit(platform::kOvrNotFound);
   EXPECT_EQ(RunUntilHalt([] { InitOverlays(); }), 1);
   EXPECT_EQ(Row(1, 1, 23), "Overlay init error: -2 ");
   Restart();
-  Machine().overlay->FailSetBuf(platform::kOvrNoMemory);
+  Pc().overlay->FailSetBuf(platform::kOvrNoMemory);
   EXPECT_EQ(RunUntilHalt([] { InitOverlays(); }), 1);
   EXPECT_EQ(Row(1, 1, 25), "Overlay setbuf error: -3 ");
 }
@@ -76,8 +76,8 @@ TEST_F(StartupUnitsTest, GetKeyGivesExtendedKeysAbove128) {
       {{0x8500, 0x1E61}, 0xE1},  // F11: its code 85h is dropped, the next code is the second code
   };
   for (const KeyCase& c : cases) {
-    Machine().keyboard->Clear();
-    for (uint16_t k : c.keys) Machine().keyboard->Push(k);
+    Pc().keyboard->Clear();
+    for (uint16_t k : c.keys) Pc().keyboard->Push(k);
     EXPECT_EQ(GetKey(), c.result);
   }
 }
@@ -99,18 +99,18 @@ TEST_F(StartupUnitsTest, ClearToWindowEndClearsBelowTheCursorInTheWindow) {
 TEST_F(StartupUnitsTest, DividerLineFillsTheRow) {
   DrawDividerLine(80, 1, 5, 0x0E);
   EXPECT_EQ(Row(5, 1, 80), "\xC6" + std::string(78, '\xCD') + "\xB5");
-  EXPECT_EQ(Machine().screen->AttrAt(5, 40), 0x0E);
+  EXPECT_EQ(Pc().screen->AttrAt(5, 40), 0x0E);
 }
 
 TEST_F(StartupUnitsTest, BeepSoundsForItsDuration) {
-  Machine().speaker->ClearLog();
-  int64_t t0 = Machine().clock.Now();
+  Pc().speaker->ClearLog();
+  int64_t t0 = Pc().clock.Now();
   Beep(1000, 250);
-  auto tones = Machine().speaker->Tones();
+  auto tones = Pc().speaker->Tones();
   ASSERT_EQ(tones.size(), 1u);
   EXPECT_EQ(tones[0].frequency, 1000);
   EXPECT_NEAR(tones[0].durationNs, 250 * platform::kNsPerMs, 100 * platform::kNsPerUs);
-  EXPECT_GE(Machine().clock.Now() - t0, 250 * platform::kNsPerMs);
+  EXPECT_GE(Pc().clock.Now() - t0, 250 * platform::kNsPerMs);
 }
 
 }  // namespace

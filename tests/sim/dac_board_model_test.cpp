@@ -1,5 +1,5 @@
 // The simulated DAC boards and output port 320h on the plant's bus: what a write sequence
-// puts on a channel, the set-up byte, the set flows the machine takes from the outputs, and
+// puts on a channel, the set-up byte, the set flows the PC takes from the outputs, and
 // the port lines.
 #include "sim/dac_board_model.h"
 
@@ -67,7 +67,7 @@ TEST_F(DacBoardModelTest, SetUpByteIsTakenWithBitFourHigh) {
 }
 
 TEST_F(DacBoardModelTest, TheMachineTakesItsSetFlowsFromTheOutputs) {
-  sim::MachineModel& m = plant->machine;
+  sim::DosingMachine& m = plant->dosingMachine;
   m.SetSetFlow(1, 25);
   EXPECT_DOUBLE_EQ(m.ActualFlow(1), 25);  // the settable table until the DACs are plugged in
   m.UseFlowSource(&Dacs());

@@ -29,13 +29,12 @@ class FlowCardModelTest : public testsupport::PlantTest {
     uint8_t low = MemRead8(Segment(card), static_cast<uint16_t>(at + 1));
     return static_cast<uint16_t>(high << 8 | low);
   }
-
 };
 
 TEST_F(FlowCardModelTest, CountsFollowTheSetFlows) {
   SetModes(1, 0, 0, 0);
   SetModes(2, 1, 1, 0);
-  for (int k = 1; k <= 6; ++k) Plant().SetSetFlow(k, 10.0 * k);
+  for (int k = 1; k <= 6; ++k) DosingMachine().SetSetFlow(k, 10.0 * k);
   // Mode 0: 10 counts per g/s; the period modes: 100000 / flow.
   EXPECT_EQ(ReadCount(1, 1), 100);
   EXPECT_EQ(ReadCount(1, 2), 200);
@@ -44,15 +43,15 @@ TEST_F(FlowCardModelTest, CountsFollowTheSetFlows) {
   EXPECT_EQ(ReadCount(2, 2), 2000);
   EXPECT_EQ(ReadCount(2, 3), 600);
   // A count above 255 shows that the high byte comes first.
-  Plant().SetSetFlow(1, 123.4);
+  DosingMachine().SetSetFlow(1, 123.4);
   EXPECT_EQ(MemRead8(0xD800, 0x04), 0x04);
   EXPECT_EQ(MemRead8(0xD800, 0x05), 0xD2);  // 1234 = 04D2h
 
-  Plant().SetFlowResponse(2, 0.9, 1.0);  // this component runs 10 % short, plus 1 g/s
+  DosingMachine().SetFlowResponse(2, 0.9, 1.0);  // this component runs 10 % short, plus 1 g/s
   EXPECT_EQ(ReadCount(1, 2), 190);
-  Plant().SetSetFlow(4, 0);
+  DosingMachine().SetSetFlow(4, 0);
   EXPECT_EQ(ReadCount(2, 1), 0);  // no flow: no period
-  Plant().SetPumps(false);
+  DosingMachine().SetPumps(false);
   EXPECT_EQ(ReadCount(1, 3), 0);
   plant->flowCard1.SetFixedCount(3, 250);
   EXPECT_EQ(ReadCount(1, 3), 250);
@@ -64,22 +63,22 @@ TEST_F(FlowCardModelTest, SetFlowsComeFromTheSource) {
     double value = 0;
   } ramp;
   SetModes(2, 0, 0, 0);
-  Plant().UseFlowSource(&ramp);
+  DosingMachine().UseFlowSource(&ramp);
   ramp.value = 42.0;
   EXPECT_EQ(ReadCount(2, 2), 420);
   ramp.value = 7.5;
   EXPECT_EQ(ReadCount(2, 2), 75);
-  Plant().UseFlowSource(nullptr);  // back to the settable table
+  DosingMachine().UseFlowSource(nullptr);  // back to the settable table
   EXPECT_EQ(ReadCount(2, 2), 0);
 }
 
 TEST_F(FlowCardModelTest, WrittenAndReadRegistersAreApart) {
-  Plant().SetPosition(0x2C);
+  DosingMachine().SetPosition(0x2C);
   MemWrite8(0xD800, 0x400, 0x5A);
   EXPECT_EQ(plant->flowCard1.OutputLatch(), 0x5A);
-  EXPECT_EQ(Plant().FlowCardOutput(1), 0x5A);
+  EXPECT_EQ(DosingMachine().FlowCardOutput(1), 0x5A);
   EXPECT_EQ(MemRead8(0xD800, 0x400), 0xD3);  // the complement of the position
-  Plant().SetFurther(true);
+  DosingMachine().SetFurther(true);
   EXPECT_EQ(MemRead8(0xD800, 0x400), 0x93);
   EXPECT_EQ(MemRead8(0xD900, 0x400), 0xFF);
 
@@ -94,10 +93,10 @@ TEST_F(FlowCardModelTest, WrittenAndReadRegistersAreApart) {
 
   // Active-low inputs of both cards.
   EXPECT_EQ(MemRead8(0xD800, 0x800), 0xFF);
-  Plant().SetStrobe(true);
-  Plant().SetMeasuringAllowed(true);
-  Plant().SetHeadInput5(2, true);
-  Plant().SetHeadInput7(2, true);
+  DosingMachine().SetStrobe(true);
+  DosingMachine().SetMeasuringAllowed(true);
+  DosingMachine().SetHeadInput5(2, true);
+  DosingMachine().SetHeadInput7(2, true);
   EXPECT_EQ(MemRead8(0xD800, 0x800), 0xFA);
   EXPECT_EQ(MemRead8(0xD900, 0x800), 0x5F);
 }

@@ -16,7 +16,7 @@ using platform::Out8;
 
 class IoCardModelTest : public testsupport::PlantTest {
  protected:
-  void WaitMs(int64_t ms) { Machine().clock.Wait(ms * kNsPerMs); }
+  void WaitMs(int64_t ms) { Pc().clock.Wait(ms * kNsPerMs); }
   // The chip as the collector sets it up: /100, /10, counter 2 from FFFFh in mode 4.
   void ProgramTimer(uint16_t base) {
     for (uint8_t control : {0x36, 0x76, 0xB8}) Out8(base + 0x17, control);
@@ -44,7 +44,6 @@ class IoCardModelTest : public testsupport::PlantTest {
     uint8_t second = In8(base + 0x16);
     return static_cast<uint16_t>(second << 8 | first);
   }
-
 };
 
 TEST_F(IoCardModelTest, Counter2CountsMillisecondsWhileTheHeadIsOpen) {
@@ -98,7 +97,7 @@ TEST_F(IoCardModelTest, OneFlipFlopForLatchedAndLiveReads) {
 }
 
 TEST_F(IoCardModelTest, PresetTimerRunsDownWhileOpenAndIntoNegativeWhileClosing) {
-  Plant().Head(1).closingDelayNs = 20 * kNsPerMs;
+  DosingMachine().Head(1).closingDelayNs = 20 * kNsPerMs;
   ProgramTimer(0x300);
   Preset(0x300, 1000);  // 0.1 s
   WaitMs(100);
@@ -114,7 +113,8 @@ TEST_F(IoCardModelTest, PresetTimerRunsDownWhileOpenAndIntoNegativeWhileClosing)
   WaitMs(20);
   EXPECT_FALSE(Open(0x300));
   EXPECT_EQ(ReadPreset(0x300), 0xFFFF38u);  // -200: stopped with the open signal
-  EXPECT_EQ(Plant().Head(1).LastClosedAt() - Plant().Head(1).LastOpenedAt(), 120 * kNsPerMs);
+  EXPECT_EQ(DosingMachine().Head(1).LastClosedAt() - DosingMachine().Head(1).LastOpenedAt(),
+            120 * kNsPerMs);
   Out8(0x317, 0x80);
   EXPECT_EQ(0xFFFF - ReadPair(0x300), 120);
 }
@@ -133,14 +133,14 @@ TEST_F(IoCardModelTest, HeadNeedsEnableAndPulse) {
   WaitMs(10);
   EXPECT_FALSE(Open(0x380));
   // A head that never reports open.
-  Plant().Head(2).openingDelayNs = sim::kNever;
+  DosingMachine().Head(2).openingDelayNs = sim::kNever;
   Start(0x380);
   WaitMs(1000);
   EXPECT_FALSE(Open(0x380));
-  EXPECT_EQ(Plant().Head(2).Openings(), 0);
+  EXPECT_EQ(DosingMachine().Head(2).Openings(), 0);
   // Stop while open closes it at once (no closing delay) and halts the timer.
   Out8(0x384, 0x80);
-  Plant().Head(2).openingDelayNs = 0;
+  DosingMachine().Head(2).openingDelayNs = 0;
   Start(0x380);
   EXPECT_TRUE(Open(0x380));
   WaitMs(300);
@@ -155,7 +155,7 @@ TEST_F(IoCardModelTest, HeadNeedsEnableAndPulse) {
 TEST_F(IoCardModelTest, AnalogConversionSequence) {
   for (int head = 1; head <= 2; ++head)
     for (int ch = 0; ch < 8; ++ch)
-      Plant().SetAnalogRaw(head, ch, static_cast<uint16_t>(0x100 * head + 0x321 * ch));
+      DosingMachine().SetAnalogRaw(head, ch, static_cast<uint16_t>(0x100 * head + 0x321 * ch));
   for (int head = 1; head <= 2; ++head) {
     uint16_t port = head == 1 ? 0x300 : 0x380;
     for (uint8_t c = 0; c < 8; ++c) {

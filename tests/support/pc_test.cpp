@@ -26,13 +26,13 @@ void PcTest::SetUp() {
   buf.push_back(0);
   if (!mkdtemp(buf.data())) FAIL() << "cannot make a working directory";
   workDir_ = buf.data();
-  machine_ = std::make_unique<platform::Pc>(Options());
-  platform::InstallPc(machine_.get());
+  pc_ = std::make_unique<platform::Pc>(Options());
+  platform::InstallPc(pc_.get());
 }
 
 void PcTest::TearDown() {
   platform::InstallPc(nullptr);
-  machine_.reset();
+  pc_.reset();
   std::error_code ec;
   std::filesystem::remove_all(workDir_, ec);
 }
@@ -40,9 +40,9 @@ void PcTest::TearDown() {
 void PcTest::Restart(const std::map<std::string, std::string>& settings) {
   for (auto& [k, v] : settings) extraSettings_[k] = v;
   platform::InstallPc(nullptr);
-  machine_.reset();
-  machine_ = std::make_unique<platform::Pc>(Options());
-  platform::InstallPc(machine_.get());
+  pc_.reset();
+  pc_ = std::make_unique<platform::Pc>(Options());
+  platform::InstallPc(pc_.get());
 }
 
 int PcTest::RunUntilHalt(const std::function<void()>& body) {

@@ -1,4 +1,4 @@
-// Test fixture: every test gets a fresh simulated machine (virtual time, headless screen, a
+// Test fixture: every test gets a fresh simulated PC (virtual time, headless screen, a
 // working directory of its own as drive C:) and a clean program state.
 #pragma once
 
@@ -27,13 +27,13 @@ class PcTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Options of the machine the test gets; override to change settings before SetUp.
+  // Options of the PC the test gets; override to change settings before SetUp.
   virtual platform::PcOptions Options();
-  // Rebuilds the machine with the given extra settings (a restart of the program on the
+  // Rebuilds the PC with the given extra settings (a restart of the program on the
   // same working directory).
   void Restart(const std::map<std::string, std::string>& settings = {});
 
-  platform::Pc& Machine() { return *machine_; }
+  platform::Pc& Pc() { return *pc_; }
   const std::filesystem::path& workDir() const { return workDir_; }
 
   // Runs a piece of program until it halts; returns the exit code, or -1 when it returned
@@ -46,13 +46,13 @@ class PcTest : public ::testing::Test {
   bool FileExists(const std::string& name);
 
   // Bus trace since the last StartTrace, as text lines ("out 0043 34", ...).
-  std::vector<std::string> TraceLines() const { return machine_->bus.TraceLines(); }
+  std::vector<std::string> TraceLines() const { return pc_->bus.TraceLines(); }
 
   std::map<std::string, std::string> extraSettings_;
 
  private:
   std::filesystem::path workDir_;
-  std::unique_ptr<platform::Pc> machine_;
+  std::unique_ptr<platform::Pc> pc_;
 };
 
 }  // namespace testsupport

@@ -1,6 +1,6 @@
-// Test fixture with the simulated plant on the machine's bus (flow-counter cards, head I/O
+// Test fixture with the simulated plant on the PC's bus (flow-counter cards, head I/O
 // cards, DAC boards, output port and the PLC on the simulated serial lines). The plant goes
-// before the machine at the end of each test.
+// before the PC at the end of each test.
 #pragma once
 
 #include <memory>
@@ -14,13 +14,13 @@ class PlantTest : public PcTest {
  protected:
   void SetUp() override {
     PcTest::SetUp();
-    plant = sim::InstallPlant(Machine());
+    plant = sim::InstallPlant(Pc());
   }
   void TearDown() override {
     plant.reset();
     PcTest::TearDown();
   }
-  sim::MachineModel& Plant() { return plant->machine; }
+  sim::DosingMachine& DosingMachine() { return plant->dosingMachine; }
 
   std::unique_ptr<sim::Plant> plant;
 };

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/kit/screen.h"
 #include "platform/pascal/cp437.h"
 #include "platform/pc/pc.h"
+#include "platform/pc/video_memory.h"
 
 namespace testsupport {
 

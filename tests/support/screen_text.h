@@ -12,7 +12,7 @@ class Screen;
 namespace testsupport {
 
 // Count cells of a row from a column (cut at the row's end), of the given screen or of the
-// installed machine's.
+// installed PC's.
 std::string RowText(const platform::Screen& screen, int row, int column = 1, int count = 80);
 std::string RowText(int row, int column = 1, int count = 80);
 std::string RowBytes(const platform::Screen& screen, int row, int column = 1, int count = 80);

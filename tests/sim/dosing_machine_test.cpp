@@ -1,4 +1,4 @@
-#include "sim/machine_model.h"
+#include "sim/dosing_machine.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +15,15 @@ namespace {
 
 using platform::kNsPerMs;
 
-class MachineModelTest : public testsupport::PlantTest {
+class DosingMachineTest : public testsupport::PlantTest {
  protected:
-  void WaitMs(int64_t ms) { Machine().clock.Wait(ms * kNsPerMs); }
-  int64_t Now() { return Machine().clock.Now(); }
-
+  void WaitMs(int64_t ms) { Pc().clock.Wait(ms * kNsPerMs); }
+  int64_t Now() { return Pc().clock.Now(); }
 };
 
-TEST_F(MachineModelTest, ScheduledStrobePulse) {
+TEST_F(DosingMachineTest, ScheduledStrobePulse) {
   int64_t t = Now();
-  Plant().PulseStrobe(t + 10 * kNsPerMs, 200 * kNsPerMs);
+  DosingMachine().PulseStrobe(t + 10 * kNsPerMs, 200 * kNsPerMs);
   EXPECT_FALSE(machine::StrobeInput());
   WaitMs(10);
   EXPECT_TRUE(machine::StrobeInput());
@@ -35,19 +34,19 @@ TEST_F(MachineModelTest, ScheduledStrobePulse) {
   EXPECT_FALSE(machine::StrobeInput());
   // Actions due at the same time run in the order they were given.
   std::vector<int> order;
-  Plant().At(Now() + 5, [&] { order.push_back(1); });
-  Plant().At(Now() + 5, [&] { order.push_back(2); });
-  Plant().At(Now() + 1, [&] { order.push_back(0); });
+  DosingMachine().At(Now() + 5, [&] { order.push_back(1); });
+  DosingMachine().At(Now() + 5, [&] { order.push_back(2); });
+  DosingMachine().At(Now() + 1, [&] { order.push_back(0); });
   WaitMs(1);
-  Plant().Sync();
+  DosingMachine().Sync();
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
 }
 
 // The request follows the collector's ready output and drops after the head closed; a
-// single late look at the machine finds everything in its time order.
-TEST_F(MachineModelTest, RequestFollowsReadyAndDropsAfterClose) {
-  Plant().RequestWhenReady(1, 50 * kNsPerMs);
-  Plant().ReleaseRequestAfterClose(1, 100 * kNsPerMs);
+// single late look at the PC finds everything in its time order.
+TEST_F(DosingMachineTest, RequestFollowsReadyAndDropsAfterClose) {
+  DosingMachine().RequestWhenReady(1, 50 * kNsPerMs);
+  DosingMachine().ReleaseRequestAfterClose(1, 100 * kNsPerMs);
   machine::InitFlowCards();
   machine::IoCard1OutputShadow = 0xEF;
   machine::InitIoCards();
@@ -63,7 +62,7 @@ TEST_F(MachineModelTest, RequestFollowsReadyAndDropsAfterClose) {
   WaitMs(5000);  // opens after 5 ms, closes 800 ms later, request drops 100 ms after that
   EXPECT_FALSE(machine::OpenMixingHeadInput(1));
   EXPECT_FALSE(machine::MixingHeadOpen(1));
-  sim::MixingHead& head = Plant().Head(1);
+  sim::MixingHead& head = DosingMachine().Head(1);
   EXPECT_NEAR(head.LastOpenedAt() - started, 5 * kNsPerMs, 2 * platform::kNsPerUs);
   EXPECT_EQ(head.LastClosedAt() - head.LastOpenedAt(), 800 * kNsPerMs);
   EXPECT_EQ(machine::ReadShotTimer1(), 0);
@@ -76,11 +75,11 @@ TEST_F(MachineModelTest, RequestFollowsReadyAndDropsAfterClose) {
   EXPECT_FALSE(machine::OpenMixingHeadInput(2));
 }
 
-TEST_F(MachineModelTest, AnalogScaleHelpers) {
-  EXPECT_EQ(sim::MachineModel::PressureRaw(0), 819);
-  EXPECT_EQ(sim::MachineModel::PressureRaw(600), 4095);
-  EXPECT_EQ(sim::MachineModel::TemperatureRawAna(100), 4095);
-  EXPECT_EQ(sim::MachineModel::TemperatureRawRtd(25), 1000);
+TEST_F(DosingMachineTest, AnalogScaleHelpers) {
+  EXPECT_EQ(sim::DosingMachine::PressureRaw(0), 819);
+  EXPECT_EQ(sim::DosingMachine::PressureRaw(600), 4095);
+  EXPECT_EQ(sim::DosingMachine::TemperatureRawAna(100), 4095);
+  EXPECT_EQ(sim::DosingMachine::TemperatureRawRtd(25), 1000);
 }
 
 }  // namespace

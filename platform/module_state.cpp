@@ -1,4 +1,4 @@
-#include "platform/pc/module_state.h"
+#include "platform/module_state.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "sim/default_workdir.h"
+#include "apps/sample_workdir.h"
 
 #include <string_view>
 
@@ -13,7 +13,7 @@
 #include "services/plc_event_file.h"
 #include "services/preset_counters.h"
 
-namespace sim {
+namespace apps {
 
 namespace {
 
@@ -277,12 +277,12 @@ void ClearTables() {
 
 }  // namespace
 
-bool DefaultWorkDirWanted() {
+bool SampleWorkDirWanted() {
   if (platform::pc().SettingNumber("SAMPLE_DATA", 1) == 0) return false;
   return !platform::dos::FileExists("Config.dat");
 }
 
-void FillDefaultWorkDir() {
+void FillSampleWorkDir() {
   WriteConfiguration();
   WriteUsers();
   WriteMoulds();
@@ -295,4 +295,4 @@ void FillDefaultWorkDir() {
   platform::dos::IOResult();
 }
 
-}  // namespace sim
+}  // namespace apps

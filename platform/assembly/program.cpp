@@ -1,4 +1,4 @@
-#include "platform/pc/program.h"
+#include "platform/assembly/program.h"
 
 #include <unistd.h>
 
@@ -23,15 +23,6 @@ void OnSignal(int sig) {
 }
 }  // namespace
 
-void WriteStandardOutput(std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(1, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-}
-
 int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*mainBlock)()) {
   PcOptions options;
   options.readEnvironment = true;
@@ -51,7 +42,7 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*mainBlock)
   const char* paced = std::getenv("PC_PACED");
   options.paced = paced ? std::string(paced) != "0" : options.display == DisplayKind::Terminal;
 
-  // A setting the machine cannot be built from (a key script it cannot read, say) is
+  // A setting the PC cannot be built from (a key script it cannot read, say) is
   // reported plainly instead of ending the program with an abort.
   std::unique_ptr<Pc> built;
   try {
@@ -60,12 +51,12 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*mainBlock)
     std::fprintf(stderr, "%s: %s\n", info.dosName, e.what());
     return 255;
   }
-  Pc& machine = *built;
-  InstallPc(&machine);
+  Pc& thePc = *built;
+  InstallPc(&thePc);
   for (int sig : {SIGTERM, SIGHUP, SIGINT}) std::signal(sig, OnSignal);
   // A signal from outside ends the program as a Halt would, from the main loop.
-  auto previousSync = machine.clock.onSync;
-  machine.clock.onSync = [previousSync] {
+  auto previousSync = thePc.clock.onSync;
+  thePc.clock.onSync = [previousSync] {
     if (previousSync) previousSync();
     if (pendingSignal) {
       int sig = pendingSignal;
@@ -83,11 +74,11 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*mainBlock)
       code = h.code;
     }
   } catch (...) {
-    machine.backend->Shutdown(255);
+    thePc.backend->Shutdown(255);
     InstallPc(nullptr);
     throw;
   }
-  machine.backend->Shutdown(code);
+  thePc.backend->Shutdown(code);
   InstallPc(nullptr);
   return code;
 }

@@ -1,10 +1,8 @@
-// The start and end of a program: builds the machine from the settings, runs the program's
+// The start and end of a program: builds the PC from the settings, runs the program's
 // main block, and ends with its exit code, whatever way it ends (a normal end, Halt, a
 // run-time error, or a signal from outside), with the exit chain run and the terminal
 // restored.
 #pragma once
-
-#include <string_view>
 
 namespace platform {
 
@@ -14,8 +12,5 @@ struct ProgramInfo {
 };
 
 int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*mainBlock)());
-
-// Writes bytes to the program's standard output (DOS handle 1).
-void WriteStandardOutput(std::string_view bytes);
 
 }  // namespace platform

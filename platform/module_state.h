@@ -1,5 +1,5 @@
 // Global state of a module. The system keeps its tables and variables global for the whole
-// run; each module keeps them in one struct held by a Global<>, which a new machine resets to
+// run; each module keeps them in one struct held by a Global<>, which a new PC resets to
 // its start values, so that every test starts from a clean program.
 //
 //   struct FlowCardState { uint8_t output1 = 0; ... };

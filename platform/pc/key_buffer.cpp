@@ -1,12 +1,12 @@
-#include "platform/kit/keyboard.h"
+#include "platform/pc/key_buffer.h"
 
-#include "platform/backend/backend.h"
+#include "platform/pc/key_source.h"
 #include "platform/pc/pc.h"
 
 namespace platform {
 
-Keyboard::Keyboard(Pc& machine)
-    : machine_(machine), idleLimitNs_(machine.SettingNumber("KEY_IDLE_LIMIT", 10000) * kNsPerMs) {}
+Keyboard::Keyboard(Pc& thePc)
+    : pc_(thePc), idleLimitNs_(thePc.SettingNumber("KEY_IDLE_LIMIT", 10000) * kNsPerMs) {}
 
 Keyboard::~Keyboard() = default;
 
@@ -17,8 +17,8 @@ bool Keyboard::Push(uint16_t keyWord) {
 }
 
 bool Keyboard::Poll() {
-  machine_.clock.Advance(kBiosCallNs);
-  if (machine_.backend) machine_.backend->PollKeys();
+  pc_.clock.Advance(kBiosCallNs);
+  if (source_) source_->PollKeys();
   return !buffer_.empty();
 }
 
@@ -29,20 +29,20 @@ bool Keyboard::KeyWaiting() {
   }
   // A program that only polls waits for a key as well; past the idle limit the backend hears
   // of it, once for every such stretch.
-  int64_t now = machine_.clock.Now();
+  int64_t now = pc_.clock.Now();
   if (idleSince_ < 0) {
     idleSince_ = now;
   } else if (now - idleSince_ > idleLimitNs_) {
     idleSince_ = now;
-    if (machine_.backend) machine_.backend->KeyStarved();
+    if (source_) source_->KeyStarved();
   }
   return false;
 }
 
 uint16_t Keyboard::ReadKeyWord() {
   while (!Poll()) {
-    if (machine_.backend) machine_.backend->KeyStarved();
-    machine_.clock.Wait(kNsPerMs);
+    if (source_) source_->KeyStarved();
+    pc_.clock.Wait(kNsPerMs);
   }
   idleSince_ = -1;
   uint16_t k = buffer_.front();

@@ -1,6 +1,6 @@
 // The simulated plant's working directory: wanted only when "Config.dat" is missing and the
 // setting allows it; once written, the configuration load reads every file without a wait.
-#include "sim/default_workdir.h"
+#include "apps/sample_workdir.h"
 
 #include <gtest/gtest.h>
 
@@ -17,20 +17,20 @@
 
 namespace {
 
-class DefaultWorkDirTest : public testsupport::PcTest {};
+class SampleWorkDirTest : public testsupport::PcTest {};
 
-TEST_F(DefaultWorkDirTest, WantedOnlyWithoutConfigurationAndWhenNotSwitchedOff) {
-  EXPECT_TRUE(sim::DefaultWorkDirWanted());
+TEST_F(SampleWorkDirTest, WantedOnlyWithoutConfigurationAndWhenNotSwitchedOff) {
+  EXPECT_TRUE(apps::SampleWorkDirWanted());
   Restart({{"SAMPLE_DATA", "0"}});
-  EXPECT_FALSE(sim::DefaultWorkDirWanted());
+  EXPECT_FALSE(apps::SampleWorkDirWanted());
   Restart();
   WriteFile("config.dat", std::string(384, '\0'));  // any letter case
-  EXPECT_FALSE(sim::DefaultWorkDirWanted());
+  EXPECT_FALSE(apps::SampleWorkDirWanted());
 }
 
-TEST_F(DefaultWorkDirTest, TheLoadReadsEveryFileWithoutAWait) {
-  sim::FillDefaultWorkDir();
-  EXPECT_FALSE(sim::DefaultWorkDirWanted());
+TEST_F(SampleWorkDirTest, TheLoadReadsEveryFileWithoutAWait) {
+  apps::FillSampleWorkDir();
+  EXPECT_FALSE(apps::SampleWorkDirWanted());
   Restart();
   // A missing file would wait for Enter, and the empty key script would end the test here.
   cycle::LoadConfiguration();

@@ -1,4 +1,4 @@
-#include "sim/machine_model.h"
+#include "sim/dosing_machine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +18,7 @@ double ManualSetFlows::SetFlow(int component) {
 // ---- MixingHead ----
 
 void MixingHead::AdvanceTo(int64_t t) {
-  t = std::max(t, now_);  // machine time never goes back; what is due now is still taken
+  t = std::max(t, now_);  // PC time never goes back; what is due now is still taken
   for (;;) {
     if (state_ == State::Opening && openAt_ <= t) {
       EnterOpen(openAt_);
@@ -144,17 +144,17 @@ int64_t MixingHead::OpenNs(int64_t t) {
   return openNsBefore_ + (open ? std::max<int64_t>(0, t - openSince_) : 0);
 }
 
-// ---- MachineModel ----
+// ---- DosingMachine ----
 
-MachineModel::MachineModel(platform::Clock& clock) : clock_(clock) {
+DosingMachine::DosingMachine(platform::Clock& clock) : clock_(clock) {
   for (int h = 0; h < 2; ++h) heads_[h].onClosed = [this, h](int64_t t) { HeadClosed(h + 1, t); };
 }
 
-int64_t MachineModel::Now() const {
+int64_t DosingMachine::Now() const {
   return clock_.Now();
 }
 
-void MachineModel::Sync() {
+void DosingMachine::Sync() {
   if (syncing_) return;
   syncing_ = true;
   int64_t now = clock_.Now();
@@ -176,41 +176,41 @@ void MachineModel::Sync() {
   syncing_ = false;
 }
 
-void MachineModel::At(int64_t timeNs, std::function<void()> action) {
+void DosingMachine::At(int64_t timeNs, std::function<void()> action) {
   events_.emplace(timeNs, std::move(action));
 }
 
-void MachineModel::PulseStrobe(int64_t fromNs, int64_t lengthNs) {
+void DosingMachine::PulseStrobe(int64_t fromNs, int64_t lengthNs) {
   At(fromNs, [this] { SetStrobe(true); });
   At(fromNs + lengthNs, [this] { SetStrobe(false); });
 }
 
-void MachineModel::HeadClosed(int head, int64_t t) {
+void DosingMachine::HeadClosed(int head, int64_t t) {
   int64_t delay = releaseAfterClose_[head - 1];
   if (delay != kNever) At(t + delay, [this, head] { SetOpenRequest(head, false); });
 }
 
-void MachineModel::SetFlowResponse(int component, double gain, double offset) {
+void DosingMachine::SetFlowResponse(int component, double gain, double offset) {
   if (component < 1 || component > 6) return;
   gain_[component - 1] = gain;
   offset_[component - 1] = offset;
 }
 
-double MachineModel::ActualFlow(int component) {
+double DosingMachine::ActualFlow(int component) {
   if (!pumps_ || component < 1 || component > 6) return 0.0;
   double f = source_->SetFlow(component) * gain_[component - 1] + offset_[component - 1];
   return std::max(0.0, f);
 }
 
-uint16_t MachineModel::PressureRaw(double bar) {
+uint16_t DosingMachine::PressureRaw(double bar) {
   return static_cast<uint16_t>(std::clamp(std::lround(819 + bar * 5.46), 0L, 4095L));
 }
 
-uint16_t MachineModel::TemperatureRawAna(double celsius) {
+uint16_t DosingMachine::TemperatureRawAna(double celsius) {
   return static_cast<uint16_t>(std::clamp(std::lround(819 + celsius * 32.76), 0L, 4095L));
 }
 
-uint16_t MachineModel::TemperatureRawRtd(double celsius) {
+uint16_t DosingMachine::TemperatureRawRtd(double celsius) {
   return static_cast<uint16_t>(std::clamp(std::lround(celsius * 40), 0L, 4095L));
 }
 
@@ -221,12 +221,12 @@ static uint8_t ActiveLow(const std::array<bool, 8>& active) {
   return v;
 }
 
-uint8_t MachineModel::FlowCardInputByte(int card) {
+uint8_t DosingMachine::FlowCardInputByte(int card) {
   Sync();
   return ActiveLow(flowInputs_[card - 1]);
 }
 
-uint8_t MachineModel::FlowCardSecondInput(int card) {
+uint8_t DosingMachine::FlowCardSecondInput(int card) {
   Sync();
   if (card != 1) return card2Second_;
   uint8_t v = static_cast<uint8_t>(~position_);
@@ -234,7 +234,7 @@ uint8_t MachineModel::FlowCardSecondInput(int card) {
   return v;
 }
 
-void MachineModel::FlowCardOutputWritten(int card, uint8_t value) {
+void DosingMachine::FlowCardOutputWritten(int card, uint8_t value) {
   Sync();
   uint8_t before = flowOutputs_[card - 1];
   flowOutputs_[card - 1] = value;
@@ -246,14 +246,14 @@ void MachineModel::FlowCardOutputWritten(int card, uint8_t value) {
   }
 }
 
-uint8_t MachineModel::IoCardInputByte(int head) {
+uint8_t DosingMachine::IoCardInputByte(int head) {
   Sync();
   std::array<bool, 8> active = ioInputs_[head - 1];
   active[0] = heads_[head - 1].OpenSignal(clock_.Now());
   return ActiveLow(active);
 }
 
-void MachineModel::IoCardOutputWritten(int head, uint8_t value) {
+void DosingMachine::IoCardOutputWritten(int head, uint8_t value) {
   Sync();
   heads_[head - 1].WriteOutputs(value, clock_.Now());
   Sync();

@@ -1,5 +1,5 @@
-// The simulated plant's working directory: a configuration and a few moulds for a dosing
-// machine with two heads, written into an empty working directory with the collector's own
+// The sample working directory of the simulated plant: a configuration and a few moulds for a
+// dosing machine with two heads, written into an empty working directory with the collector's own
 // writers, so that the collector starts on its process screen rather than on a row of
 // missing-data messages.
 //
@@ -7,10 +7,10 @@
 // "Config.dat"; 0 leaves every working directory as it is.
 #pragma once
 
-namespace sim {
+namespace apps {
 
 // True when the working directory holds no "Config.dat" and SAMPLE_DATA is not 0.
-bool DefaultWorkDirWanted();
+bool SampleWorkDirWanted();
 
 // Writes every data file that the configuration load reads: "Config.dat", "Bruger.dat",
 // the twenty mould files (moulds 1 to 4 at positions 1 to 4), "Forvalg.dat", "Toleranc.dat",
@@ -18,6 +18,6 @@ bool DefaultWorkDirWanted();
 // "IULog.dat", "FlerPlas.dat" and "Servo.dat"; and makes the day-log folder "LOG". Existing
 // files are overwritten. The collector's tables are zero again afterwards; its
 // configuration load reads them from the files.
-void FillDefaultWorkDir();
+void FillSampleWorkDir();
 
-}  // namespace sim
+}  // namespace apps

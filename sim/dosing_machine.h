@@ -3,9 +3,9 @@
 // and no-count, the two mixing heads with their drive on the I/O cards, the flows of the six
 // components and the analog inputs.
 //
-// Nothing runs by itself: every card access brings the machine to the machine clock first
+// Nothing runs by itself: every card access brings the dosing machine to the PC clock first
 // (Sync), processing the head transitions and the scheduled signal changes that fall due,
-// in time order. A test or a scenario drives it by setting signals now or at a given machine
+// in time order. A test or a scenario drives it by setting signals now or at a given PC
 // time (At, PulseStrobe), and by a few automatic reactions (the request following the
 // collector's ready output and dropping after the head closed).
 #pragma once
@@ -24,8 +24,8 @@ namespace sim {
 
 inline constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
 
-// Where the machine takes the set flow of each component, in g/s. A settable table for now;
-// the DAC boards feed the machine through the same interface.
+// Where the dosing machine takes the set flow of each component, in g/s. A settable table for now;
+// the DAC boards feed the dosing machine through the same interface.
 class SetFlowSource {
  public:
   virtual ~SetFlowSource() = default;
@@ -53,7 +53,7 @@ class MixingHead {
   int64_t openingDelayNs = 5'000'000;  // kNever: the head never reports open
   int64_t closingDelayNs = 0;
 
-  // Brings the head to machine time t, which never goes back.
+  // Brings the head to PC time t, which never goes back.
   void AdvanceTo(int64_t t);
   // Time of the next transition, kNever when none is due.
   int64_t NextTransition() const;
@@ -66,7 +66,7 @@ class MixingHead {
 
   State StateAt(int64_t t);
   bool OpenSignal(int64_t t);
-  // Nanoseconds the open signal has been active since the machine started: the gate of the
+  // Nanoseconds the open signal has been active since the dosing machine started: the gate of the
   // card timer's counter 2 and of the preset timer.
   int64_t OpenNs(int64_t t);
 
@@ -75,7 +75,7 @@ class MixingHead {
   int64_t LastClosedAt() const { return lastClosedAt_; }
   uint8_t OutputLatch() const { return latch_; }
 
-  // Called when the head has closed (its open signal dropped), with the machine time.
+  // Called when the head has closed (its open signal dropped), with the PC time.
   std::function<void(int64_t)> onClosed;
 
  private:
@@ -101,17 +101,17 @@ class MixingHead {
   int64_t lastClosedAt_ = -1;
 };
 
-class MachineModel {
+class DosingMachine {
  public:
-  explicit MachineModel(platform::Clock& clock);
-  MachineModel(const MachineModel&) = delete;
-  MachineModel& operator=(const MachineModel&) = delete;
+  explicit DosingMachine(platform::Clock& clock);
+  DosingMachine(const DosingMachine&) = delete;
+  DosingMachine& operator=(const DosingMachine&) = delete;
 
-  // Brings the machine to the machine clock.
+  // Brings the dosing machine to the PC clock.
   void Sync();
   int64_t Now() const;
 
-  // Schedules an action at a machine time; actions due at the same time run in the order
+  // Schedules an action at a PC time; actions due at the same time run in the order
   // they were scheduled. An action in the past runs at the next access.
   void At(int64_t timeNs, std::function<void()> action);
   // Strobe active from the given time for the given length.
@@ -167,7 +167,7 @@ class MachineModel {
   static uint16_t TemperatureRawAna(double celsius);  // 819 + 32.76 per degree
   static uint16_t TemperatureRawRtd(double celsius);  // 40 per degree
 
-  // What the cards read and what they tell the machine.
+  // What the cards read and what they tell the dosing machine.
   uint8_t FlowCardInputByte(int card);
   uint8_t FlowCardSecondInput(int card);
   void FlowCardOutputWritten(int card, uint8_t value);

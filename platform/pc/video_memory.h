@@ -1,7 +1,7 @@
 // The text screen: 4000 bytes of video memory, character and attribute per cell, exactly as
 // at B800h (cell of row r, column c, both from 1, at offset ((r-1)*80 + (c-1))*2), with the
 // hardware cursor. The kit writes into it; a backend shows it. Every byte written or read by
-// the program costs 1 us on the machine clock, as video memory did. The same memory answers
+// the program costs 1 us on the PC clock, as video memory did. The same memory answers
 // on the bus at B800h and, for the monochrome mode, at B000h.
 #pragma once
 
@@ -21,7 +21,7 @@ inline constexpr uint16_t kMonoVideoSegment = 0xB000;
 
 class Screen {
  public:
-  explicit Screen(Pc& machine);
+  explicit Screen(Pc& thePc);
   ~Screen();
 
   std::array<uint8_t, kVideoBytes> video{};
@@ -47,7 +47,7 @@ class Screen {
 
  private:
   class Window;
-  Pc& machine_;
+  Pc& pc_;
   std::unique_ptr<Window> window_;
 };
 

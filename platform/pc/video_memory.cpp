@@ -1,4 +1,4 @@
-#include "platform/kit/screen.h"
+#include "platform/pc/video_memory.h"
 
 #include "platform/pc/bus.h"
 #include "platform/pc/pc.h"
@@ -24,26 +24,26 @@ class Screen::Window : public BusDevice {
   Screen& screen_;
 };
 
-Screen::Screen(Pc& machine) : machine_(machine), window_(std::make_unique<Window>(*this)) {
+Screen::Screen(Pc& thePc) : pc_(thePc), window_(std::make_unique<Window>(*this)) {
   for (int i = 0; i < kVideoBytes; i += 2) {
     video[i] = ' ';
     video[i + 1] = 0x07;
   }
-  machine_.bus.RegisterWindow(kColourVideoSegment, kVideoBytes, window_.get());
-  machine_.bus.RegisterWindow(kMonoVideoSegment, kVideoBytes, window_.get());
+  pc_.bus.RegisterWindow(kColourVideoSegment, kVideoBytes, window_.get());
+  pc_.bus.RegisterWindow(kMonoVideoSegment, kVideoBytes, window_.get());
 }
 
 Screen::~Screen() {
-  machine_.bus.Unregister(window_.get());
+  pc_.bus.Unregister(window_.get());
 }
 
 uint8_t Screen::ReadByte(int offset) {
-  machine_.clock.Advance(kPortAccessNs);
+  pc_.clock.Advance(kPortAccessNs);
   return offset >= 0 && offset < kVideoBytes ? video[offset] : 0xFF;
 }
 
 void Screen::WriteByte(int offset, uint8_t value) {
-  machine_.clock.Advance(kPortAccessNs);
+  pc_.clock.Advance(kPortAccessNs);
   if (offset < 0 || offset >= kVideoBytes || video[offset] == value) return;
   video[offset] = value;
   ++changes;
