@@ -45,7 +45,7 @@ void ShowDate();
 void ShowStatusText(std::string_view Text);
 // The key legend on rows 24 and 25 from column 40 when Flag is 1, else blanks there.
 void ShowKeyHelp(uint8_t Flag);
-// Row 2: the barcode texts the BarcodeIndices select (cycle/idle_loop.h).
+// Row 2: the barcode texts the BarcodeIndices select (cycle/cycle_variables.h).
 void ShowBarcodeTexts();
 // Blanks the actual shot weight and time, and at shot 1 the actual totals too.
 void ClearActualShotFields();

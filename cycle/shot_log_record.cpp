@@ -1,6 +1,6 @@
 #include "cycle/shot_log_record.h"
 
-#include "platform/pc/module_state.h"
+#include "platform/module_state.h"
 
 namespace cycle {
 

@@ -279,7 +279,7 @@ using ToleranceWorkAreaType = Array<uint8_t, 0, 109>;
 extern ToleranceWorkAreaType& ToleranceWorkArea1;
 extern ToleranceWorkAreaType& ToleranceWorkArea2;
 
-// "Config.dat", 384 bytes. The writer also sets ConfigWritten (cycle/idle_loop.h).
+// "Config.dat", 384 bytes. The writer also sets ConfigWritten (cycle/config_flags.h).
 void ReadConfigFile();
 void WriteConfigFile();
 // "System.dat", 110 bytes.

@@ -1,6 +1,6 @@
 #include "platform/kit/help_routines.h"
 
-#include "platform/pc/module_state.h"
+#include "platform/module_state.h"
 
 namespace platform::kit {
 

@@ -6,7 +6,7 @@
 #include "platform/kit/help_routines.h"
 #include "platform/kit/keys.h"
 #include "platform/kit/windows.h"
-#include "platform/pc/module_state.h"
+#include "platform/module_state.h"
 
 namespace platform::kit {
 

@@ -185,7 +185,7 @@ TEST_F(KitPickListTest, EmptyListIgnoresEnterNoHelpWithoutRoutineAndNoWindowWith
   EXPECT_FALSE(KeyPressed());
   EXPECT_EQ(RowText(4, 2, 19), std::string(19, ' '));
 
-  Heap& heap = *Machine().heap;
+  Heap& heap = *Pc().heap;
   heap.SetBudget(heap.Used() + 100);
   PickList big = List();
   EXPECT_EQ(RunPickList(big), kPickFailed);
