@@ -5,7 +5,7 @@
 #include "platform/kit/crt.h"
 #include "platform/kit/help_routines.h"
 #include "platform/kit/keys.h"
-#include "platform/pc/module_state.h"
+#include "platform/module_state.h"
 
 namespace platform::kit {
 
