@@ -124,6 +124,8 @@ void BlockRead(File& f, void* buffer, uint32_t count, uint32_t* result = nullptr
 void BlockWrite(File& f, const void* buffer, uint32_t count, uint32_t* result = nullptr);
 void Seek(File& f, int32_t record);
 int32_t FilePos(File& f);
+// Whole records only: the bytes of a last record cut short are no record, so a file of ten
+// records and a piece has the size 10 and is at its end after the tenth (FilePos >= FileSize).
 int32_t FileSize(File& f);
 bool Eof(File& f);
 void Truncate(File& f);  // cuts the file at the current position

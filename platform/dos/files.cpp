@@ -241,7 +241,7 @@ int32_t FileSize(File& f) {
 bool Eof(File& f) {
   Handle* h = ReadyHandle(f);
   if (!h) return true;
-  return HostPos(h->fd) >= HostSize(h->fd);
+  return HostPos(h->fd) / f.recSize >= HostSize(h->fd) / f.recSize;
 }
 
 void Truncate(File& f) {

@@ -63,6 +63,41 @@ TEST_F(DosFiles, ShortReadIsReadPastEndUnlessCounted) {
   EXPECT_EQ(dos::IOResult(), 0);
 }
 
+// A last record cut short is no record: the size counts whole records and the end of the
+// file comes after the last whole one, so a reader that tests Eof reads no piece.
+TEST_F(DosFiles, ALastRecordCutShortIsNotCounted) {
+  WriteFile("PIECE.DAT", std::string(2 * 4 + 3, 'r'));
+  dos::File f;
+  dos::Assign(f, "piece.dat");
+  dos::Reset(f, 4);
+  EXPECT_EQ(dos::FileSize(f), 2);
+  char rec[8];
+  dos::BlockRead(f, rec, 1);
+  EXPECT_FALSE(dos::Eof(f));
+  dos::BlockRead(f, rec, 1);
+  EXPECT_EQ(dos::FilePos(f), 2);
+  EXPECT_TRUE(dos::Eof(f));
+  EXPECT_EQ(dos::IOResult(), 0);
+  // Reading the piece all the same is a read past the end; counted, it gives no record.
+  uint32_t got = 99;
+  dos::BlockRead(f, rec, 1, &got);
+  EXPECT_EQ(got, 0u);
+  EXPECT_TRUE(dos::Eof(f));
+  dos::Seek(f, 1);
+  dos::BlockRead(f, rec, 2);
+  EXPECT_EQ(dos::IOResult(), 100);
+  dos::Close(f);
+  EXPECT_EQ(dos::IOResult(), 0);
+  // A file smaller than one record is empty and at its end at once.
+  WriteFile("CRUMB.DAT", "abc");
+  dos::Assign(f, "crumb.dat");
+  dos::Reset(f, 4);
+  EXPECT_EQ(dos::FileSize(f), 0);
+  EXPECT_TRUE(dos::Eof(f));
+  dos::Close(f);
+  EXPECT_EQ(dos::IOResult(), 0);
+}
+
 TEST_F(DosFiles, FirstFailureMakesTheFollowingStepsDoNothing) {
   WriteFile("OTHER.DAT", "12345678");
   dos::File f;

@@ -288,19 +288,30 @@ TEST_F(DataFilesTest, UserFileKeyIsASetting) {
   EXPECT_EQ(UserTable[10].Name, "Berg");
 }
 
-TEST_F(DataFilesTest, ShortUserFileLeavesTheUnreachedUsersEmpty) {
-  WriteFile("Bruger.dat", UserFileImage(0xA5, 4));
-  UserTable[10].Name = "Stale";
-  UserTable[10].PlcPageRight = 1;
-  ReadUserFile();
-  EXPECT_EQ(UserTable[3].Name, "Hansen");
-  for (int u = 4; u <= 10; ++u) {
-    EXPECT_EQ(UserTable[u].PlcPageRight, 0) << u;
-    EXPECT_EQ(UserTable[u].Name.length, 0) << u;
-    EXPECT_EQ(UserTable[u].SetupBytes[0], 0) << u;
+// A file of fewer records, or one whose last record is cut short (549 bytes: ten users and
+// 49 bytes), gives its whole records and no message.
+TEST_F(DataFilesTest, ShortUserFileGivesItsWholeRecordsAndLeavesTheRestEmpty) {
+  struct Case {
+    std::size_t bytes;
+    int firstEmpty;
+  };
+  for (Case c : {Case{4 * 50, 4}, Case{549, 10}}) {
+    SCOPED_TRACE(c.bytes);
+    Restart();
+    WriteFile("Bruger.dat", UserFileImage(0xA5).substr(0, c.bytes));
+    UserTable[10].Name = "Stale";
+    UserTable[10].PlcPageRight = 1;
+    ReadUserFile();
+    EXPECT_EQ(UserTable[3].Name, "Hansen");
+    EXPECT_EQ(UserTable[3].PlcPageRight, 1);
+    for (int u = c.firstEmpty; u <= 10; ++u) {
+      EXPECT_EQ(UserTable[u].PlcPageRight, 0) << u;
+      EXPECT_EQ(UserTable[u].Name.length, 0) << u;
+      EXPECT_EQ(UserTable[u].SetupBytes[0], 0) << u;
+    }
+    EXPECT_FALSE(ScreenContains("Bruger"));
+    EXPECT_FALSE(KeysLeft());
   }
-  EXPECT_FALSE(ScreenContains("Bruger"));
-  EXPECT_FALSE(KeysLeft());
 }
 
 TEST_F(DataFilesTest, MissingUserFileGivesTheMessageAndAnEmptyTable) {
