@@ -1,6 +1,7 @@
 #include "cycle/event_journal.h"
 
 #include <cstring>
+#include <string>
 
 #include "machine/plc_values.h"
 #include "platform/dos/dos.h"
@@ -77,16 +78,27 @@ bool CreateJournal() {
   return made;
 }
 
-// A file that is not a journal of this layout is kept aside rather than overwritten.
-void SetAside() {
-  dos::File old;
-  dos::Assign(old, kJournalSavedName);
-  if (dos::FileExists(kJournalSavedName)) dos::Erase(old);
-  dos::IOResult();
+// The first free name of "EVENTLOG.OLD", "EVENTLOG.O01" .. "EVENTLOG.O99"; empty when every
+// one is taken.
+std::string FreeSavedName() {
+  if (!dos::FileExists(kJournalSavedName)) return std::string(kJournalSavedName);
+  std::string name(kJournalFileName.substr(0, kJournalFileName.find('.')));
+  for (int n = 1; n <= 99; ++n) {
+    std::string candidate = name + ".O" + char('0' + n / 10) + char('0' + n % 10);
+    if (!dos::FileExists(candidate)) return candidate;
+  }
+  return {};
+}
+
+// A file that is not a journal of this layout is kept aside under a free name rather than
+// overwritten; an earlier one set aside stays as it is. False when it could not be moved.
+bool SetAside() {
+  std::string saved = FreeSavedName();
+  if (saved.empty()) return false;
   dos::File f;
   dos::Assign(f, kJournalFileName);
-  dos::Rename(f, kJournalSavedName);
-  dos::IOResult();
+  dos::Rename(f, saved);
+  return dos::IOResult() == 0;
 }
 
 void OpenJournal() {
@@ -113,8 +125,8 @@ void OpenJournal() {
     journal->open = true;
     return;
   }
-  SetAside();
-  journal->open = CreateJournal();
+  // A file that cannot be moved aside is not overwritten: the events are lost instead.
+  if (SetAside()) journal->open = CreateJournal();
 }
 
 }  // namespace

@@ -20,7 +20,9 @@ namespace cycle {
 
 inline constexpr std::string_view kJournalFileName = "EVENTLOG.DAT";
 inline constexpr uint16_t kJournalSlots = 4000;
-// A file that is not a journal of this size is kept under this name and a new one is made.
+// A file that is not a journal of this size is kept under this name, or the first free one
+// of "EVENTLOG.O01" .. "EVENTLOG.O99" when it is taken, and a new journal is made. With all
+// of them taken the file stays where it is and the events are not journalled.
 inline constexpr std::string_view kJournalSavedName = "EVENTLOG.OLD";
 
 #pragma pack(push, 1)

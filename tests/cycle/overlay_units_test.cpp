@@ -98,14 +98,30 @@ TEST_F(EventJournalTest, AForeignFileIsKeptAsideAndANewJournalStarts) {
   EXPECT_EQ(ReadFile("EVENTLOG.DAT").size(), kJournalBytes);
   EXPECT_EQ(JournalCount(), 0);
 
-  // A journal of another ring size is not taken either.
+  // A journal of another ring size is not taken either; the file set aside before stays and
+  // this one takes the next free name.
   std::string other = ReadFile("EVENTLOG.DAT");
   other[4] = 0x10;
   WriteFile("EVENTLOG.DAT", other);
+  WriteFile("EVENTLOG.O01", "kept by hand");
   Restart();
   RecordSystemEvent(1, 60, 0, "System");
-  EXPECT_EQ(ReadFile("EVENTLOG.OLD").size(), kJournalBytes);
+  EXPECT_EQ(ReadFile("EVENTLOG.OLD"), "not a journal");
+  EXPECT_EQ(ReadFile("EVENTLOG.O01"), "kept by hand");
+  EXPECT_EQ(ReadFile("EVENTLOG.O02"), other);
   EXPECT_EQ(JournalCount(), 1);
+}
+
+TEST_F(EventJournalTest, AForeignFileWithNoFreeNameLeftStaysAsItIs) {
+  WriteFile("EVENTLOG.OLD", "old");
+  for (int n = 1; n <= 99; ++n) WriteFile("EVENTLOG.O" + std::to_string(100 + n).substr(1), "o");
+  WriteFile("EVENTLOG.DAT", "foreign");
+  SystemEventTick(1);
+  RecordSystemEvent(1, 60, 0, "System");
+  EXPECT_EQ(ReadFile("EVENTLOG.DAT"), "foreign");
+  EXPECT_EQ(ReadFile("EVENTLOG.OLD"), "old");
+  EXPECT_EQ(ReadFile("EVENTLOG.O99"), "o");
+  EXPECT_EQ(JournalCount(), 0);
 }
 
 TEST_F(EventJournalTest, AJournalThatCannotBeOpenedNowKeepsItsHistory) {
