@@ -151,7 +151,11 @@ TEST_P(ToleranceClampTest, SetupBytesAreKeptInRange) {
 INSTANTIATE_TEST_SUITE_P(Values, ToleranceClampTest,
                          ::testing::Values(ClampCase{0, 0, 10, 0}, ClampCase{11, 11, 10, 0},
                                            ClampCase{5, 10, 5, 10}, ClampCase{1, 255, 1, 0},
-                                           ClampCase{10, 3, 10, 3}));
+                                           ClampCase{10, 3, 10, 3}),
+                         [](const ::testing::TestParamInfo<ClampCase>& info) {
+                           return "Stored" + std::to_string(info.param.stored126) + "_" +
+                                  std::to_string(info.param.stored127);
+                         });
 
 TEST_F(ConfigRecordsTest, MissingToleranceFileGivesTheClampedZeroRecord) {
   ToleranceRecord.FlowAlarmTolerance = Real6(10);

@@ -78,7 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
                         "al PLC",
                         "Alarma "},
         SystemErrorCase{3, true, "Error sist. N\xA7. 3  PLC. Posicion no permitida       > 1999",
-                        "Alarma "}));
+                        "Alarma "}),
+    [](const ::testing::TestParamInfo<SystemErrorCase>& info) {
+      return (info.param.spanish ? "Spanish" : "English") + std::to_string(info.param.number);
+    });
 
 TEST_F(MessageBoxTest, SystemErrorTextBoxShowsTheCallersText) {
   EXPECT_THROW(ShowSystemErrorText(3, "Position 2345"), KeyScriptExhausted);

@@ -29,6 +29,11 @@ INSTANTIATE_TEST_SUITE_P(Versions, DosVersionTest,
                          ::testing::Values(VersionCase{"6.22", "This is DOS version 6.22", 6},
                                            VersionCase{"4.01", "This is DOS version 4.1", 4},
                                            VersionCase{"5.00", "This is DOS version 5.0", 5},
-                                           VersionCase{"3.30", "This is DOS version 3.30", 3}));
+                                           VersionCase{"3.30", "This is DOS version 3.30", 3}),
+                         [](const ::testing::TestParamInfo<VersionCase>& info) {
+                           std::string name = std::string("Dos") + info.param.setting;
+                           name[name.find('.')] = '_';
+                           return name;
+                         });
 
 }  // namespace
