@@ -1,6 +1,11 @@
 #include "platform/backend/key_decoder.h"
 
-#include <array>
+#include <termkey.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <string>
 
 #include "platform/kit/keys.h"
 #include "platform/pascal/cp437.h"
@@ -28,201 +33,55 @@ constexpr EditWords kEditWords[] = {{kit::kKeyUp, kit::kKeyCtrlUp, 0x9800},
                                     {kit::kKeyIns, 0x9200, 0xA200},
                                     {kit::kKeyDel, 0x9300, 0xA300}};
 
-// What one sequence stood for, before the modifiers are applied.
-struct Decoded {
-  enum Kind { Nothing, Function, Edit, KeyWord } kind = Nothing;
-  int number = 0;
-  EditKey edit = EditKey::Up;
-  unsigned modifiers = 0;
-  uint16_t word = 0;
-};
+// The modifiers the library reports are numbered as ours are.
+static_assert(TERMKEY_KEYMOD_SHIFT == kModShift && TERMKEY_KEYMOD_ALT == kModAlt &&
+              TERMKEY_KEYMOD_CTRL == kModCtrl);
 
-Decoded Func(int n, unsigned mods) {
-  return {Decoded::Function, n, EditKey::Up, mods, 0};
-}
-Decoded Edit(EditKey k, unsigned mods) {
-  return {Decoded::Edit, 0, k, mods, 0};
-}
-Decoded Plain(uint16_t w) {
-  return {Decoded::KeyWord, 0, EditKey::Up, 0, w};
-}
-
-uint16_t Resolve(const Decoded& d, unsigned extraMods) {
-  unsigned mods = d.modifiers | extraMods;
-  switch (d.kind) {
-    case Decoded::Function:
-      return FunctionKeyWord(d.number, mods);
-    case Decoded::Edit:
-      return EditKeyWord(d.edit, mods);
-    case Decoded::KeyWord:
-      return d.word;
-    case Decoded::Nothing:
-      break;
-  }
-  return 0;
-}
-
-// xterm's modifier parameter: 1 + Shift 1, Alt 2, Ctrl 4, Meta 8 (taken as Alt).
-unsigned ModifierParameter(int p) {
-  if (p < 2) return 0;
-  unsigned bits = static_cast<unsigned>(p - 1);
-  return (bits & 7) | ((bits & 8) ? kModAlt : 0);
-}
-
-Decoded EditFinal(char f, unsigned mods) {
-  switch (f) {
-    case 'A':
-      return Edit(EditKey::Up, mods);
-    case 'B':
-      return Edit(EditKey::Down, mods);
-    case 'C':
-      return Edit(EditKey::Right, mods);
-    case 'D':
-      return Edit(EditKey::Left, mods);
-    case 'H':
-      return Edit(EditKey::Home, mods);
-    case 'F':
-      return Edit(EditKey::End, mods);
-    case 'P':
-      return Func(1, mods);
-    case 'Q':
-      return Func(2, mods);
-    case 'R':
-      return Func(3, mods);
-    case 'S':
-      return Func(4, mods);
+bool EditKeyOfSymbol(TermKeySym sym, EditKey& key) {
+  switch (sym) {
+    case TERMKEY_SYM_UP:
+      key = EditKey::Up;
+      return true;
+    case TERMKEY_SYM_DOWN:
+      key = EditKey::Down;
+      return true;
+    case TERMKEY_SYM_LEFT:
+      key = EditKey::Left;
+      return true;
+    case TERMKEY_SYM_RIGHT:
+      key = EditKey::Right;
+      return true;
+    case TERMKEY_SYM_HOME:
+    case TERMKEY_SYM_FIND:  // the VT220's Find key, where such terminals send Home
+      key = EditKey::Home;
+      return true;
+    case TERMKEY_SYM_END:
+    case TERMKEY_SYM_SELECT:  // the VT220's Select key, where such terminals send End
+      key = EditKey::End;
+      return true;
+    case TERMKEY_SYM_PAGEUP:
+      key = EditKey::PgUp;
+      return true;
+    case TERMKEY_SYM_PAGEDOWN:
+      key = EditKey::PgDn;
+      return true;
+    case TERMKEY_SYM_INSERT:
+      key = EditKey::Ins;
+      return true;
+    case TERMKEY_SYM_DELETE:
+      key = EditKey::Del;
+      return true;
     default:
-      return {};
+      return false;
   }
 }
 
-// The keys of "CSI n ~": editing keys 1..8, F1..F12 at 11..24 with gaps.
-Decoded TildeKey(int n, unsigned mods) {
-  switch (n) {
-    case 1:
-    case 7:
-      return Edit(EditKey::Home, mods);
-    case 2:
-      return Edit(EditKey::Ins, mods);
-    case 3:
-      return Edit(EditKey::Del, mods);
-    case 4:
-    case 8:
-      return Edit(EditKey::End, mods);
-    case 5:
-      return Edit(EditKey::PgUp, mods);
-    case 6:
-      return Edit(EditKey::PgDn, mods);
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-      return Func(n - 10, mods);
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-      return Func(n - 11, mods);
-    case 23:
-    case 24:
-      return Func(n - 12, mods);
-    default:
-      return {};
-  }
-}
-
-enum class Parse { Complete, Incomplete };
-
-// Parses the sequence after "ESC [" or "ESC O" from s[j]; sets length to the bytes used
-// from j.
-Parse ParseCsi(std::string_view s, std::size_t j, std::size_t& length, Decoded& out) {
-  std::size_t start = j;
-  if (j >= s.size()) return Parse::Incomplete;
-  if (s[j] == '[') {  // the Linux console's F1..F5: ESC [ [ A..E
-    if (j + 1 >= s.size()) return Parse::Incomplete;
-    char f = s[j + 1];
-    if (f >= 'A' && f <= 'E') out = Func(f - 'A' + 1, 0);
-    length = 2;
-    return Parse::Complete;
-  }
-  std::vector<int> params(1, -1);
-  bool otherForm = false;
-  while (j < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[j]);
-    if (c >= '0' && c <= '9') {
-      params.back() = (params.back() < 0 ? 0 : params.back() * 10) + (c - '0');
-      if (params.back() > 9999) params.back() = 9999;
-    } else if (c == ';') {
-      params.push_back(-1);
-    } else if (c >= 0x20 && c <= 0x3F) {
-      otherForm = true;  // private markers and intermediates: reports we do not ask for
-    } else {
-      break;
-    }
-    ++j;
-  }
-  if (j >= s.size()) return Parse::Incomplete;
-  unsigned char f = static_cast<unsigned char>(s[j]);
-  length = j + 1 - start;
-  if (f < 0x40 || f > 0x7E) {  // broken sequence: drop what came before the stray byte
-    length = j - start;
-    return Parse::Complete;
-  }
-  if (otherForm) return Parse::Complete;
-  int p0 = params[0];
-  unsigned mods = params.size() > 1 ? ModifierParameter(params[1]) : 0;
-  switch (f) {
-    case 'Z':
-      out = Plain(0x0F00);
-      break;  // Shift-Tab
-    case '~':
-      out = TildeKey(p0, mods);
-      break;
-    case '^':
-      out = TildeKey(p0, kModCtrl);
-      break;  // rxvt's modified forms
-    case '$':
-      out = TildeKey(p0, kModShift);
-      break;
-    case '@':
-      out = TildeKey(p0, kModCtrl | kModShift);
-      break;
-    default:
-      out = EditFinal(static_cast<char>(f), mods);
-      break;
-  }
-  return Parse::Complete;
-}
-
-Parse ParseSs3(std::string_view s, std::size_t j, std::size_t& length, Decoded& out) {
-  std::size_t start = j;
-  int mod = 0;
-  while (j < s.size() && s[j] >= '0' && s[j] <= '9') mod = mod * 10 + (s[j++] - '0');
-  if (j >= s.size()) return Parse::Incomplete;
-  char f = s[j];
-  length = j + 1 - start;
-  unsigned mods = ModifierParameter(mod);
-  if (f == 'M') {
-    out = Plain(TypedKeyWord(0x0D));
-  } else if (f >= 'j' && f <= 'y') {  // the numeric pad in application mode
-    static constexpr char kPad[] = "*+,-./0123456789";
-    out = Plain(TypedKeyWord(static_cast<uint8_t>(kPad[f - 'j'])));
-  } else if (f == 'X') {
-    out = Plain(TypedKeyWord('='));
-  } else {
-    out = EditFinal(f, mods);
-  }
-  return Parse::Complete;
-}
-
-// Length of a UTF-8 sequence from its first byte (0: not a first byte).
-int Utf8Length(unsigned char c) {
-  if (c >= 0xC2 && c <= 0xDF) return 2;
-  if (c >= 0xE0 && c <= 0xEF) return 3;
-  if (c >= 0xF0 && c <= 0xF4) return 4;
-  return 0;
+// Catches the description's string of F13 while the library reads the terminal's
+// description: it tells how the terminal numbers its modified function keys.
+const char* NoteFunctionKey13(const char* name, const char* value, void* data) {
+  if (value && std::strcmp(name, "key_f13") == 0)
+    *static_cast<bool*>(data) = std::strchr(value, ';') != nullptr;
+  return value;
 }
 
 }  // namespace
@@ -309,104 +168,175 @@ uint8_t Cp437FromUnicode(char32_t cp) {
   return 0;
 }
 
-std::vector<uint16_t> KeyDecoder::Decode(std::string_view bytes) {
-  std::string s = held_;
-  s.append(bytes);
-  held_.clear();
-  std::vector<uint16_t> keys;
+KeyDecoder::KeyDecoder(std::string_view terminal) {
+  std::string name(terminal.empty() ? "unknown" : terminal);
+  keys_ = termkey_new_abstract(name.c_str(), TERMKEY_FLAG_UTF8 | TERMKEY_FLAG_NOTERMIOS |
+                                                 TERMKEY_FLAG_CONVERTKP | TERMKEY_FLAG_NOSTART);
+  if (!keys_) return;
+  termkey_hook_terminfo_getstr(keys_, NoteFunctionKey13, &modifierNumbering_);
+  termkey_start(keys_);
+  termkey_hook_terminfo_getstr(keys_, nullptr, nullptr);
+  termkey_set_buffer_size(keys_, 4096);
+}
+
+KeyDecoder::~KeyDecoder() {
+  if (keys_) termkey_destroy(keys_);
+}
+
+std::size_t KeyDecoder::HeldBytes() const {
+  return keys_ ? termkey_get_buffer_size(keys_) - termkey_get_buffer_remaining(keys_) : 0;
+}
+
+bool KeyDecoder::Holding() const {
+  return HeldBytes() > 0;
+}
+
+namespace {
+
+void PutFunctionKey(int number, unsigned modifiers, bool modifierNumbering,
+                    std::vector<uint16_t>& keys) {
+  if (number >= 13 && modifierNumbering) {
+    // xterm and its kin describe F1..F12 with Shift as F13..F24, with Ctrl as F25..F36, with
+    // Ctrl and Shift as F37..F48, with Alt as F49..F60, with Alt and Shift as F61..F63.
+    static constexpr unsigned kGroup[] = {
+        0, kModShift, kModCtrl, kModCtrl | kModShift, kModAlt, kModAlt | kModShift};
+    int group = (number - 1) / 12;
+    if (group >= static_cast<int>(std::size(kGroup))) return;
+    modifiers |= kGroup[group];
+    number = (number - 1) % 12 + 1;
+  } else if (number >= 13) {
+    // The Linux console and the VT220 family send F11..F20 for F1..F10 with Shift; F11 and
+    // F12 themselves come first, so F13..F20 are Shift-F3..Shift-F10.
+    if (number > 20) return;
+    modifiers |= kModShift;
+    number -= 10;
+  }
+  if (number >= 1) keys.push_back(FunctionKeyWord(number, modifiers));
+}
+
+// One key of the library as BIOS key words (none, one, or two for ESC ESC).
+void PutKey(TermKey* tk, bool modifierNumbering, bool& consoleFunctionPending, const TermKeyKey& k,
+            std::vector<uint16_t>& keys) {
   auto put = [&keys](uint16_t w) {
     if (w) keys.push_back(w);
   };
-  std::size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c == 0x1B) {
-      if (i + 1 >= s.size()) {  // a lone ESC: the Esc key
-        put(TypedKeyWord(0x1B));
-        ++i;
-        continue;
+  const unsigned mods = static_cast<unsigned>(k.modifiers);
+  const bool consoleFunction = consoleFunctionPending;
+  consoleFunctionPending = false;
+  switch (k.type) {
+    case TERMKEY_TYPE_UNICODE: {
+      const long cp = k.code.codepoint;
+      if (consoleFunction && cp >= 'A' && cp <= 'E') {
+        PutFunctionKey(static_cast<int>(cp - 'A' + 1), 0, modifierNumbering, keys);
+      } else if (mods & kModCtrl) {
+        // Ctrl with a letter or one of @ [ \ ] ^ _ is a control character; NUL comes as
+        // Ctrl-Space.
+        if (cp != ' ' && (cp < 0x40 || cp > 0x7F)) return;
+        auto control = static_cast<uint8_t>(cp == ' ' ? 0 : cp & 0x1F);
+        if (mods & kModAlt)
+          put(AltKeyWord(control));
+        else if (control == 0x0A)  // LF: a line end of a paste, or Ctrl-J, is Enter
+          put(TypedKeyWord(0x0D));
+        else
+          put(TypedKeyWord(control));  // 08h, Ctrl-H: Backspace, as most terminals mean it
+      } else if (mods & kModAlt) {
+        // Alt with a character beyond ASCII: the character alone.
+        put(cp < 0x80 ? AltKeyWord(static_cast<uint8_t>(cp))
+                      : TypedKeyWord(Cp437FromUnicode(static_cast<char32_t>(cp))));
+      } else if (uint8_t b = Cp437FromUnicode(static_cast<char32_t>(cp))) {
+        put(TypedKeyWord(b));
       }
-      unsigned char n = static_cast<unsigned char>(s[i + 1]);
-      // ESC ESC [ ... : Alt with an editing or function key (rxvt).
-      std::size_t seq = i + 1;
-      unsigned alt = 0;
-      if (n == 0x1B && i + 2 < s.size() && (s[i + 2] == '[' || s[i + 2] == 'O')) {
-        seq = i + 2;
-        alt = kModAlt;
-        n = static_cast<unsigned char>(s[seq]);
-      }
-      if (n == '[' || n == 'O') {
-        std::size_t length = 0;
-        Decoded d;
-        Parse p = n == '[' ? ParseCsi(s, seq + 1, length, d) : ParseSs3(s, seq + 1, length, d);
-        if (p == Parse::Incomplete) {
-          held_ = s.substr(i);
-          if (held_.size() > 32) held_.clear();  // no terminal sends that much: noise
+      return;
+    }
+    case TERMKEY_TYPE_FUNCTION:
+      PutFunctionKey(k.code.number, mods, modifierNumbering, keys);
+      return;
+    case TERMKEY_TYPE_KEYSYM: {
+      EditKey edit;
+      if (EditKeyOfSymbol(k.code.sym, edit)) return put(EditKeyWord(edit, mods));
+      switch (k.code.sym) {
+        case TERMKEY_SYM_BACKSPACE:
+        case TERMKEY_SYM_DEL:
+          return put((mods & kModAlt) ? AltKeyWord(0x08) : TypedKeyWord(0x08));
+        case TERMKEY_SYM_TAB:
+          return put((mods & kModAlt)     ? AltKeyWord(0x09)
+                     : (mods & kModShift) ? uint16_t{0x0F00}
+                                          : TypedKeyWord(0x09));
+        case TERMKEY_SYM_ENTER:
+          return put((mods & kModAlt) ? AltKeyWord(0x0D) : TypedKeyWord(0x0D));
+        case TERMKEY_SYM_ESCAPE:
+          // ESC ESC is Alt-Esc to the library; at a plant PC it is Esc pressed twice.
+          if (mods & kModAlt) put(TypedKeyWord(0x1B));
+          return put(TypedKeyWord(0x1B));
+        case TERMKEY_SYM_SUSPEND:  // the Linux console describes Ctrl-Z as its Suspend key
+          return put(TypedKeyWord(0x1A));
+        case TERMKEY_SYM_SPACE:
+          return put((mods & kModAlt) ? AltKeyWord(' ') : TypedKeyWord(' '));
+        default:
           break;
-        }
-        put(Resolve(d, alt));
-        i = seq + 1 + length;
-        continue;
       }
-      // ESC ESC: Esc pressed twice (keys typed during a long wait arrive in one read).
-      if (n < 0x80 && n != 0x1B) {
-        uint16_t w = AltKeyWord(n);
-        if (w) {
-          put(w);
-          i += 2;
-          continue;
-        }
-      }
-      if (n < 0x80) put(TypedKeyWord(0x1B));
-      ++i;  // Alt with a character beyond ASCII: the character alone
-      continue;
+      // The numeric pad in application mode: its characters.
+      static constexpr char kPad[] = "0123456789\r+-*/,.=";
+      int pad = k.code.sym - TERMKEY_SYM_KP0;
+      if (pad >= 0 && pad < static_cast<int>(sizeof kPad) - 1)
+        put(TypedKeyWord(static_cast<uint8_t>(kPad[pad])));
+      return;
     }
-    if (c == 0x0D || c == 0x0A) {
-      put(TypedKeyWord(0x0D));
-      ++i;
-    } else if (c == 0x7F || c == 0x08) {
-      put(TypedKeyWord(0x08));
-      ++i;
-    } else if (c < 0x80) {
-      put(TypedKeyWord(c));
-      ++i;
-    } else {
-      int len = Utf8Length(c);
-      if (len == 0) {
-        ++i;
-        continue;
-      }
-      if (i + len > s.size()) {
-        held_ = s.substr(i);
-        break;
-      }
-      char32_t cp = c & (0x7F >> len);
-      bool valid = true;
-      for (int k = 1; k < len; ++k) {
-        unsigned char cc = static_cast<unsigned char>(s[i + k]);
-        if ((cc & 0xC0) != 0x80) valid = false;
-        cp = (cp << 6) | (cc & 0x3F);
-      }
-      if (!valid) {
-        ++i;
-        continue;
-      }
-      uint8_t b = Cp437FromUnicode(cp);
-      if (b) put(TypedKeyWord(b));
-      i += len;
+    case TERMKEY_TYPE_UNKNOWN_CSI: {
+      // The Linux console's F1..F5 are ESC [ [ A..E; the library knows them only where the
+      // terminal's description says TERM=linux, so they are decoded here for every terminal.
+      long args[4];
+      std::size_t count = std::size(args);
+      unsigned long command = 0;
+      if (termkey_interpret_csi(tk, &k, args, &count, &command) == TERMKEY_RES_KEY &&
+          command == '[' && count == 0)
+        consoleFunctionPending = true;
+      return;
     }
+    default:
+      return;  // mouse, cursor and mode reports: nothing was asked for
   }
+}
+
+}  // namespace
+
+std::vector<uint16_t> KeyDecoder::Decode(std::string_view bytes) {
+  std::vector<uint16_t> keys;
+  if (!keys_) return keys;
+  pushed_.append(bytes);
+  while (!bytes.empty()) {
+    std::size_t taken = termkey_push_bytes(keys_, bytes.data(), bytes.size());
+    if (taken == 0) break;  // no terminal sends that much at once: the rest is noise
+    bytes.remove_prefix(taken);
+  }
+  for (;;) {
+    TermKeyKey k;
+    TermKeyResult r = termkey_getkey(keys_, &k);
+    if (r == TERMKEY_RES_AGAIN) {
+      // An ESC (or two) with nothing after it in the same read is the Esc key; any other
+      // sequence cut off at the end of the read waits for the next one.
+      std::size_t held = HeldBytes();
+      bool onlyEsc = held <= 2 && held <= pushed_.size() &&
+                     pushed_.find_first_not_of('\x1b', pushed_.size() - held) == std::string::npos;
+      if (!onlyEsc) break;
+      r = termkey_getkey_force(keys_, &k);
+    }
+    if (r != TERMKEY_RES_KEY) break;
+    PutKey(keys_, modifierNumbering_, consoleFunctionPending_, k, keys);
+  }
+  // Only the bytes the library still holds are kept.
+  std::size_t held = std::min(HeldBytes(), pushed_.size());
+  pushed_.erase(0, pushed_.size() - held);
   return keys;
 }
 
 std::vector<uint16_t> KeyDecoder::Flush() {
   std::vector<uint16_t> keys;
-  // "ESC [" or "ESC O" that nothing completed was Alt with that key.
-  if (held_.size() == 2 && held_[0] == 0x1B) {
-    uint16_t w = AltKeyWord(static_cast<uint8_t>(held_[1]));
-    if (w) keys.push_back(w);
-  }
-  held_.clear();
+  if (!keys_) return keys;
+  TermKeyKey k;
+  while (HeldBytes() > 0 && termkey_getkey_force(keys_, &k) == TERMKEY_RES_KEY)
+    PutKey(keys_, modifierNumbering_, consoleFunctionPending_, k, keys);
+  pushed_.clear();
   return keys;
 }
 

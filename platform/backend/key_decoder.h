@@ -1,12 +1,14 @@
 // Key words of the US keyboard as the BIOS delivers them (scan code high, character low;
-// the constants are in platform/kit/keys.h) with modifiers, and the decoder that turns the bytes a
-// terminal sends (xterm/VT sequences, UTF-8) into them.
+// the constants are in platform/kit/keys.h) with modifiers, and the decoder that turns the
+// bytes a terminal sends (its key sequences, UTF-8) into them.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+struct TermKey;
 
 namespace platform {
 
@@ -31,18 +33,31 @@ uint16_t AltKeyWord(uint8_t character);
 // The code page 437 byte of a Unicode character, 0 when the code page has none.
 uint8_t Cp437FromUnicode(char32_t codePoint);
 
-// Decodes a terminal's input. Bytes of one read go in together: an ESC with nothing after it
-// in the same read is the Esc key; a sequence cut off at the end of the read is kept and
-// completed by the next one.
+// Decodes a terminal's input through the terminal's own description (terminfo, by the
+// terminal library libtermkey), so the Linux console, tmux, screen and xterm give the same
+// BIOS key words. Bytes of one read go in together: an ESC with nothing after it in the same
+// read is the Esc key; a sequence cut off at the end of the read is kept and completed by
+// the next one.
 class KeyDecoder {
  public:
+  // terminal: its name as TERM gives it; an unknown one gets the common VT and xterm forms.
+  explicit KeyDecoder(std::string_view terminal);
+  ~KeyDecoder();
+  KeyDecoder(const KeyDecoder&) = delete;
+  KeyDecoder& operator=(const KeyDecoder&) = delete;
+
   std::vector<uint16_t> Decode(std::string_view bytes);
   // Takes what is held back as it stands (the rest of a sequence never came).
   std::vector<uint16_t> Flush();
-  bool Holding() const { return !held_.empty(); }
+  bool Holding() const;
 
  private:
-  std::string held_;
+  std::size_t HeldBytes() const;
+
+  TermKey* keys_ = nullptr;
+  bool modifierNumbering_ = false;       // F13 and above are F1..F12 with modifiers (xterm)
+  bool consoleFunctionPending_ = false;  // ESC [ [ came: A..E are F1..F5
+  std::string pushed_;                   // the bytes the library still holds, at the end
 };
 
 }  // namespace platform

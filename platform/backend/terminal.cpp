@@ -146,7 +146,9 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(Pc& thePc) {
   return t;
 }
 
-TerminalBackend::TerminalBackend(Pc& thePc) : Backend(thePc) {}
+// Keys are decoded by the description of the terminal the program runs in.
+TerminalBackend::TerminalBackend(Pc& thePc)
+    : Backend(thePc), decoder_(std::getenv("TERM") ? std::getenv("TERM") : "") {}
 
 TerminalBackend::~TerminalBackend() {
   Restore();

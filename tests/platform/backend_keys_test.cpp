@@ -26,53 +26,114 @@ struct DecodeCase {
   Keys keys;
 };
 
-TEST(KeyDecoder, TerminalSequencesBecomeBiosKeyWords) {
-  const DecodeCase cases[] = {
-      {"letters and digits", "aQ1!", {0x1E61, 0x1051, 0x0231, 0x0221}},
-      {"Enter as CR and as LF", "\r\n", {0x1C0D, 0x1C0D}},
-      {"Backspace as 7Fh and 08h, Tab", "\x7f\x08\t", {0x0E08, 0x0E08, 0x0F09}},
-      {"lone ESC", "\x1b", {0x011B}},
-      {"ESC twice", "\x1b\x1b", {0x011B, 0x011B}},
-      {"Ctrl-C and Ctrl-Z are keys", "\x03\x1a", {0x2E03, 0x2C1A}},
-      {"Alt-letters and digits",
-       "\x1bx\x1bX\x1b"
-       "1\x1b\r",
-       {0x2D00, 0x2D00, 0x7800, 0x1C00}},
-      {"F1-F4 in SS3 and CSI forms",
-       "\x1bOP\x1bOS\x1b[11~\x1b[[A",
-       {0x3B00, 0x3E00, 0x3B00, 0x3B00}},
-      {"F1-F4 with modifiers",
-       "\x1b[1;2P\x1b[1;5Q\x1b[1;3S\x1bO5R",
-       {0x5400, 0x5F00, 0x6B00, 0x6000}},
-      {"F5-F12", "\x1b[15~\x1b[21~\x1b[23~\x1b[24~", {0x3F00, 0x4400, 0x8500, 0x8600}},
-      {"F5-F12 with modifiers",
-       "\x1b[15;5~\x1b[21;2~\x1b[24;3~\x1b[23;5~\x1b[17;4~",
-       {0x6200, 0x5D00, 0x8C00, 0x8900, 0x6D00}},
-      {"arrows, both forms", "\x1b[A\x1bOB\x1b[C\x1bOD", {0x4800, 0x5000, 0x4D00, 0x4B00}},
-      {"arrows with modifiers",
-       "\x1b[1;5D\x1b[1;3C\x1b[1;2A\x1b\x1b[B",
-       {0x7300, 0x9D00, 0x4800, 0xA000}},
-      {"Home End",
-       "\x1b[H\x1b[F\x1bOH\x1b[1~\x1b[4~\x1b[7~",
-       {0x4700, 0x4F00, 0x4700, 0x4700, 0x4F00, 0x4700}},
-      {"PgUp PgDn Ins Del",
-       "\x1b[5~\x1b[6~\x1b[2~\x1b[3~\x1b[5;5~\x1b[3;3~",
-       {0x4900, 0x5100, 0x5200, 0x5300, 0x8400, 0xA300}},
-      {"Shift-Tab, keypad Enter", "\x1b[Z\x1bOM", {0x0F00, 0x1C0D}},
-      {"UTF-8 into code page 437", "ñÑé½", {0x00A4, 0x00A5, 0x0082, 0x00AB}},
-      {"characters outside the code page are dropped", "€a", {0x1E61}},
-      {"sequences nobody asked for are skipped", "\x1b[?1;2cx\x1b[200~y", {0x2D78, 0x1579}},
-      {"keys mixed in one read", "ab\x1b[Bc", {0x1E61, 0x3062, 0x5000, 0x2E63}},
-  };
+void ExpectDecoded(const char* terminal, std::initializer_list<DecodeCase> cases) {
   for (const DecodeCase& c : cases) {
-    KeyDecoder d;
-    EXPECT_EQ(d.Decode(c.bytes), c.keys) << c.what;
-    EXPECT_FALSE(d.Holding()) << c.what;
+    KeyDecoder d(terminal);
+    EXPECT_EQ(d.Decode(c.bytes), c.keys) << terminal << ": " << c.what;
+    EXPECT_FALSE(d.Holding()) << terminal << ": " << c.what;
+  }
+}
+
+// What every terminal sends alike: characters, control keys, Alt as an ESC in front.
+TEST(KeyDecoder, CharactersAndControlKeysInEveryTerminal) {
+  for (const char* terminal : {"xterm-256color", "linux", "screen", "tmux-256color", "unknown"}) {
+    ExpectDecoded(
+        terminal,
+        {
+            {"letters and digits", "aQ1!", {0x1E61, 0x1051, 0x0231, 0x0221}},
+            {"Enter as CR and as LF", "\r\n", {0x1C0D, 0x1C0D}},
+            {"Backspace as 7Fh and 08h, Tab", "\x7f\x08\t", {0x0E08, 0x0E08, 0x0F09}},
+            {"lone ESC", "\x1b", {0x011B}},
+            {"ESC twice", "\x1b\x1b", {0x011B, 0x011B}},
+            {"Ctrl-C and Ctrl-Z are keys, Ctrl-A, Ctrl-\\",
+             "\x03\x1a\x01\x1c",
+             {0x2E03, 0x2C1A, 0x1E01, 0x2B1C}},
+            {"Alt-letters and digits, Alt-Enter, Alt-Backspace",
+             "\x1bx\x1bX\x1b"
+             "1\x1b\r\x1b\x7f",
+             {0x2D00, 0x2D00, 0x7800, 0x1C00, 0x0E00}},
+            {"Alt with Ctrl-A", "\x1b\x01", {0x1E00}},
+            {"quitting keys pasted at once", "qq\r", {0x1071, 0x1071, 0x1C0D}},
+            {"UTF-8 into code page 437", "ñÑé½", {0x00A4, 0x00A5, 0x0082, 0x00AB}},
+            {"characters outside the code page are dropped", "€a", {0x1E61}},
+            {"sequences nobody asked for are skipped", "\x1b[?1;2cx\x1b[200~y", {0x2D78, 0x1579}},
+            {"keys mixed in one read", "ab\x1b[Bc", {0x1E61, 0x3062, 0x5000, 0x2E63}},
+        });
+  }
+}
+
+TEST(KeyDecoder, XtermFunctionAndEditingKeys) {
+  ExpectDecoded(
+      "xterm-256color",
+      {
+          {"F1-F4", "\x1bOP\x1bOQ\x1bOR\x1bOS", {0x3B00, 0x3C00, 0x3D00, 0x3E00}},
+          {"F5-F12",
+           "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
+           {0x3F00, 0x4000, 0x4100, 0x4200, 0x4300, 0x4400, 0x8500, 0x8600}},
+          {"F1-F4 with Shift, Ctrl, Alt",
+           "\x1b[1;2P\x1b[1;5Q\x1b[1;3S\x1b[1;6R",
+           {0x5400, 0x5F00, 0x6B00, 0x6000}},
+          {"F5-F12 with modifiers",
+           "\x1b[15;5~\x1b[21;2~\x1b[24;3~\x1b[23;5~\x1b[17;4~\x1b[24;2~",
+           {0x6200, 0x5D00, 0x8C00, 0x8900, 0x6D00, 0x8800}},
+          {"the old F1-F4 of the VT keypad", "\x1b[11~\x1b[14~", {0x3B00, 0x3E00}},
+          {"arrows, both forms", "\x1b[A\x1bOB\x1b[C\x1bOD", {0x4800, 0x5000, 0x4D00, 0x4B00}},
+          {"arrows with modifiers",
+           "\x1b[1;5D\x1b[1;3C\x1b[1;2A\x1b\x1b[B",
+           {0x7300, 0x9D00, 0x4800, 0xA000}},
+          {"Home End",
+           "\x1b[H\x1b[F\x1bOH\x1bOF\x1b[1~\x1b[4~\x1b[7~\x1b[8~",
+           {0x4700, 0x4F00, 0x4700, 0x4F00, 0x4700, 0x4F00, 0x4700, 0x4F00}},
+          {"Ctrl-Home Ctrl-End", "\x1b[1;5H\x1b[1;5F", {0x7700, 0x7500}},
+          {"PgUp PgDn Ins Del", "\x1b[5~\x1b[6~\x1b[2~\x1b[3~", {0x4900, 0x5100, 0x5200, 0x5300}},
+          {"PgUp PgDn Ins Del with Ctrl and Alt",
+           "\x1b[5;5~\x1b[6;5~\x1b[2;5~\x1b[3;3~",
+           {0x8400, 0x7600, 0x9200, 0xA300}},
+          {"Shift-Tab, keypad Enter", "\x1b[Z\x1bOM", {0x0F00, 0x1C0D}},
+          {"the Linux console's F1-F5 under another name", "\x1b[[A\x1b[[E", {0x3B00, 0x3F00}},
+      });
+}
+
+// The Linux console: F1-F5 as ESC [ [ A..E, VT220 editing keys, and Shift-F1..F10 sending
+// F11..F20 (so Shift-F3 comes as F13).
+TEST(KeyDecoder, LinuxConsoleFunctionAndEditingKeys) {
+  ExpectDecoded("linux",
+                {
+                    {"F1-F5",
+                     "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E",
+                     {0x3B00, 0x3C00, 0x3D00, 0x3E00, 0x3F00}},
+                    {"F6-F12",
+                     "\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
+                     {0x4000, 0x4100, 0x4200, 0x4300, 0x4400, 0x8500, 0x8600}},
+                    {"Shift-F3..Shift-F10",
+                     "\x1b[25~\x1b[26~\x1b[28~\x1b[29~\x1b[31~\x1b[34~",
+                     {0x5600, 0x5700, 0x5800, 0x5900, 0x5A00, 0x5D00}},
+                    {"arrows", "\x1b[A\x1b[B\x1b[C\x1b[D", {0x4800, 0x5000, 0x4D00, 0x4B00}},
+                    {"Home End Ins Del PgUp PgDn",
+                     "\x1b[1~\x1b[4~\x1b[2~\x1b[3~\x1b[5~\x1b[6~",
+                     {0x4700, 0x4F00, 0x5200, 0x5300, 0x4900, 0x5100}},
+                    {"keypad Enter", "\x1bOM", {0x1C0D}},
+                    {"Alt-letters, Alt with Ctrl-A", "\x1bq\x1b\x01", {0x1000, 0x1E00}},
+                    {"xterm's modified keys still count", "\x1b[1;5A\x1b[1;2P", {0x8D00, 0x5400}},
+                });
+}
+
+// tmux and screen speak their own description: VT220 Home and End, xterm's modified keys.
+TEST(KeyDecoder, TmuxAndScreenKeys) {
+  for (const char* terminal : {"tmux-256color", "screen"}) {
+    ExpectDecoded(
+        terminal,
+        {
+            {"F1 F5 F12", "\x1bOP\x1b[15~\x1b[24~", {0x3B00, 0x3F00, 0x8600}},
+            {"Home End", "\x1b[1~\x1b[4~", {0x4700, 0x4F00}},
+            {"Shift-F1 Ctrl-F5 Alt-F12", "\x1b[1;2P\x1b[15;5~\x1b[24;3~", {0x5400, 0x6200, 0x8C00}},
+            {"Ctrl-Up Alt-Left", "\x1b[1;5A\x1b[1;3D", {0x8D00, 0x9B00}},
+        });
   }
 }
 
 TEST(KeyDecoder, SequenceCutByTheReadIsCompletedByTheNext) {
-  KeyDecoder d;
+  KeyDecoder d("xterm-256color");
   EXPECT_EQ(d.Decode("x\x1b[1"), Keys{0x2D78});
   EXPECT_TRUE(d.Holding());
   EXPECT_EQ(d.Decode("5;5~"), Keys{0x6200});
