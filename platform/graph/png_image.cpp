@@ -1,0 +1,105 @@
+#include "platform/graph/png_image.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <memory>
+
+namespace platform {
+
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+}  // namespace
+
+bool WritePng(const std::string& path, const IndexedImage& image) {
+  if (image.width <= 0 || image.height <= 0 || image.palette.empty() ||
+      image.palette.size() > 16 ||
+      image.pixels.size() != static_cast<std::size_t>(image.width) * image.height)
+    return false;
+  File file(std::fopen(path.c_str(), "wb"));
+  if (!file) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    return false;
+  }
+  // Four bits a pixel, two pixels a byte, the left one in the high half.
+  std::vector<png_byte> row(static_cast<std::size_t>(image.width + 1) / 2);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, file.get());
+  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
+               static_cast<png_uint_32>(image.height), 4, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color colours[16];
+  for (std::size_t i = 0; i < image.palette.size(); ++i)
+    colours[i] = {image.palette[i][0], image.palette[i][1], image.palette[i][2]};
+  png_set_PLTE(png, info, colours, static_cast<int>(image.palette.size()));
+  png_write_info(png, info);
+  for (int y = 0; y < image.height; ++y) {
+    std::fill(row.begin(), row.end(), 0);
+    for (int x = 0; x < image.width; ++x) {
+      png_byte v = image.At(x, y) & 0x0F;
+      row[static_cast<std::size_t>(x / 2)] |= (x % 2) ? v : static_cast<png_byte>(v << 4);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fflush(file.get()) == 0;
+}
+
+std::optional<IndexedImage> ReadPng(const std::string& path) {
+  File file(std::fopen(path.c_str(), "rb"));
+  if (!file) return std::nullopt;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return std::nullopt;
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return std::nullopt;
+  }
+  IndexedImage image;
+  std::vector<png_byte> row;
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return std::nullopt;
+  }
+  png_init_io(png, file.get());
+  png_read_info(png, info);
+  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE ||
+      png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return std::nullopt;
+  }
+  png_set_packing(png);  // one byte a pixel, whatever the bit depth
+  png_read_update_info(png, info);
+  image.width = static_cast<int>(png_get_image_width(png, info));
+  image.height = static_cast<int>(png_get_image_height(png, info));
+  png_colorp colours = nullptr;
+  int count = 0;
+  png_get_PLTE(png, info, &colours, &count);
+  for (int i = 0; i < count; ++i)
+    image.palette.push_back({colours[i].red, colours[i].green, colours[i].blue});
+  row.resize(png_get_rowbytes(png, info));
+  image.pixels.reserve(static_cast<std::size_t>(image.width) * image.height);
+  for (int y = 0; y < image.height; ++y) {
+    png_read_row(png, row.data(), nullptr);
+    image.pixels.insert(image.pixels.end(), row.begin(), row.begin() + image.width);
+  }
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return image;
+}
+
+}  // namespace platform
