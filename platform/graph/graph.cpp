@@ -349,8 +349,12 @@ void DrawStrokeText(int x0, int top, std::string_view text, const StrokeFont& fo
     const StrokeGlyph& g = font.glyphs[static_cast<uint8_t>(c)];
     for (const auto& stroke : g.strokes) {
       for (std::size_t i = 0; i + 1 < stroke.size(); ++i) {
-        auto px = [&](const StrokePoint& p) { return static_cast<int>(std::lround(pen + p.x * scale)); };
-        auto py = [&](const StrokePoint& p) { return static_cast<int>(std::lround(baseLine - p.y * scale)); };
+        auto px = [&](const StrokePoint& p) {
+          return static_cast<int>(std::lround(pen + p.x * scale));
+        };
+        auto py = [&](const StrokePoint& p) {
+          return static_cast<int>(std::lround(baseLine - p.y * scale));
+        };
         PatternLine(px(stroke[i]), py(stroke[i]), px(stroke[i + 1]), py(stroke[i + 1]), 0xFFFF,
                     state->colour);
       }

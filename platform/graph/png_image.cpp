@@ -18,8 +18,7 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 }  // namespace
 
 bool WritePng(const std::string& path, const IndexedImage& image) {
-  if (image.width <= 0 || image.height <= 0 || image.palette.empty() ||
-      image.palette.size() > 16 ||
+  if (image.width <= 0 || image.height <= 0 || image.palette.empty() || image.palette.size() > 16 ||
       image.pixels.size() != static_cast<std::size_t>(image.width) * image.height)
     return false;
   File file(std::fopen(path.c_str(), "wb"));

@@ -13,7 +13,7 @@ namespace platform {
 
 struct IndexedImage {
   int width = 0, height = 0;
-  std::vector<uint8_t> pixels;                   // colour numbers, row by row
+  std::vector<uint8_t> pixels;                  // colour numbers, row by row
   std::vector<std::array<uint8_t, 3>> palette;  // red, green, blue of each colour number
 
   uint8_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }

@@ -33,10 +33,8 @@ TEST_F(GraphStartTest, DetectionGivesTheModeOfTheAdapter) {
     bool programDeclaresEga;
     int driver, maxX, maxY, xAspect;
   } cases[] = {
-      {"", false, kVgaDriver, 639, 479, 10000},
-      {"vga", false, kVgaDriver, 639, 479, 10000},
-      {"ega", false, kEgaDriver, 639, 349, 7750},
-      {"", true, kEgaDriver, 639, 349, 7750},
+      {"", false, kVgaDriver, 639, 479, 10000},   {"vga", false, kVgaDriver, 639, 479, 10000},
+      {"ega", false, kEgaDriver, 639, 349, 7750}, {"", true, kEgaDriver, 639, 349, 7750},
       {"vga", true, kVgaDriver, 639, 479, 10000},  // the setting wins
   };
   for (const Case& c : cases) {
@@ -144,7 +142,7 @@ TEST_F(GraphStartTest, AStartClearsTheScreenAndTheSettings) {
   Line(0, 5, 3, 5);
   Bar(0, 10, 1, 10);
   for (int x = 0; x <= 3; ++x) EXPECT_EQ(GetPixel(x, 5), 15) << x;  // solid, white
-  EXPECT_EQ(GetPixel(0, 10), 15);                                    // solid white fill
+  EXPECT_EQ(GetPixel(0, 10), 15);                                   // solid white fill
   EXPECT_EQ(GetPixel(1, 10), 15);
 }
 
