@@ -11,8 +11,8 @@
 #include "platform/graph/bitmap_font.h"
 #include "platform/graph/png_image.h"
 #include "platform/graph/stroke_font.h"
+#include "platform/module_state.h"
 #include "platform/pascal/runtime.h"
-#include "platform/pc/module_state.h"
 #include "platform/pc/pc.h"
 
 namespace platform {
@@ -33,8 +33,8 @@ GraphAdapter ParseAdapter(const std::string& value) {
 
 }  // namespace
 
-GraphicsDevice::GraphicsDevice(Pc& machine) : machine_(machine) {
-  std::string value = machine.Setting("GRAPH_ADAPTER", "");
+GraphicsDevice::GraphicsDevice(Pc& thePc) : pc_(thePc) {
+  std::string value = thePc.Setting("GRAPH_ADAPTER", "");
   settingGiven_ = !value.empty();
   if (settingGiven_) setting_ = ParseAdapter(value);
   palette = kDefaultPalette;
@@ -68,10 +68,10 @@ void GraphicsDevice::SetTextMode() {
 }
 
 bool GraphicsDevice::WriteDump() const {
-  std::string name = machine_.Setting("GRAPH_DUMP", "graph.png");
+  std::string name = pc_.Setting("GRAPH_DUMP", "graph.png");
   if (name.empty()) return true;
   std::filesystem::path path(name);
-  if (path.is_relative()) path = std::filesystem::path(machine_.Options().workDir) / path;
+  if (path.is_relative()) path = std::filesystem::path(pc_.Options().workDir) / path;
   IndexedImage image;
   image.width = width_;
   image.height = height_;

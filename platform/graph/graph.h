@@ -7,7 +7,7 @@
 // Coordinates are pixels from the top-left corner (0, 0) to (GetMaxX, GetMaxY). Every
 // shape includes both of its corners and is clipped to the screen; nothing is drawn while
 // graphics mode is off (the result is then kGraphNotInitialised). Drawing charges no
-// machine time: the adapter's memory is not on the port bus.
+// PC time: the adapter's memory is not on the port bus.
 //
 // The text screen stays in its video memory while graphics mode is on; the backends show
 // the frame buffer instead, and closing graphics mode shows the text screen as it was.
@@ -15,9 +15,9 @@
 // picture as a PNG file.
 //
 // Settings (PC_ in the environment of a program):
-//   GRAPH_ADAPTER  the machine's adapter, as detection finds it: vga (640x480, the
+//   GRAPH_ADAPTER  the PC's adapter, as detection finds it: vga (640x480, the
 //                  default), ega (640x350) or none (detection fails); a program whose
-//                  machine has another adapter declares it (DeclareAdapter), the setting
+//                  PC has another adapter declares it (DeclareAdapter), the setting
 //                  still wins
 //   GRAPH_DUMP     file the picture is written to on leaving graphics mode, default
 //                  graph.png in the working directory; empty: none
@@ -44,11 +44,11 @@ inline constexpr int kGraphMaxHeight = 480;
 // same at one third), and whether graphics mode is on.
 class GraphicsDevice {
  public:
-  explicit GraphicsDevice(Pc& machine);
+  explicit GraphicsDevice(Pc& thePc);
   virtual ~GraphicsDevice() = default;
 
   // The adapter detection finds: the setting GRAPH_ADAPTER when given, else the one the
-  // program declared for its machine, else VGA.
+  // program declared for its PC, else VGA.
   GraphAdapter Adapter() const;
   void DeclareAdapter(GraphAdapter adapter) { declared_ = adapter; }
 
@@ -82,7 +82,7 @@ class GraphicsDevice {
   bool WriteDump() const;
 
  private:
-  Pc& machine_;
+  Pc& pc_;
   GraphAdapter setting_ = GraphAdapter::Vga;
   bool settingGiven_ = false;
   GraphAdapter declared_ = GraphAdapter::Vga;

@@ -44,7 +44,7 @@ std::shared_ptr<const StrokeFont> ReadFace(StrokeFace face) {
 }  // namespace
 
 std::shared_ptr<const StrokeFont> LoadStrokeFont(StrokeFace face) {
-  // The font data never changes, so every machine of the process shares one copy.
+  // The font data never changes, so every PC of the process shares one copy.
   static std::shared_ptr<const StrokeFont> loaded[4];
   static bool tried[4] = {};
   int i = static_cast<int>(face);

@@ -244,10 +244,10 @@ TEST_F(GraphDrawTest, Bar3DHasItsSideAndTop) {
 }
 
 TEST_F(GraphDrawTest, PaletteEntriesChangeTheColoursShown) {
-  EXPECT_EQ(Machine().graphics->PaletteRgb(6), (std::array<uint8_t, 3>{0xAA, 0x55, 0x00}));
-  EXPECT_EQ(Machine().graphics->PaletteRgb(15), (std::array<uint8_t, 3>{0xFF, 0xFF, 0xFF}));
+  EXPECT_EQ(Pc().graphics->PaletteRgb(6), (std::array<uint8_t, 3>{0xAA, 0x55, 0x00}));
+  EXPECT_EQ(Pc().graphics->PaletteRgb(15), (std::array<uint8_t, 3>{0xFF, 0xFF, 0xFF}));
   SetPalette(1, 0x3C);  // blue shows as light red
-  EXPECT_EQ(Machine().graphics->PaletteRgb(1), (std::array<uint8_t, 3>{0xFF, 0x55, 0x55}));
+  EXPECT_EQ(Pc().graphics->PaletteRgb(1), (std::array<uint8_t, 3>{0xFF, 0x55, 0x55}));
   EXPECT_EQ(GraphResult(), kGraphOk);
   SetPalette(16, 1);
   EXPECT_EQ(GraphResult(), kGraphError);

@@ -40,7 +40,7 @@ TEST_F(GraphPngTest, ClosingWritesThePictureAsItIs) {
     Start();
     Draw();
     SetPalette(2, 0x3E);  // green shows as yellow
-    std::vector<uint8_t> pixels = Machine().graphics->Pixels();
+    std::vector<uint8_t> pixels = Pc().graphics->Pixels();
     CloseGraph();
     auto image = ReadPng(DumpPath());
     ASSERT_TRUE(image);
@@ -49,7 +49,7 @@ TEST_F(GraphPngTest, ClosingWritesThePictureAsItIs) {
     EXPECT_EQ(image->pixels, pixels);
     EXPECT_EQ(image->At(1, 0), 9);
     ASSERT_EQ(image->palette.size(), 16u);
-    for (int c = 0; c < 16; ++c) EXPECT_EQ(image->palette[c], Machine().graphics->PaletteRgb(c));
+    for (int c = 0; c < 16; ++c) EXPECT_EQ(image->palette[c], Pc().graphics->PaletteRgb(c));
     EXPECT_EQ(image->palette[2], (std::array<uint8_t, 3>{0xFF, 0xFF, 0x55}));
     EXPECT_EQ(image->palette[0], (std::array<uint8_t, 3>{0, 0, 0}));
   }
@@ -61,10 +61,10 @@ TEST_F(GraphPngTest, AnExitInGraphicsModeWritesThePicture) {
   Start();
   Draw();
   EXPECT_EQ(RunUntilHalt([] { Halt(4); }), 4);
-  EXPECT_FALSE(Machine().graphics->Active());
+  EXPECT_FALSE(Pc().graphics->Active());
   auto image = ReadPng((workDir() / "last.png").string());
   ASSERT_TRUE(image);
-  EXPECT_EQ(image->pixels, Machine().graphics->Pixels());
+  EXPECT_EQ(image->pixels, Pc().graphics->Pixels());
 }
 
 TEST_F(GraphPngTest, AnEmptyDumpSettingWritesNothing) {

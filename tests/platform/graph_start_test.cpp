@@ -1,4 +1,4 @@
-// The graphics start: driver registration, detection of the machine's adapter, the result
+// The graphics start: driver registration, detection of the PC's adapter, the result
 // codes with their texts, the modes' sizes and aspect ratios, and the text screen kept
 // while graphics mode is on.
 #include <gtest/gtest.h>
@@ -7,8 +7,8 @@
 #include <stdexcept>
 
 #include "platform/graph/graph.h"
-#include "platform/kit/screen.h"
 #include "platform/pascal/runtime.h"
+#include "platform/pc/video_memory.h"
 #include "tests/support/pc_test.h"
 
 namespace {
@@ -40,10 +40,10 @@ TEST_F(GraphStartTest, DetectionGivesTheModeOfTheAdapter) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.setting) + (c.programDeclaresEga ? " declared EGA" : ""));
     Restart({{"GRAPH_ADAPTER", c.setting}});
-    if (c.programDeclaresEga) Machine().graphics->DeclareAdapter(GraphAdapter::Ega);
+    if (c.programDeclaresEga) Pc().graphics->DeclareAdapter(GraphAdapter::Ega);
     EXPECT_EQ(Start(), c.driver);
     EXPECT_EQ(GraphResult(), kGraphOk);
-    EXPECT_TRUE(Machine().graphics->Active());
+    EXPECT_TRUE(Pc().graphics->Active());
     EXPECT_EQ(GetMaxX(), c.maxX);
     EXPECT_EQ(GetMaxY(), c.maxY);
     int xAspect = 0, yAspect = 0;
@@ -61,7 +61,7 @@ TEST_F(GraphStartTest, FailuresLeaveTheirResultAndText) {
   EXPECT_EQ(Start(), kGraphNotDetected);
   EXPECT_EQ(GraphResult(), kGraphNotDetected);
   EXPECT_EQ(GraphResult(), kGraphOk);  // reading it clears it
-  EXPECT_FALSE(Machine().graphics->Active());
+  EXPECT_FALSE(Pc().graphics->Active());
   EXPECT_EQ(GraphErrorMsg(kGraphNotDetected), "No graphics adapter found");
 
   // Without the registered driver no driver file is found.
@@ -81,7 +81,7 @@ TEST_F(GraphStartTest, FailuresLeaveTheirResultAndText) {
   FailGraphStart(kGraphNoLoadMemory);
   EXPECT_EQ(Start(), kGraphNoLoadMemory);
   EXPECT_EQ(GraphResult(), kGraphNoLoadMemory);
-  EXPECT_FALSE(Machine().graphics->Active());
+  EXPECT_FALSE(Pc().graphics->Active());
 }
 
 TEST_F(GraphStartTest, EveryResultCodeHasItsOwnText) {
@@ -99,10 +99,10 @@ TEST_F(GraphStartTest, ARegisteredDriverIsItsNumber) {
   EXPECT_EQ(GraphResult(), kGraphOk);
 }
 
-TEST_F(GraphStartTest, AnUnknownAdapterSettingStopsTheMachine) {
+TEST_F(GraphStartTest, AnUnknownAdapterSettingStopsThePc) {
   try {
     Restart({{"GRAPH_ADAPTER", "cga"}});
-    FAIL() << "the machine was built";
+    FAIL() << "the PC was built";
   } catch (const std::invalid_argument& e) {
     EXPECT_STREQ(e.what(), "GRAPH_ADAPTER: unknown adapter \"cga\" (vga, ega or none)");
   }
@@ -111,17 +111,17 @@ TEST_F(GraphStartTest, AnUnknownAdapterSettingStopsTheMachine) {
 }
 
 TEST_F(GraphStartTest, GraphicsModeKeepsTheTextScreenAsItWas) {
-  auto before = Machine().screen->video;
-  int64_t time = Machine().clock.Now();
+  auto before = Pc().screen->video;
+  int64_t time = Pc().clock.Now();
   Start();
   SetFillStyle(kSolidFill, 4);
   Bar(0, 0, GetMaxX(), GetMaxY());
   Line(0, 0, 639, 479);
   OutTextXY(10, 10, "Busy");
-  EXPECT_EQ(Machine().clock.Now(), time);  // graphics take no machine time
+  EXPECT_EQ(Pc().clock.Now(), time);  // graphics take no PC time
   CloseGraph();
-  EXPECT_FALSE(Machine().graphics->Active());
-  EXPECT_EQ(Machine().screen->video, before);
+  EXPECT_FALSE(Pc().graphics->Active());
+  EXPECT_EQ(Pc().screen->video, before);
   // Drawing without graphics mode draws nothing and says so.
   GraphResult();
   Line(0, 0, 10, 10);
