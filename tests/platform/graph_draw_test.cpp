@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/graph/graph.h"
+#include "tests/support/graph_start.h"
 #include "tests/support/pc_test.h"
 
 namespace {
@@ -20,9 +21,7 @@ class GraphDrawTest : public testsupport::PcTest {
     Start();
   }
   void Start() {
-    RegisterBgiDriver(LinkedDriver::EgaVga);
-    int driver = kDetect, mode = 0;
-    InitGraph(driver, mode, "");
+    ASSERT_GE(testsupport::StartGraphics(), 0);
     ASSERT_EQ(GraphResult(), kGraphOk);
   }
   // The colours of row y from x1 to x2 as hex digits, '.' for 0.

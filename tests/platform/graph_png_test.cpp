@@ -5,6 +5,7 @@
 #include "platform/graph/graph.h"
 #include "platform/graph/png_image.h"
 #include "platform/pascal/runtime.h"
+#include "tests/support/graph_start.h"
 #include "tests/support/pc_test.h"
 
 namespace {
@@ -15,9 +16,7 @@ using namespace platform::graph;
 class GraphPngTest : public testsupport::PcTest {
  protected:
   void Start() {
-    RegisterBgiDriver(LinkedDriver::EgaVga);
-    int driver = kDetect, mode = 0;
-    InitGraph(driver, mode, "");
+    ASSERT_GE(testsupport::StartGraphics(), 0);
     ASSERT_EQ(GraphResult(), kGraphOk);
   }
   // A picture with every colour in it.

@@ -1,6 +1,8 @@
 // The graphics start: driver registration, detection of the PC's adapter, the result
 // codes with their texts, the modes' sizes and aspect ratios, and the text screen kept
 // while graphics mode is on.
+#include "tests/support/graph_start.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -18,13 +20,7 @@ using namespace platform::graph;
 
 class GraphStartTest : public testsupport::PcTest {
  protected:
-  // Registers the driver and starts with detection; returns the driver variable.
-  int Start() {
-    RegisterBgiDriver(LinkedDriver::EgaVga);
-    int driver = kDetect, mode = 0;
-    InitGraph(driver, mode, "");
-    return driver;
-  }
+  int Start() { return testsupport::StartGraphics(); }
 };
 
 TEST_F(GraphStartTest, DetectionGivesTheModeOfTheAdapter) {

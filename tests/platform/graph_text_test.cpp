@@ -7,6 +7,7 @@
 
 #include "platform/graph/bitmap_font.h"
 #include "platform/graph/graph.h"
+#include "tests/support/graph_start.h"
 #include "tests/support/pc_test.h"
 
 namespace {
@@ -26,9 +27,7 @@ class GraphTextTest : public testsupport::PcTest {
  protected:
   void SetUp() override {
     PcTest::SetUp();
-    RegisterBgiDriver(LinkedDriver::EgaVga);
-    int driver = kDetect, mode = 0;
-    InitGraph(driver, mode, "");
+    ASSERT_GE(testsupport::StartGraphics(), 0);
     ASSERT_EQ(GraphResult(), kGraphOk);
   }
   // The smallest box around every pixel that is not 0.
