@@ -9,8 +9,8 @@
 #include "platform/kit/help_routines.h"
 #include "platform/kit/keys.h"
 #include "platform/kit/kit_texts.h"
+#include "platform/module_state.h"
 #include "platform/pascal/format.h"
-#include "platform/pc/module_state.h"
 
 namespace platform::kit {
 

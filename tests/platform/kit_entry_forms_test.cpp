@@ -380,10 +380,10 @@ TEST_F(KitEntryFormTest, RefusedOnLeavingTheFieldWithToneAndMessageInEitherVaria
     EntryForm again;
     Three(again);
     again.clearFirst = true;
-    Machine().speaker->ClearLog();
+    Pc().speaker->ClearLog();
     Type("2000{Down}{Backspace}{Backspace}{Backspace}{Down}{F9}");
     EXPECT_EQ(EditForm(again), kRun);
-    EXPECT_EQ(Machine().speaker->Tones().size(), 1u);
+    EXPECT_EQ(Pc().speaker->Tones().size(), 1u);
     EXPECT_EQ(RowText(25, 1, 12), "status line ");
     EXPECT_EQ(RowAttrs(25, 1, 1), "70");
     EXPECT_EQ(v.word, 2);
