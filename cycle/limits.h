@@ -1,5 +1,8 @@
 // Alarm and warning limits: the bands in which every measured value of the shot in progress
-// must stay. (Storage; the computation of the bands comes later.)
+// must stay, worked out before each shot from the shot's set values in the mould record and
+// the tolerances of "Toleranc.dat". Every band is a high limit followed by a low limit; a
+// value leaving the alarm band raises an error code, one leaving the warning band a warning.
+// The totals of a multi-shot mould are filled by the total check at the end of the cycle.
 #pragma once
 
 #include <cstddef>
@@ -65,5 +68,10 @@ static_assert(sizeof(LimitTableType) == 456);
 
 // The limits of the shot in progress; zeroed whenever the tolerance file is read.
 extern LimitTableType& LimitTable;
+
+// Fills the table, except the totals, for CurrentShot (1..3) of CurrentMould; the head
+// (1 or 2) picks the time offset that is added to the set time. The mould is read through
+// the pager without marking the page changed.
+void ComputeShotLimits(uint8_t Head);
 
 }  // namespace cycle

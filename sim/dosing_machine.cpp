@@ -203,7 +203,8 @@ double DosingMachine::ActualFlow(int component) {
 }
 
 uint16_t DosingMachine::PressureRaw(double bar) {
-  return static_cast<uint16_t>(std::clamp(std::lround(819 + bar * 5.46), 0L, 4095L));
+  // The smallest reading that the collector's cut-off division still takes for this bar.
+  return static_cast<uint16_t>(std::clamp(std::lround(std::ceil(819.01 + bar * 5.46)), 0L, 4095L));
 }
 
 uint16_t DosingMachine::TemperatureRawAna(double celsius) {

@@ -163,7 +163,7 @@ class DosingMachine {
     analog_[head - 1][channel] = raw & 0x0FFF;
   }
   uint16_t AnalogRaw(int head, int channel) const { return analog_[head - 1][channel & 7]; }
-  static uint16_t PressureRaw(double bar);            // 819 + 5.46 per bar
+  static uint16_t PressureRaw(double bar);            // 819 + 5.46 per bar, rounded up
   static uint16_t TemperatureRawAna(double celsius);  // 819 + 32.76 per degree
   static uint16_t TemperatureRawRtd(double celsius);  // 40 per degree
 
