@@ -11,7 +11,7 @@
 #include "cycle/limits.h"
 #include "cycle/shot_log_record.h"
 #include "platform/backend/backend.h"
-#include "platform/kit/keyboard.h"
+#include "platform/pc/key_buffer.h"
 #include "platform/pc/pc.h"
 #include "tests/cycle/measuring_fixture.h"
 #include "tests/support/screen_text.h"

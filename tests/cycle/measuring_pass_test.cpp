@@ -14,7 +14,7 @@
 #include "cycle/limits.h"
 #include "cycle/process_screen.h"
 #include "cycle/shot_log_record.h"
-#include "platform/kit/keyboard.h"
+#include "platform/pc/key_buffer.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/speaker.h"
 #include "tests/cycle/measuring_fixture.h"
