@@ -1,8 +1,8 @@
 #include "cycle/analog_inputs.h"
 
+#include "cycle/cycle_variables.h"
 #include "cycle/error_buffer.h"
 #include "cycle/flow_measurement.h"
-#include "cycle/cycle_variables.h"
 #include "cycle/limits.h"
 #include "machine/io_cards.h"
 #include "machine/set_flow_output.h"

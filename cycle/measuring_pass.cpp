@@ -1,9 +1,9 @@
 #include "cycle/measuring_pass.h"
 
 #include "cycle/analog_inputs.h"
+#include "cycle/cycle_variables.h"
 #include "cycle/error_buffer.h"
 #include "cycle/flow_measurement.h"
-#include "cycle/cycle_variables.h"
 #include "cycle/limits.h"
 #include "cycle/process_screen.h"
 #include "cycle/shot_log_record.h"

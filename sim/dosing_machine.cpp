@@ -202,9 +202,23 @@ double DosingMachine::ActualFlow(int component) {
   return std::max(0.0, f);
 }
 
+uint16_t DosingMachine::AnalogRaw(int head, int channel) {
+  channel &= 7;
+  const int fixed = fixedAnalog_[head - 1][channel];
+  if (fixed != kNoFixedReading) return static_cast<uint16_t>(fixed);
+  if (channel == 3 || channel == 7) return 0;
+  const int component = 3 * (head - 1) + channel % 4 + 1;
+  if (channel >= 4) return PressureRaw(pumps_ ? pressure_[component - 1] : 0);
+  const double t = temperature_[component - 1];
+  return thermometers_[head - 1] == Thermometer::Resistance ? TemperatureRawRtd(t)
+                                                            : TemperatureRawAna(t);
+}
+
 uint16_t DosingMachine::PressureRaw(double bar) {
-  // The smallest reading that the collector's cut-off division still takes for this bar.
-  return static_cast<uint16_t>(std::clamp(std::lround(std::ceil(819.01 + bar * 5.46)), 0L, 4095L));
+  // A little above the bar's reading, so that a division cut towards zero still gives the
+  // whole bar.
+  const double steps = bar > 0 ? std::ceil(bar * 5.46 + 0.01) : std::round(bar * 5.46);
+  return static_cast<uint16_t>(std::clamp(std::lround(819 + steps), 0L, 4095L));
 }
 
 uint16_t DosingMachine::TemperatureRawAna(double celsius) {

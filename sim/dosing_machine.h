@@ -157,12 +157,27 @@ class DosingMachine {
   void SetPumps(bool running) { pumps_ = running; }
   double ActualFlow(int component);
 
-  // Analog inputs of the I/O cards: 12-bit raw values per channel (0..2 temperatures,
-  // 4..6 pressures of the head's components).
-  void SetAnalogRaw(int head, int channel, uint16_t raw) {
-    analog_[head - 1][channel] = raw & 0x0FFF;
+  // Temperatures and pressures of the components, as the sensors on the I/O cards' analog
+  // channels give them (channels 0..2 temperatures, 4..6 pressures of the head's three
+  // components; 3 and 7 read 0). A pressure is there while the pumps run. The defaults are
+  // those of the sample plant's moulds: 25 degrees everywhere, line pressures 150, 160, 0,
+  // 140, 150 and 0 bar.
+  void SetTemperature(int component, double celsius) { temperature_[component - 1] = celsius; }
+  void SetPressure(int component, double bar) { pressure_[component - 1] = bar; }
+  double Temperature(int component) const { return temperature_[component - 1]; }
+  double Pressure(int component) const { return pressure_[component - 1]; }
+  // The temperature sensors of a head's card: resistance thermometers (the default) or
+  // 4-20 mA transmitters.
+  enum class Thermometer { Resistance, Transmitter };
+  void SetThermometers(int head, Thermometer kind) { thermometers_[head - 1] = kind; }
+  // A fixed 12-bit reading on one channel instead of the sensor's; NoFixedReading goes back
+  // to the sensor.
+  static constexpr int kNoFixedReading = -1;
+  void SetAnalogRaw(int head, int channel, int raw) {
+    fixedAnalog_[head - 1][channel & 7] = raw < 0 ? kNoFixedReading : raw & 0x0FFF;
   }
-  uint16_t AnalogRaw(int head, int channel) const { return analog_[head - 1][channel & 7]; }
+  // The reading a conversion of the channel gives now.
+  uint16_t AnalogRaw(int head, int channel);
   static uint16_t PressureRaw(double bar);            // 819 + 5.46 per bar, rounded up
   static uint16_t TemperatureRawAna(double celsius);  // 819 + 32.76 per degree
   static uint16_t TemperatureRawRtd(double celsius);  // 40 per degree
@@ -194,7 +209,11 @@ class DosingMachine {
   std::array<double, 6> gain_{1, 1, 1, 1, 1, 1};
   std::array<double, 6> offset_{};
   bool pumps_ = true;
-  std::array<std::array<uint16_t, 8>, 2> analog_{};
+  std::array<double, 6> temperature_{25, 25, 25, 25, 25, 25};
+  std::array<double, 6> pressure_{150, 160, 0, 140, 150, 0};
+  std::array<Thermometer, 2> thermometers_{Thermometer::Resistance, Thermometer::Resistance};
+  std::array<std::array<int, 8>, 2> fixedAnalog_{
+      {{-1, -1, -1, -1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1, -1, -1, -1}}};
   bool syncing_ = false;
 };
 

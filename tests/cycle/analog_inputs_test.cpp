@@ -29,7 +29,9 @@ class AnalogInputsTest : public testsupport::MeasuringTest {
     Config().SamplesChannels4To7 = 2;
     cycle::ClearAnalogBuffers();
   }
-  void Raw(int head, int channel, uint16_t raw) { DosingMachine().SetAnalogRaw(head, channel, raw); }
+  void Raw(int head, int channel, uint16_t raw) {
+    DosingMachine().SetAnalogRaw(head, channel, raw);
+  }
   // Enough passes of both cards for every mean to stand at the reading.
   static void SettledPasses(int n = 2) {
     for (int i = 0; i < n; ++i) {

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "apps/sample_workdir.h"
 #include "cycle/analog_inputs.h"
+#include "cycle/config_load.h"
+#include "cycle/cycle_variables.h"
 #include "cycle/error_buffer.h"
 #include "cycle/flow_measurement.h"
 #include "cycle/limits.h"
@@ -72,8 +75,10 @@ TEST_F(MeasuringPassTest, EveryActualValueOnItsField) {
   for (int k = 1; k <= 6; ++k) {
     const int head = k <= 3 ? 1 : 2, channel = (k - 1) % 3;
     plant->FlowCard(head).SetFixedCount(channel + 1, counts[k - 1]);
-    DosingMachine().SetAnalogRaw(head, channel, sim::DosingMachine::TemperatureRawRtd(temperatures[k - 1]));
-    DosingMachine().SetAnalogRaw(head, 4 + channel, sim::DosingMachine::PressureRaw(pressures[k - 1]));
+    DosingMachine().SetAnalogRaw(head, channel,
+                                 sim::DosingMachine::TemperatureRawRtd(temperatures[k - 1]));
+    DosingMachine().SetAnalogRaw(head, 4 + channel,
+                                 sim::DosingMachine::PressureRaw(pressures[k - 1]));
   }
   for (int k = 1; k <= 6; ++k) {
     cycle::LimitTable.FlowAlarm[k] = {Real6(1000), Real6(0)};
@@ -192,6 +197,66 @@ TEST_F(MeasuringPassTest, ACorrectionOf99SecondsEndsAfterThreeReadings) {
   // The dropped byte turns the byte order of the next reading round; the third reading
   // stands, whatever it shows.
   EXPECT_GT(ActualValues.ShotTime, Real6(99));
+}
+
+// The simulated plant's defaults on the sample moulds: every pass inside every band, and
+// each shot's time and weight inside theirs.
+TEST_F(MeasuringPassTest, TheSamplePlantMakesGoodShots) {
+  apps::FillSampleWorkDir();
+  cycle::LoadConfiguration();
+  DosingMachine().UseFlowSource(&plant->dacBoards);
+  struct Case {
+    uint16_t mould;
+    uint8_t shot;
+    double weight;  // kg: the set flows over the set time
+  };
+  for (const Case& c :
+       {Case{1, 1, 0.4}, Case{2, 1, 0.4}, Case{3, 1, 0.375}, Case{4, 1, 0.15}, Case{4, 2, 0.16}}) {
+    cycle::CurrentMould = c.mould;
+    cycle::CurrentShot = c.shot;
+    if (c.shot == 1)
+      machine::StartSetPoints();
+    else
+      machine::SetPointsShot2();
+    cycle::SelectShotHead();
+    const uint8_t head = cycle::CurrentHead;
+    cycle::ComputeShotLimits(head);
+    // The means climb to the readings over the first passes after the configuration load.
+    for (int pass = 0; pass < 8; ++pass) cycle::MeasureAndShowActualValues();
+    cycle::MeasureAndShowActualValues();
+    EXPECT_EQ(cycle::ErrorBuffer.ErrorCount, 0) << c.mould << "/" << int(c.shot);
+    EXPECT_EQ(cycle::WarningSet, 0u) << c.mould << "/" << int(c.shot);
+
+    cycle::ClearFlowSums();
+    const Real6 setTime = machine::CurrentMouldRecord.Shot(c.shot).SetShotTime;
+    if (head == 1) {
+      machine::PresetShotTimer1(setTime);
+      machine::RestartCardTimers();
+      machine::StartShotHead1();
+    } else {
+      machine::PresetShotTimer2(setTime);
+      machine::RestartCardTimers();
+      machine::StartShotHead2();
+    }
+    Pc().clock.Wait(10 * platform::kNsPerMs);
+    while (machine::MixingHeadOpen(head)) {
+      cycle::MeasureAndShowActualValues();
+      EXPECT_EQ(cycle::ErrorBuffer.ErrorCount, 0) << c.mould << "/" << int(c.shot);
+      cycle::ReadShotTime(head);
+      cycle::ComputeShotWeight(head);
+    }
+    cycle::ReadShotTime(head);
+    cycle::ComputeShotWeight(head);
+    const cycle::LimitTableType& l = cycle::LimitTable;
+    const Real6 time = ActualValues.ShotTime, weight = ActualValues.ShotWeight;
+    EXPECT_TRUE(Near(time, setTime.ToDouble())) << c.mould << "/" << int(c.shot);
+    EXPECT_TRUE(Near(weight, c.weight)) << c.mould << "/" << int(c.shot);
+    EXPECT_TRUE(weight < l.WeightWarning.High && weight > l.WeightWarning.Low);
+    if (head == 1)
+      machine::StopShotHead1();
+    else
+      machine::StopShotHead2();
+  }
 }
 
 }  // namespace

@@ -80,6 +80,35 @@ TEST_F(DosingMachineTest, AnalogScaleHelpers) {
   EXPECT_EQ(sim::DosingMachine::PressureRaw(600), 4095);
   EXPECT_EQ(sim::DosingMachine::TemperatureRawAna(100), 4095);
   EXPECT_EQ(sim::DosingMachine::TemperatureRawRtd(25), 1000);
+  // 127 bar: 819 + 694, which the collector's (reading - 819) / 5.46 cut towards zero takes
+  // as 127, not 126.
+  EXPECT_EQ(sim::DosingMachine::PressureRaw(127), 1513);
+}
+
+TEST_F(DosingMachineTest, SensorsOnTheAnalogChannels) {
+  sim::DosingMachine& m = DosingMachine();
+  // The sample plant's values: 25 degrees on resistance thermometers, line pressures
+  // 150, 160, 0, 140, 150, 0 bar; channels 3 and 7 read 0.
+  const uint16_t expected[2][8] = {{1000, 1000, 1000, 0, 1639, 1693, 819, 0},
+                                   {1000, 1000, 1000, 0, 1584, 1639, 819, 0}};
+  for (int head = 1; head <= 2; ++head)
+    for (int ch = 0; ch < 8; ++ch)
+      EXPECT_EQ(m.AnalogRaw(head, ch), expected[head - 1][ch]) << head << " " << ch;
+
+  m.SetTemperature(5, 100);
+  m.SetThermometers(2, sim::DosingMachine::Thermometer::Transmitter);
+  m.SetPressure(1, 600);
+  EXPECT_EQ(m.AnalogRaw(2, 1), 4095);
+  EXPECT_EQ(m.AnalogRaw(2, 0), sim::DosingMachine::TemperatureRawAna(25));
+  EXPECT_EQ(m.AnalogRaw(1, 4), 4095);
+  // No pressure without the pumps.
+  m.SetPumps(false);
+  EXPECT_EQ(m.AnalogRaw(1, 4), 819);
+  // A fixed reading stands instead of the sensor's until it is taken away.
+  m.SetAnalogRaw(2, 1, 0x123);
+  EXPECT_EQ(m.AnalogRaw(2, 1), 0x123);
+  m.SetAnalogRaw(2, 1, sim::DosingMachine::kNoFixedReading);
+  EXPECT_EQ(m.AnalogRaw(2, 1), 4095);
 }
 
 }  // namespace
