@@ -20,20 +20,31 @@ struct Decimal {
   int exp10 = 0;
 };
 
-// The exact decimal value of |x|: a Real has at most 130 significant decimal digits.
-Decimal ExactDecimal(const Real6& x) {
+// The decimal digits of |x|, as many as the run time's rounding to 11 digits needs to come
+// out as on the exact value. A Real has at most 130 significant decimal digits; 31 of them,
+// correctly rounded, decide the rounding unless they lie next to its half-way point (the
+// twelfth digit 5 with only 0s after it, or 4 with only 9s): then the exact digits are
+// taken.
+Decimal DecimalDigits(double v, int significant) {
   Decimal d;
-  double v = std::fabs(x.ToDouble());
-  if (v == 0) {
-    d.digits = "0";
-    return d;
-  }
   char buf[200];
-  std::snprintf(buf, sizeof buf, "%.140e", v);
+  std::snprintf(buf, sizeof buf, "%.*e", significant - 1, v);
   std::string s(buf);
   std::size_t e = s.find('e');
   d.digits = s.substr(0, 1) + s.substr(2, e - 2);
   d.exp10 = std::atoi(s.c_str() + e + 1);
+  return d;
+}
+
+Decimal ExactDecimal(const Real6& x) {
+  double v = std::fabs(x.ToDouble());
+  if (v == 0) return Decimal{"0", 0};
+  Decimal d = DecimalDigits(v, 31);
+  const char twelfth = d.digits[std::size_t(kRealDigits)];
+  const std::string rest = d.digits.substr(std::size_t(kRealDigits) + 1);
+  if ((twelfth == '5' && rest.find_first_not_of('0') == std::string::npos) ||
+      (twelfth == '4' && rest.find_first_not_of('9') == std::string::npos))
+    d = DecimalDigits(v, 141);
   return d;
 }
 

@@ -53,7 +53,9 @@ TEST(Format, RealsWithDecimals) {
       {0.005, 0, 2, "0.01"},
       {0.0005, 0, 3, "0.001"},
       {1e-30, 0, 2, "0.00"},
-      {123456789012.0, 0, 0, "123456789010"},  // 11 significant digits
+      {123456789012.0, 0, 0, "123456789010"},    // 11 significant digits
+      {100000000005.0, 0, 0, "100000000010"},    // the twelfth digit an exact half
+      {100000000004.875, 0, 0, "100000000000"},  // just below it
       {-7.0, 6, 1, "  -7.0"},
   };
   for (const Case& c : cases) EXPECT_EQ(RealStr(Real6(c.x), c.w, c.d), c.text) << c.x;
