@@ -11,6 +11,7 @@ command -v pkg-config >/dev/null || need+=(pkg-config)
 pkg-config --exists ncursesw 2>/dev/null || need+=(libncurses-dev)
 pkg-config --exists termkey 2>/dev/null || need+=(libtermkey-dev)
 pkg-config --exists libpng 2>/dev/null || need+=(libpng-dev)
+pkg-config --exists sdl2 2>/dev/null || need+=(libsdl2-dev)
 [ -f /usr/include/hersheyfont.h ] && [ -f /usr/share/hershey-fonts/rowmant.jhf ] || need+=(libhersheyfont-dev)
 if [ ${#need[@]} -gt 0 ]; then
   if [ "$(id -u)" = 0 ]; then

@@ -4,6 +4,7 @@
 
 #include "platform/backend/headless.h"
 #include "platform/backend/terminal.h"
+#include "platform/backend/window.h"
 #include "platform/pascal/cp437.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/video_memory.h"
@@ -11,11 +12,13 @@
 namespace platform {
 
 std::unique_ptr<Backend> MakeBackend(Pc& thePc) {
+  std::unique_ptr<Backend> inner;
   if (thePc.Options().display == DisplayKind::Terminal) {
-    if (auto terminal = TerminalBackend::Open(thePc)) return terminal;
-    std::fputs("no usable terminal: running without a screen\n", stderr);
+    inner = TerminalBackend::Open(thePc);
+    if (!inner) std::fputs("no usable terminal: running without a screen\n", stderr);
   }
-  return std::make_unique<HeadlessBackend>(thePc);
+  if (!inner) inner = std::make_unique<HeadlessBackend>(thePc);
+  return WindowBackend::Wrap(thePc, std::move(inner));
 }
 
 std::string ScreenText(const Screen& screen) {

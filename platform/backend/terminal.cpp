@@ -18,7 +18,9 @@
 #include <cstring>
 #include <cwchar>
 #include <exception>
+#include <vector>
 
+#include "platform/graph/graph.h"
 #include "platform/pascal/cp437.h"
 #include "platform/pc/key_buffer.h"
 #include "platform/pc/pc.h"
@@ -257,6 +259,22 @@ void TerminalBackend::Shutdown(int /*exitCode*/) {
 
 void TerminalBackend::Refresh() {
   if (!open_) return;
+  const GraphicsDevice& g = *pc_.graphics;
+  if (g.Active()) {
+    if (pictureShown_ && g.changes == drawnPictureChanges_ && !resized) return;
+    int64_t now = HostNs();
+    if (now - lastDrawNs_ < 20 * kNsPerMs) return;
+    lastDrawNs_ = now;
+    DrawPicture();
+    return;
+  }
+  if (pictureShown_) {
+    // Back to the text screen: every cell is drawn again.
+    pictureShown_ = false;
+    shownValid_ = false;
+    erase();
+    lastDrawNs_ = 0;
+  }
   const Screen& s = *pc_.screen;
   bool changed = resized || s.changes != drawnChanges_ || s.cursorRow != drawnRow_ ||
                  s.cursorColumn != drawnColumn_ || s.CursorHidden() != drawnHidden_;
@@ -323,6 +341,60 @@ void TerminalBackend::Draw() {
     cursorMode_ = mode;
   }
   refresh();
+}
+
+void TerminalBackend::DrawPicture() {
+  const GraphicsDevice& g = *pc_.graphics;
+  if (resized) {
+    resized = 0;
+    winsize ws{};
+    if (ioctl(1, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
+      resizeterm(ws.ws_row, ws.ws_col);
+    erase();
+    clearok(curscr, TRUE);
+  }
+  if (picturePairs_ < 0) {
+    // 256 pairs of their own when the terminal has them, else the text pairs are used.
+    picturePairs_ = 0;
+    if (colours_ == 16 && COLOR_PAIRS >= 128 + 256) {
+      picturePairs_ = 128;
+      for (int top = 0; top < 16; ++top)
+        for (int bottom = 0; bottom < 16; ++bottom)
+          init_pair(static_cast<short>(picturePairs_ + top * 16 + bottom),
+                    static_cast<short>(kCursesColour[top & 7] + (top & 8)),
+                    static_cast<short>(kCursesColour[bottom & 7] + (bottom & 8)));
+    }
+  }
+  std::vector<uint8_t> blocks = g.CoarsePicture();
+  int rows = LINES < kScreenRows ? LINES : kScreenRows;
+  int columns = COLS < kScreenColumns ? COLS : kScreenColumns;
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      int top = blocks[static_cast<std::size_t>(2 * r * kScreenColumns + c)];
+      int bottom = blocks[static_cast<std::size_t>((2 * r + 1) * kScreenColumns + c)];
+      attr_t attrs = A_NORMAL;
+      short pair = 0;
+      if (picturePairs_ > 0) {
+        pair = static_cast<short>(picturePairs_ + top * 16 + bottom);
+      } else if (colours_ == 16) {
+        pair = static_cast<short>((top ^ 7) + 16 * (bottom & 7));
+      } else if (colours_ == 8) {
+        pair = static_cast<short>(((top & 7) ^ 7) + 8 * (bottom & 7));
+        if (top & 8) attrs |= A_BOLD;
+      }
+      wchar_t text[2] = {colours_ == 0 ? (top || bottom ? L'#' : L' ') : L'\u2580', 0};
+      cchar_t cell;
+      setcchar(&cell, text, attrs, pair, nullptr);
+      mvadd_wch(r, c, &cell);
+    }
+  }
+  if (cursorMode_ != 0) {
+    curs_set(0);
+    cursorMode_ = 0;
+  }
+  refresh();
+  pictureShown_ = true;
+  drawnPictureChanges_ = g.changes;
 }
 
 void TerminalBackend::ReadInput() {

@@ -1,9 +1,11 @@
 // The terminal backend (ncursesw): shows the 80x25 text screen in the terminal (code page
 // 437 as Unicode, the 16 text colours, blink, the cursor), redrawing only changed cells and
 // at most about 50 times a second, and reads the terminal's bytes raw, decoding them into
-// BIOS key words. Ctrl-C typed is a key like any other. The terminal is restored on every
-// way out (Shutdown, the destructor, std::terminate, a crash signal), and the last screen's
-// text is then written to it, as the DOS screen stayed visible after a program ended.
+// BIOS key words. While graphics mode is on it shows the picture instead, coarsely, in
+// upper half blocks (two blocks of 8 pixels across a cell). Ctrl-C typed is a key like any other.
+// The terminal is restored on every way out (Shutdown, the destructor, std::terminate, a crash
+// signal), and the last screen's text is then written to it, as the DOS screen stayed visible after
+// a program ended.
 #pragma once
 
 #include <array>
@@ -36,6 +38,7 @@ class TerminalBackend : public Backend {
   explicit TerminalBackend(Pc& thePc);
   bool Start();
   void Draw();
+  void DrawPicture();
   void ReadInput();
 
   ::screen* term_ = nullptr;
@@ -49,6 +52,11 @@ class TerminalBackend : public Backend {
   bool drawnHidden_ = false;
   int cursorMode_ = -1;  // what curs_set was last given
   int64_t lastDrawNs_ = 0, lastCompareNs_ = 0;
+
+  // While graphics mode is on the terminal shows the picture coarsely in half cells.
+  bool pictureShown_ = false;
+  uint64_t drawnPictureChanges_ = 0;
+  int picturePairs_ = -1;  // first colour pair of the 16 x 16 picture pairs; 0: none
 
   KeyDecoder decoder_;
   std::deque<uint16_t> typed_;  // decoded keys the full BIOS buffer has no room for yet

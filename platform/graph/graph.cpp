@@ -67,6 +67,28 @@ void GraphicsDevice::SetTextMode() {
   ++changes;
 }
 
+std::vector<uint8_t> GraphicsDevice::CoarsePicture() const {
+  std::vector<uint8_t> blocks(kCoarseColumns * kCoarseRows, 0);
+  int blockWidth = width_ / kCoarseColumns;
+  for (int row = 0; row < kCoarseRows; ++row) {
+    int y1 = row * height_ / kCoarseRows, y2 = (row + 1) * height_ / kCoarseRows;
+    for (int column = 0; column < kCoarseColumns; ++column) {
+      int count[kGraphColours] = {};
+      for (int y = y1; y < y2; ++y)
+        for (int x = column * blockWidth; x < (column + 1) * blockWidth; ++x)
+          ++count[pixels_[static_cast<std::size_t>(y * width_ + x)]];
+      int best = 0;  // the most frequent colour but 0
+      for (int c = 1; c < kGraphColours; ++c)
+        if (count[c] > 0 && (best == 0 || count[c] > count[best])) best = c;
+      int area = (y2 - y1) * blockWidth;
+      if (best != 0 && count[best] * 16 >= area)
+        blocks[static_cast<std::size_t>(row * kCoarseColumns + column)] =
+            static_cast<uint8_t>(best);
+    }
+  }
+  return blocks;
+}
+
 bool GraphicsDevice::WriteDump() const {
   std::string name = pc_.Setting("GRAPH_DUMP", "graph.png");
   if (name.empty()) return true;

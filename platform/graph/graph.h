@@ -74,6 +74,12 @@ class GraphicsDevice {
   // Counts every change of the picture or the palette, so a backend knows when to redraw.
   uint64_t changes = 0;
 
+  // The picture reduced to 80 x 50 blocks, row by row, for a text terminal's half cells:
+  // each block of 8 pixels across (1/50 of the height down) shows its most frequent colour
+  // other than 0 when that covers a sixteenth of it (so a line of one pixel shows), else 0.
+  static constexpr int kCoarseColumns = 80, kCoarseRows = 50;
+  std::vector<uint8_t> CoarsePicture() const;
+
   // Switches graphics mode on with the given size (all pixels 0, the default palette) or
   // off (the pixels stay as they were).
   void SetMode(int width, int height);

@@ -252,4 +252,26 @@ TEST_F(GraphDrawTest, PaletteEntriesChangeTheColoursShown) {
   EXPECT_EQ(GraphResult(), kGraphError);
 }
 
+TEST_F(GraphDrawTest, TheCoarsePictureKeepsThinLines) {
+  // Blocks of 8 x 9.6 pixels on the VGA screen: a one-pixel bar shows in its block, a
+  // single pixel does not; the commonest colour but black wins.
+  SetColor(15);
+  Line(100, 0, 100, 20);  // column 12, blocks 0 and 1 (rows 0..9 and 9..18) and 2 partly
+  PutPixel(300, 300, 4);
+  SetFillStyle(kSolidFill, 14);
+  Bar(400, 0, 407, 9);
+  SetColor(1);
+  Line(400, 0, 407, 0);
+  std::vector<uint8_t> blocks = Pc().graphics->CoarsePicture();
+  ASSERT_EQ(blocks.size(), 80u * 50u);
+  auto at = [&](int column, int row) {
+    return blocks[static_cast<std::size_t>(row * 80 + column)];
+  };
+  EXPECT_EQ(at(12, 0), 15);
+  EXPECT_EQ(at(12, 1), 15);
+  EXPECT_EQ(at(13, 0), 0);
+  EXPECT_EQ(at(37, 31), 0);  // the lone pixel
+  EXPECT_EQ(at(50, 0), 14);
+}
+
 }  // namespace
