@@ -290,17 +290,20 @@ void TerminalBackend::Refresh() {
   Draw();
 }
 
+bool TerminalBackend::TakeResize() {
+  if (!resized) return false;
+  resized = 0;
+  winsize ws{};
+  if (ioctl(1, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
+    resizeterm(ws.ws_row, ws.ws_col);
+  erase();
+  clearok(curscr, TRUE);
+  return true;
+}
+
 void TerminalBackend::Draw() {
   const Screen& s = *pc_.screen;
-  if (resized) {
-    resized = 0;
-    winsize ws{};
-    if (ioctl(1, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
-      resizeterm(ws.ws_row, ws.ws_col);
-    erase();
-    clearok(curscr, TRUE);
-    shownValid_ = false;
-  }
+  if (TakeResize()) shownValid_ = false;
   int rows = LINES < kScreenRows ? LINES : kScreenRows;
   int columns = COLS < kScreenColumns ? COLS : kScreenColumns;
   for (int r = 0; r < rows; ++r) {
@@ -345,14 +348,7 @@ void TerminalBackend::Draw() {
 
 void TerminalBackend::DrawPicture() {
   const GraphicsDevice& g = *pc_.graphics;
-  if (resized) {
-    resized = 0;
-    winsize ws{};
-    if (ioctl(1, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
-      resizeterm(ws.ws_row, ws.ws_col);
-    erase();
-    clearok(curscr, TRUE);
-  }
+  TakeResize();
   if (picturePairs_ < 0) {
     // 256 pairs of their own when the terminal has them, else the text pairs are used.
     picturePairs_ = 0;

@@ -37,6 +37,9 @@ class TerminalBackend : public Backend {
  private:
   explicit TerminalBackend(Pc& thePc);
   bool Start();
+  // A resize of the terminal window came: the curses screen takes the new size and is
+  // cleared (true), else false.
+  bool TakeResize();
   void Draw();
   void DrawPicture();
   void ReadInput();
