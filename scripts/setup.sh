@@ -13,6 +13,8 @@ pkg-config --exists termkey 2>/dev/null || need+=(libtermkey-dev)
 pkg-config --exists libpng 2>/dev/null || need+=(libpng-dev)
 pkg-config --exists sdl2 2>/dev/null || need+=(libsdl2-dev)
 [ -f /usr/include/hersheyfont.h ] && [ -f /usr/share/hershey-fonts/rowmant.jhf ] || need+=(libhersheyfont-dev)
+[ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
+command -v clang-format >/dev/null || need+=(clang-format)
 if [ ${#need[@]} -gt 0 ]; then
   if [ "$(id -u)" = 0 ]; then
     export DEBIAN_FRONTEND=noninteractive

@@ -12,13 +12,17 @@ Plant::Plant(platform::Pc& thePc)
       flowCard2(dosingMachine, 2, kFlowCard2Segment),
       ioCard1(dosingMachine, 1, kIoCard1Base),
       ioCard2(dosingMachine, 2, kIoCard2Base) {
-  pc.bus.RegisterWindow(kFlowCard1Segment, FlowCardModel::kWindowSize, &flowCard1);
-  pc.bus.RegisterWindow(kFlowCard2Segment, FlowCardModel::kWindowSize, &flowCard2);
-  pc.bus.RegisterPorts(kIoCard1Base, kIoCard1Base + kIoCardPorts - 1, &ioCard1);
-  pc.bus.RegisterPorts(kIoCard2Base, kIoCard2Base + kIoCardPorts - 1, &ioCard2);
-  pc.bus.RegisterPorts(kDacBoard1Base, kDacBoard1Base + 1, &dacBoards);
-  pc.bus.RegisterPorts(kDacBoard2Base, kDacBoard2Base + 1, &dacBoards);
-  pc.bus.RegisterPorts(kOutputPort, kOutputPort, &outputPort);
+  registrations_.push_back(
+      pc.bus.RegisterWindow(kFlowCard1Segment, FlowCardModel::kWindowSize, &flowCard1));
+  registrations_.push_back(
+      pc.bus.RegisterWindow(kFlowCard2Segment, FlowCardModel::kWindowSize, &flowCard2));
+  registrations_.push_back(
+      pc.bus.RegisterPorts(kIoCard1Base, kIoCard1Base + kIoCardPorts - 1, &ioCard1));
+  registrations_.push_back(
+      pc.bus.RegisterPorts(kIoCard2Base, kIoCard2Base + kIoCardPorts - 1, &ioCard2));
+  registrations_.push_back(pc.bus.RegisterPorts(kDacBoard1Base, kDacBoard1Base + 1, &dacBoards));
+  registrations_.push_back(pc.bus.RegisterPorts(kDacBoard2Base, kDacBoard2Base + 1, &dacBoards));
+  registrations_.push_back(pc.bus.RegisterPorts(kOutputPort, kOutputPort, &outputPort));
   // The collector's PLC port depends on the configuration, "NOPLC" and the BIOS signature:
   // the one PLC sits on both simulated lines.
   for (auto& uart : pc.uart)
@@ -26,13 +30,8 @@ Plant::Plant(platform::Pc& thePc)
 }
 
 Plant::~Plant() {
+  registrations_.clear();
   if (!platform::HasPc() || &platform::pc() != &pc) return;
-  for (platform::BusDevice* d :
-       {static_cast<platform::BusDevice*>(&flowCard1),
-        static_cast<platform::BusDevice*>(&flowCard2), static_cast<platform::BusDevice*>(&ioCard1),
-        static_cast<platform::BusDevice*>(&ioCard2), static_cast<platform::BusDevice*>(&dacBoards),
-        static_cast<platform::BusDevice*>(&outputPort)})
-    pc.bus.Unregister(d);
   for (auto& uart : pc.uart)
     if (uart && uart->Backing() == platform::SerialBacking::Sim) uart->Detach();
 }

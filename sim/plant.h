@@ -15,7 +15,9 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
+#include "platform/pc/bus.h"
 #include "sim/dac_board_model.h"
 #include "sim/dosing_machine.h"
 #include "sim/flow_card_model.h"
@@ -54,6 +56,9 @@ class Plant {
   DacBoardModel dacBoards;
   OutputPortModel outputPort;
   PlcPeer plc;
+
+ private:
+  std::vector<platform::BusRegistration> registrations_;
 };
 
 // Builds the default plant and registers its cards on the PC's bus.

@@ -62,7 +62,6 @@ void Pc::ReplaceBackend(std::unique_ptr<Backend> replacement) {
 }
 
 Pc::~Pc() {
-  clock.onSync = nullptr;
   if (keyboard) keyboard->SetKeySource(nullptr);
   if (HasPc() && &pc() == this) InstallPc(nullptr);
 }

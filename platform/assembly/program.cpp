@@ -55,15 +55,13 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*mainBlock)
   InstallPc(&thePc);
   for (int sig : {SIGTERM, SIGHUP, SIGINT}) std::signal(sig, OnSignal);
   // A signal from outside ends the program as a Halt would, from the main loop.
-  auto previousSync = thePc.clock.onSync;
-  thePc.clock.onSync = [previousSync] {
-    if (previousSync) previousSync();
+  SyncListener signalCheck = thePc.clock.AddSyncListener([] {
     if (pendingSignal) {
       int sig = pendingSignal;
       pendingSignal = 0;
       Halt(128 + sig);
     }
-  };
+  });
 
   int code = 0;
   try {

@@ -225,12 +225,8 @@ bool TerminalBackend::Start() {
 
   erase();
   refresh();
-  // Show the screen from every clock step; the hook the PC had goes on running.
-  auto previous = pc_.clock.onSync;
-  pc_.clock.onSync = [this, previous] {
-    if (previous) previous();
-    Refresh();
-  };
+  // Show the screen from every clock step.
+  listener_ = pc_.clock.AddSyncListener([this] { Refresh(); });
   return true;
 }
 

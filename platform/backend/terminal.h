@@ -15,6 +15,7 @@
 
 #include "platform/backend/backend.h"
 #include "platform/backend/key_decoder.h"
+#include "platform/pc/clock.h"
 #include "platform/pc/video_memory.h"
 
 struct screen;
@@ -65,6 +66,7 @@ class TerminalBackend : public Backend {
   std::deque<uint16_t> typed_;  // decoded keys the full BIOS buffer has no room for yet
   int64_t lastReadNs_ = 0;
   bool inputClosed_ = false;
+  SyncListener listener_;
 };
 
 }  // namespace platform

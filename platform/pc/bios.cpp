@@ -41,14 +41,11 @@ Bios::Bios(Pc& thePc) : pc_(thePc) {
   signature_.resize(6, ' ');
 
   RebaseTicks();
-  pc_.bus.RegisterWindow(kBiosDataSegment, 0x100, this);
-  pc_.bus.RegisterWindow(kBiosRomSegment, 0x10000, &romDevice_);
+  dataWindow_ = pc_.bus.RegisterWindow(kBiosDataSegment, 0x100, this);
+  romWindow_ = pc_.bus.RegisterWindow(kBiosRomSegment, 0x10000, &romDevice_);
 }
 
-Bios::~Bios() {
-  pc_.bus.Unregister(&romDevice_);
-  pc_.bus.Unregister(this);
-}
+Bios::~Bios() = default;
 
 uint8_t Bios::Read(uint32_t address) {
   uint32_t offset = (address - kDataBase) & 0xFF;

@@ -68,6 +68,8 @@ class Bios : public BusDevice {
    private:
     Bios& bios_;
   } romDevice_{*this};
+  BusRegistration dataWindow_;
+  BusRegistration romWindow_;
 };
 
 }  // namespace platform

@@ -3,55 +3,93 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/pc/clock.h"
-
 namespace platform {
 
-void PortBus::RegisterPorts(uint16_t first, uint16_t last, BusDevice* device) {
-  ports_.push_back({first, last, device});
+PortBus::PortBus(Clock& clock) : clock_(clock), self_(std::make_shared<PortBus*>(this)) {}
+
+PortBus::~PortBus() = default;
+
+BusRegistration PortBus::RegisterPorts(uint16_t first, uint16_t last, BusDevice* device) {
+  uint64_t id = nextId_++;
+  portRanges_.push_back({id, first, last, device});
+  FillPorts(first, last);
+  return BusRegistration(self_, id);
 }
 
-void PortBus::RegisterWindow(uint16_t segment, uint32_t size, BusDevice* device) {
+BusRegistration PortBus::RegisterWindow(uint16_t segment, uint32_t size, BusDevice* device) {
+  uint64_t id = nextId_++;
   uint32_t first = static_cast<uint32_t>(segment) * 16;
-  windows_.push_back({first, first + size, segment, device});
+  windows_.push_back(std::make_unique<Window>(Window{id, first, first + size, segment, device}));
+  if (size > 0) FillParagraphs(first >> 4, (first + size - 1) >> 4);
+  return BusRegistration(self_, id);
 }
 
-void PortBus::Unregister(BusDevice* device) {
-  std::erase_if(ports_, [&](const PortRange& r) { return r.device == device; });
-  std::erase_if(windows_, [&](const Window& w) { return w.device == device; });
+void PortBus::Remove(uint64_t id) {
+  for (auto it = portRanges_.begin(); it != portRanges_.end(); ++it) {
+    if (it->id != id) continue;
+    PortRange r = *it;
+    portRanges_.erase(it);
+    FillPorts(r.first, r.last);
+    return;
+  }
+  for (auto it = windows_.begin(); it != windows_.end(); ++it) {
+    if ((*it)->id != id) continue;
+    uint32_t first = (*it)->first, end = (*it)->end;
+    windows_.erase(it);
+    if (end > first) FillParagraphs(first >> 4, (end - 1) >> 4);
+    return;
+  }
 }
 
-BusDevice* PortBus::PortDevice(uint16_t port) const {
-  // The newest registration wins, so a test can lay a device over a default one.
-  for (auto it = ports_.rbegin(); it != ports_.rend(); ++it)
-    if (port >= it->first && port <= it->last) return it->device;
-  return nullptr;
+// Sets the table entries of the given ports from the registrations, newest last.
+void PortBus::FillPorts(uint32_t first, uint32_t last) {
+  for (uint32_t port = first; port <= last && port <= 0xFFFF; ++port) {
+    BusDevice* device = nullptr;
+    for (auto it = portRanges_.rbegin(); it != portRanges_.rend(); ++it)
+      if (port >= it->first && port <= it->last) {
+        device = it->device;
+        break;
+      }
+    auto& page = ports_[port >> 8];
+    if (!page) {
+      if (!device) continue;
+      page = std::make_unique<std::array<BusDevice*, 256>>();
+      page->fill(nullptr);
+    }
+    (*page)[port & 0xFF] = device;
+  }
 }
 
-const PortBus::Window* PortBus::FindWindow(uint32_t address) const {
+// Sets the table entries of the given paragraphs to the newest window that touches each.
+void PortBus::FillParagraphs(uint32_t first, uint32_t last) {
+  for (uint32_t paragraph = first; paragraph <= last && paragraph <= 0xFFFF; ++paragraph) {
+    uint32_t start = paragraph * 16, end = start + 16;
+    const Window* window = nullptr;
+    for (auto it = windows_.rbegin(); it != windows_.rend(); ++it)
+      if ((*it)->first < end && (*it)->end > start) {
+        window = it->get();
+        break;
+      }
+    auto& page = paragraphs_[paragraph >> 8];
+    if (!page) {
+      if (!window) continue;
+      page = std::make_unique<std::array<const Window*, 256>>();
+      page->fill(nullptr);
+    }
+    (*page)[paragraph & 0xFF] = window;
+  }
+}
+
+// A paragraph that a window only partly covers: the newest window holding the address.
+const PortBus::Window* PortBus::FindWindowByScan(uint32_t address) const {
   for (auto it = windows_.rbegin(); it != windows_.rend(); ++it)
-    if (address >= it->first && address < it->end) return &*it;
+    if (address >= (*it)->first && address < (*it)->end) return it->get();
   return nullptr;
 }
 
 void PortBus::Record(BusAccess access, uint32_t address, uint16_t value) {
-  if (!tracing_) return;
   if (trace_.size() >= traceLimit_) trace_.pop_front();
   trace_.push_back({clock_.Now(), access, address, value});
-}
-
-uint8_t PortBus::In8(uint16_t port) {
-  clock_.Advance(kPortAccessNs);
-  BusDevice* d = PortDevice(port);
-  uint8_t v = d ? d->In8(port) : 0xFF;  // an empty port floats high
-  Record(BusAccess::In8, port, v);
-  return v;
-}
-
-void PortBus::Out8(uint16_t port, uint8_t value) {
-  clock_.Advance(kPortAccessNs);
-  Record(BusAccess::Out8, port, value);
-  if (BusDevice* d = PortDevice(port)) d->Out8(port, value);
 }
 
 uint16_t PortBus::In16(uint16_t port) {
@@ -64,35 +102,19 @@ uint16_t PortBus::In16(uint16_t port) {
     uint8_t hi = d2 ? d2->In8(static_cast<uint16_t>(port + 1)) : 0xFF;
     v = static_cast<uint16_t>(lo | (hi << 8));
   }
-  Record(BusAccess::In16, port, v);
+  if (tracing_) Record(BusAccess::In16, port, v);
   return v;
 }
 
 void PortBus::Out16(uint16_t port, uint16_t value) {
   clock_.Advance(kPortAccessNs);
-  Record(BusAccess::Out16, port, value);
+  if (tracing_) Record(BusAccess::Out16, port, value);
   BusDevice* d = PortDevice(port);
   if (d && !d->Out16(port, value)) {
     d->Out8(port, static_cast<uint8_t>(value & 0xFF));
     if (BusDevice* d2 = PortDevice(static_cast<uint16_t>(port + 1)))
       d2->Out8(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
   }
-}
-
-uint8_t PortBus::MemRead8(uint16_t segment, uint16_t offset) {
-  clock_.Advance(kPortAccessNs);
-  uint32_t a = (static_cast<uint32_t>(segment) * 16 + offset) & 0xFFFFF;
-  const Window* w = FindWindow(a);
-  uint8_t v = w ? w->device->Read(a) : 0xFF;
-  Record(BusAccess::MemRead, a, v);
-  return v;
-}
-
-void PortBus::MemWrite8(uint16_t segment, uint16_t offset, uint8_t value) {
-  clock_.Advance(kPortAccessNs);
-  uint32_t a = (static_cast<uint32_t>(segment) * 16 + offset) & 0xFFFFF;
-  Record(BusAccess::MemWrite, a, value);
-  if (const Window* w = FindWindow(a)) w->device->Write(a, value);
 }
 
 uint16_t PortBus::MemRead16(uint16_t segment, uint16_t offset) {

@@ -2,6 +2,8 @@
 
 #include <time.h>
 
+#include <algorithm>
+
 namespace platform {
 
 static int64_t HostSteadyNs() {
@@ -18,6 +20,40 @@ void Clock::SetPaced(bool paced) {
   }
 }
 
+SyncListener Clock::AddSyncListener(std::function<void()> listener) {
+  uint64_t id = nextListenerId_++;
+  listeners_.push_back(std::make_unique<Listener>(Listener{id, std::move(listener)}));
+  return SyncListener(self_, id);
+}
+
+void Clock::Remove(uint64_t id) {
+  auto it = std::find_if(listeners_.begin(), listeners_.end(),
+                         [id](const std::unique_ptr<Listener>& l) { return l->id == id; });
+  if (it == listeners_.end()) return;
+  if (running_ > 0) {
+    (*it)->removed = true;  // taken out when the run is over
+  } else {
+    listeners_.erase(it);
+  }
+}
+
+void Clock::RunListeners() {
+  ++running_;
+  struct Done {
+    Clock& clock;
+    ~Done() {
+      if (--clock.running_ == 0)
+        std::erase_if(clock.listeners_,
+                      [](const std::unique_ptr<Listener>& l) { return l->removed; });
+    }
+  } done{*this};
+  // By index: a listener added during the run is called in this run as well.
+  for (std::size_t i = 0; i < listeners_.size(); ++i) {
+    Listener& l = *listeners_[i];
+    if (!l.removed) l.call();
+  }
+}
+
 void Clock::Sync() {
   lastSync_ = now_;
   if (inSync_) return;
@@ -26,22 +62,22 @@ void Clock::Sync() {
     explicit Guard(bool& f) : flag(f) { flag = true; }
     ~Guard() { flag = false; }
   } guard(inSync_);
-  if (onSync) onSync();
+  RunListeners();
   if (!paced_) return;
   int64_t wall = HostSteadyNs() - wallStart_;
   if (now_ < wall) {
     // The program computed for longer than its PC time says: catch up.
     now_ = wall;
   } else {
-    // Ahead of the wall clock: sleep, in short steps so that the screen is still shown and
-    // a signal is still seen during a long wait.
-    while (now_ - wall > kNsPerMs) {
-      int64_t ahead = now_ - wall;
-      if (ahead > 20 * kNsPerMs) ahead = 20 * kNsPerMs;
+    // A sleep step ahead of the wall clock: sleep until it is level, in steps of at most
+    // 20 ms so that the screen is still shown and a signal is still seen during a long
+    // wait.
+    while (now_ - wall >= sleepStepNs_) {
+      int64_t ahead = std::min<int64_t>(now_ - wall, 20 * kNsPerMs);
       timespec ts{0, static_cast<long>(ahead)};
       nanosleep(&ts, nullptr);
       wall = HostSteadyNs() - wallStart_;
-      if (onSync && now_ - wall > kNsPerMs) onSync();
+      if (now_ - wall >= sleepStepNs_) RunListeners();
     }
   }
   lastSync_ = now_;

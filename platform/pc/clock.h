@@ -7,6 +7,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/pc/handle.h"
 
 namespace platform {
 
@@ -18,8 +22,16 @@ inline constexpr int64_t kNsPerSecond = 1000000000;
 inline constexpr int64_t kPortAccessNs = 1 * kNsPerUs;
 inline constexpr int64_t kBiosCallNs = 10 * kNsPerUs;
 
+class Clock;
+// A listener on the clock's sync steps; the listener goes when its handle goes.
+using SyncListener = Handle<Clock>;
+
 class Clock {
  public:
+  Clock() : self_(std::make_shared<Clock*>(this)) {}
+  Clock(const Clock&) = delete;
+  Clock& operator=(const Clock&) = delete;
+
   // Virtual nanoseconds since the PC started.
   int64_t Now() const { return now_; }
   // Charges time; in paced mode this is where the program sleeps or catches up.
@@ -38,22 +50,45 @@ class Clock {
 
   void SetPaced(bool paced);
   bool Paced() const { return paced_; }
+  // How far the paced clock may run ahead of the wall clock before it sleeps: 10 ms while
+  // every serial line is simulated (about 100 wake-ups a second of an idle program), 1 ms
+  // once a line to a real far end (a pseudo-terminal, a serial device) is connected.
+  void SetSleepStep(int64_t ns) { sleepStepNs_ = ns; }
+  int64_t SleepStep() const { return sleepStepNs_; }
 
-  // Called at every synchronisation step (about every 250 us of PC time) so that
-  // the backend can show the screen and pick up keys and signals.
-  std::function<void()> onSync;
+  // Adds a listener called at every synchronisation step (about every 250 us of PC time),
+  // after the ones added before it, so that the backend can show the screen and pick up
+  // keys, the serial lines move their bytes and the program sees a signal.
+  [[nodiscard]] SyncListener AddSyncListener(std::function<void()> listener);
 
-  // Runs the sync hook and, in paced mode, brings the virtual clock and the wall clock
+  // Runs the sync listeners and, in paced mode, brings the virtual clock and the wall clock
   // together.
   void Sync();
 
  private:
+  friend class Handle<Clock>;
+  struct Listener {
+    uint64_t id;
+    std::function<void()> call;
+    bool removed = false;
+  };
+  void Remove(uint64_t id);
+  void RunListeners();
+
   static constexpr int64_t kSyncStepNs = 250 * kNsPerUs;
+  static constexpr int64_t kDefaultSleepStepNs = 10 * kNsPerMs;
   int64_t now_ = 0;
   int64_t lastSync_ = 0;
   bool paced_ = false;
   bool inSync_ = false;
   int64_t wallStart_ = 0;  // host steady clock at the moment pacing began, minus now_
+  int64_t sleepStepNs_ = kDefaultSleepStepNs;
+  // In the order they were added; unique_ptr so that a listener added while the list runs
+  // does not move the one running. A removal during the run only marks the entry.
+  std::vector<std::unique_ptr<Listener>> listeners_;
+  uint64_t nextListenerId_ = 1;
+  int running_ = 0;
+  std::shared_ptr<Clock*> self_;  // the handles' view of this clock
 };
 
 // PC timer clock: 1193181.667 Hz, exactly 3579545 / 3 Hz.

@@ -21,12 +21,10 @@ Cmos::Cmos(Pc& thePc) : pc_(thePc) {
   ram_[0x14] = 0x0D;  // equipment: diskette, colour display, keyboard
   ram_[0x15] = 0x80;  // 640 KB of base memory
   ram_[0x16] = 0x02;
-  pc_.bus.RegisterPorts(0x70, 0x71, this);
+  ports_ = pc_.bus.RegisterPorts(0x70, 0x71, this);
 }
 
-Cmos::~Cmos() {
-  pc_.bus.Unregister(this);
-}
+Cmos::~Cmos() = default;
 
 uint8_t Cmos::In8(uint16_t port) {
   if (port != 0x71) return 0xFF;

@@ -53,6 +53,7 @@ class Cmos : public BusDevice {
   int raw_[128];
   int updateStuckReads_ = 0;  // -1: for ever
   int statusAReads_ = 0;
+  BusRegistration ports_;
 };
 
 }  // namespace platform

@@ -22,12 +22,10 @@ constexpr uint16_t kProcOffsetStep = 0x0010;
 
 InterruptTable::InterruptTable(Pc& thePc) : pc_(thePc) {
   for (int n = 0; n < 256; ++n) table_[n] = PowerOnVector(static_cast<uint8_t>(n));
-  pc_.bus.RegisterWindow(0x0000, 0x400, this);
+  window_ = pc_.bus.RegisterWindow(0x0000, 0x400, this);
 }
 
-InterruptTable::~InterruptTable() {
-  pc_.bus.Unregister(this);
-}
+InterruptTable::~InterruptTable() = default;
 
 FarPointer InterruptTable::PowerOnVector(uint8_t vector) {
   if (vector == 0x08) return kBiosTimerTick;

@@ -58,6 +58,7 @@ class InterruptTable : public BusDevice {
   Pc& pc_;
   FarPointer table_[256];
   bool enabled_ = true;
+  BusRegistration window_;
 };
 
 // The interrupt flag of the installed PC (CLI / STI / IF).

@@ -8,12 +8,10 @@
 namespace platform {
 
 Pic::Pic(Pc& thePc) : pc_(thePc) {
-  pc_.bus.RegisterPorts(0x20, 0x21, this);
+  ports_ = pc_.bus.RegisterPorts(0x20, 0x21, this);
 }
 
-Pic::~Pic() {
-  pc_.bus.Unregister(this);
-}
+Pic::~Pic() = default;
 
 uint8_t Pic::In8(uint16_t port) {
   Update();

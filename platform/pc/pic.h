@@ -51,6 +51,7 @@ class Pic : public BusDevice {
   uint8_t irr_ = 0;
   uint8_t isr_ = 0;
   bool readIsr_ = false;
+  BusRegistration ports_;
 };
 
 // Raises a request line at the installed PC's controller.

@@ -20,12 +20,10 @@ Pit::Pit(Pc& thePc) : pc_(thePc) {
   ch_[1].reload = 18;
   ch_[2].running = true;
   ch_[2].reload = 0x0533;
-  pc_.bus.RegisterPorts(0x40, 0x43, this);
+  ports_ = pc_.bus.RegisterPorts(0x40, 0x43, this);
 }
 
-Pit::~Pit() {
-  pc_.bus.Unregister(this);
-}
+Pit::~Pit() = default;
 
 int64_t Pit::NowClk() const {
   return NsToPitClocks(pc_.clock.Now());

@@ -72,6 +72,7 @@ class Pit : public BusDevice {
   Pc& pc_;
   Channel ch_[kPitChannels];
   int64_t takenEnds_ = 0;
+  BusRegistration ports_;
 };
 
 }  // namespace platform

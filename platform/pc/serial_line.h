@@ -1,6 +1,5 @@
 // Serial lines backed by host descriptors: a pseudo-terminal pair or a real serial device
-// (through termios), for the UART's line; and the far end of such a line run by a
-// simulated peer on the PC clock, for a test or a tool that puts a peer on a pty.
+// (through termios), for the UART's line.
 #pragma once
 
 #include <cstdint>
@@ -53,39 +52,6 @@ class HostLine {
   std::string slavePath_;
   std::string link_;
   int markState_ = 0;  // position in a device's error-mark sequence (FF 00 x)
-};
-
-// The far end of a host line (typically the slave of a pty pair) with a simulated peer on
-// it, run on the PC clock: at every clock step it hands the peer what has arrived
-// and writes out what the peer sends once its time has come, at the given line rate.
-// It hooks into the PC clock for its lifetime, which must end before the PC's.
-class HostSerialEnd : private SerialLineEnd {
- public:
-  HostSerialEnd(Pc& thePc, const std::string& path, SerialPeer& peer, int64_t byteTimeNs);
-  ~HostSerialEnd() override;
-  HostSerialEnd(const HostSerialEnd&) = delete;
-  HostSerialEnd& operator=(const HostSerialEnd&) = delete;
-
-  bool IsOpen() const { return fd_ >= 0; }
-  // One step: reads, hands over, writes. The clock hook calls it; a test may call it too.
-  void Pump();
-
- private:
-  void Send(int64_t time, uint8_t value) override;
-  int64_t ByteTimeNs() const override { return byteTimeNs_; }
-
-  struct Pending {
-    int64_t time;  // when the byte may go out
-    uint8_t value;
-  };
-  Pc& pc_;
-  SerialPeer& peer_;
-  int64_t byteTimeNs_;
-  int fd_ = -1;
-  int64_t lineFree_ = 0;
-  std::deque<Pending> out_;
-  std::function<void()> previousSync_;
-  bool pumping_ = false;
 };
 
 }  // namespace platform

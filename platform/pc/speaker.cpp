@@ -12,12 +12,10 @@ constexpr int64_t kRefreshToggleNs = 15 * kNsPerUs;  // memory refresh request, 
 }  // namespace
 
 Speaker::Speaker(Pc& thePc) : pc_(thePc) {
-  pc_.bus.RegisterPorts(0x61, 0x61, this);
+  ports_ = pc_.bus.RegisterPorts(0x61, 0x61, this);
 }
 
-Speaker::~Speaker() {
-  pc_.bus.Unregister(this);
-}
+Speaker::~Speaker() = default;
 
 uint8_t Speaker::In8(uint16_t) {
   uint8_t v = static_cast<uint8_t>(port61_ & 0x0F);

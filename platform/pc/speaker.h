@@ -57,6 +57,7 @@ class Speaker : public BusDevice {
   int frequency_ = 0;
   int64_t startNs_ = 0;
   std::deque<Tone> log_;
+  BusRegistration ports_;
 };
 
 }  // namespace platform

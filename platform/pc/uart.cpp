@@ -15,7 +15,7 @@ constexpr int64_t kHostPollNs = 100 * kNsPerUs;
 }  // namespace
 
 Uart::Uart(Pc& thePc, int com) : pc_(thePc), com_(com), base_(com == 1 ? 0x3F8 : 0x2F8) {
-  pc_.bus.RegisterPorts(base_, static_cast<uint16_t>(base_ + 7), this);
+  ports_ = pc_.bus.RegisterPorts(base_, static_cast<uint16_t>(base_ + 7), this);
   std::string name = com == 1 ? "COM1" : "COM2";
   std::string line = pc_.Setting(name, "sim");
   if (line == "sim") {
@@ -33,19 +33,14 @@ Uart::Uart(Pc& thePc, int com) : pc_(thePc), com_(com), base_(com == 1 ? 0x3F8 :
   }
   if (host_) {
     host_->SetFormat(Baud(), lcr_);
-    pc_.clock.SetPaced(true);  // the far end lives in real time
+    pc_.clock.SetPaced(true);  // the far end lives in real time, and hears from us often
+    pc_.clock.SetSleepStep(kNsPerMs);
   }
   // The far end sees bytes leave, and its bytes come in, also while the program waits.
-  auto previous = pc_.clock.onSync;
-  pc_.clock.onSync = [this, previous] {
-    if (previous) previous();
-    Update();
-  };
+  listener_ = pc_.clock.AddSyncListener([this] { Update(); });
 }
 
-Uart::~Uart() {
-  pc_.bus.Unregister(this);
-}
+Uart::~Uart() = default;
 
 void Uart::Attach(SerialPeer& peer) {
   peer_ = &peer;

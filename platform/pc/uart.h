@@ -21,6 +21,7 @@
 #include <string>
 
 #include "platform/pc/bus.h"
+#include "platform/pc/clock.h"
 
 namespace platform {
 
@@ -140,6 +141,8 @@ class Uart : public BusDevice, private SerialLineEnd {
   int64_t shiftEnd_ = 0;
   int64_t lastHostPoll_ = -1;
   bool updating_ = false;
+  SyncListener listener_;
+  BusRegistration ports_;
 };
 
 }  // namespace platform

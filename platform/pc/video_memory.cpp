@@ -29,13 +29,11 @@ Screen::Screen(Pc& thePc) : pc_(thePc), window_(std::make_unique<Window>(*this))
     video[i] = ' ';
     video[i + 1] = 0x07;
   }
-  pc_.bus.RegisterWindow(kColourVideoSegment, kVideoBytes, window_.get());
-  pc_.bus.RegisterWindow(kMonoVideoSegment, kVideoBytes, window_.get());
+  colourWindow_ = pc_.bus.RegisterWindow(kColourVideoSegment, kVideoBytes, window_.get());
+  monoWindow_ = pc_.bus.RegisterWindow(kMonoVideoSegment, kVideoBytes, window_.get());
 }
 
-Screen::~Screen() {
-  pc_.bus.Unregister(window_.get());
-}
+Screen::~Screen() = default;
 
 uint8_t Screen::ReadByte(int offset) {
   pc_.clock.Advance(kPortAccessNs);

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/pc/bus.h"
+
 namespace platform {
 
 class Pc;
@@ -49,6 +51,8 @@ class Screen {
   class Window;
   Pc& pc_;
   std::unique_ptr<Window> window_;
+  BusRegistration colourWindow_;
+  BusRegistration monoWindow_;
 };
 
 }  // namespace platform

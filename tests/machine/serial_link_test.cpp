@@ -14,6 +14,7 @@
 #include "platform/pc/uart.h"
 #include "services/config_records.h"
 #include "sim/plc_peer.h"
+#include "tests/support/host_serial_end.h"
 #include "tests/support/pc_test.h"
 
 namespace {
@@ -290,7 +291,7 @@ TEST_F(SerialLinkTest, FetchAndSendOverAPseudoTerminal) {
   ASSERT_EQ(uart.Backing(), platform::SerialBacking::Pty) << uart.LineError();
   services::ConfigRecord.PlcOnCom1 = 1;
   machine::InitSerialPort();
-  platform::HostSerialEnd far(Pc(), uart.SlavePath(), plc, uart.ByteTimeNs());
+  testsupport::HostSerialEnd far(Pc(), uart.SlavePath(), plc, uart.ByteTimeNs());
   ASSERT_TRUE(far.IsOpen());
   Bytes data = Pattern(26, 5);
   plc.WriteData(0x21, 1, data);

@@ -44,7 +44,7 @@ class SinecL1Test : public testsupport::PcTest {
     plc.SetProtocol(sim::PlcProtocol::SinecL1);
     for (int i = 0; i < 64; ++i) plc.sinecAnswer[i] = static_cast<uint8_t>(0xC0 ^ i);
     Pc().uart[0]->Attach(plc);
-    Pc().bus.RegisterPorts(0x21, 0x21, &pic);
+    picPort = Pc().bus.RegisterPorts(0x21, 0x21, &pic);
     machine::InitSerialPort();
     plc.ClearLog();
   }
@@ -74,6 +74,7 @@ class SinecL1Test : public testsupport::PcTest {
   }
   sim::PlcPeer plc;
   MaskRegister pic;
+  platform::BusRegistration picPort;
 };
 
 TEST_F(SinecL1Test, ExchangeOf64ZeroBytes) {

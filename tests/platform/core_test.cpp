@@ -24,7 +24,7 @@ using CoreTest = PcTest;
 
 TEST_F(CoreTest, EveryBusAccessCostsOneMicrosecond) {
   EchoDevice dev;
-  Pc().bus.RegisterPorts(0x300, 0x30F, &dev);
+  BusRegistration ports = Pc().bus.RegisterPorts(0x300, 0x30F, &dev);
   int64_t t0 = Pc().clock.Now();
   for (int i = 0; i < 50000; ++i) In8(0x304);
   EXPECT_EQ(Pc().clock.Now() - t0, 50000 * kNsPerUs);
@@ -32,8 +32,8 @@ TEST_F(CoreTest, EveryBusAccessCostsOneMicrosecond) {
 
 TEST_F(CoreTest, TraceRecordsPortsAndWindows) {
   EchoDevice dev;
-  Pc().bus.RegisterPorts(0x300, 0x30F, &dev);
-  Pc().bus.RegisterWindow(0xD800, 0x800, &dev);
+  BusRegistration ports = Pc().bus.RegisterPorts(0x300, 0x30F, &dev);
+  BusRegistration window = Pc().bus.RegisterWindow(0xD800, 0x800, &dev);
   Pc().bus.StartTrace();
   Out8(0x304, 0xEF);
   EXPECT_EQ(In8(0x305), 0x05);
@@ -43,6 +43,74 @@ TEST_F(CoreTest, TraceRecordsPortsAndWindows) {
   EXPECT_EQ(TraceLines(), (std::vector<std::string>{"out 0304 EF", "in 0305 -> 05", "in 0200 -> FF",
                                                     "memw D800:0400 20", "inw 0302 -> 0302"}));
   EXPECT_EQ(dev.last, 0xEF);
+}
+
+// A device that answers every port and every byte of its window with its own mark.
+class MarkDevice : public BusDevice {
+ public:
+  explicit MarkDevice(uint8_t mark) : mark_(mark) {}
+  uint8_t In8(uint16_t) override { return mark_; }
+  uint8_t Read(uint32_t) override { return mark_; }
+
+ private:
+  uint8_t mark_;
+};
+
+TEST_F(CoreTest, ANewerRegistrationLiesOverAnOlderOneUntilItsHandleGoes) {
+  MarkDevice base(0x11), over(0x22), edge(0x33);
+  BusRegistration basePorts = Pc().bus.RegisterPorts(0x300, 0x30F, &base);
+  BusRegistration baseWindow = Pc().bus.RegisterWindow(0xD800, 0x800, &base);
+  {
+    BusRegistration overPort = Pc().bus.RegisterPorts(0x304, 0x305, &over);
+    // A window that ends inside a paragraph: the rest of the paragraph is the older one's.
+    BusRegistration overWindow = Pc().bus.RegisterWindow(0xD810, 0x13, &over);
+    BusRegistration edgeWindow = Pc().bus.RegisterWindow(0xD900, 0x10, &edge);
+    EXPECT_EQ(In8(0x303), 0x11);
+    EXPECT_EQ(In8(0x304), 0x22);
+    EXPECT_EQ(In8(0x305), 0x22);
+    EXPECT_EQ(In8(0x306), 0x11);
+    EXPECT_EQ(MemRead8(0xD800, 0x0FF), 0x11);
+    EXPECT_EQ(MemRead8(0xD800, 0x100), 0x22);
+    EXPECT_EQ(MemRead8(0xD800, 0x112), 0x22);
+    EXPECT_EQ(MemRead8(0xD800, 0x113), 0x11);
+    EXPECT_EQ(MemRead8(0xD900, 0x00F), 0x33);
+    EXPECT_EQ(MemRead8(0xD900, 0x010), 0xFF);
+  }
+  EXPECT_EQ(In8(0x304), 0x11);
+  EXPECT_EQ(MemRead8(0xD800, 0x100), 0x11);
+  EXPECT_EQ(MemRead8(0xD900, 0x00F), 0xFF);
+  basePorts.Release();
+  EXPECT_EQ(In8(0x304), 0xFF);
+  EXPECT_EQ(MemRead8(0xD800, 0x100), 0x11);
+}
+
+TEST_F(CoreTest, AHandleThatOutlivesItsPcHasNothingLeftToTakeBack) {
+  MarkDevice device(0x44);
+  BusRegistration ports = Pc().bus.RegisterPorts(0x300, 0x300, &device);
+  SyncListener listener = Pc().clock.AddSyncListener([] {});
+  EXPECT_TRUE(ports.Active());
+  Restart();  // the PC goes; the handles stay
+  EXPECT_FALSE(ports.Active());
+  EXPECT_FALSE(listener.Active());
+  EXPECT_EQ(In8(0x300), 0xFF);
+}
+
+TEST_F(CoreTest, SyncListenersRunInOrderAndARemovalDropsNoOther) {
+  std::vector<int> calls;
+  SyncListener second;
+  SyncListener first = Pc().clock.AddSyncListener([&] {
+    calls.push_back(1);
+    second.Release();  // taken out while the list runs
+  });
+  second = Pc().clock.AddSyncListener([&] { calls.push_back(2); });
+  SyncListener third = Pc().clock.AddSyncListener([&] { calls.push_back(3); });
+  Pc().clock.Sync();
+  Pc().clock.Sync();
+  EXPECT_EQ(calls, (std::vector<int>{1, 3, 1, 3}));
+  calls.clear();
+  first.Release();
+  Pc().clock.Sync();
+  EXPECT_EQ(calls, (std::vector<int>{3}));
 }
 
 struct Counter {

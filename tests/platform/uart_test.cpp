@@ -9,6 +9,7 @@
 #include "platform/pc/clock.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/serial_line.h"
+#include "tests/support/host_serial_end.h"
 #include "tests/support/pc_test.h"
 
 namespace {
@@ -191,7 +192,7 @@ TEST_F(UartTest, PtyLineCarriesBytesBothWaysOnWallTime) {
   RecordingPeer echo;
   echo.echoAfter = {0x10, 0xFF};
   Program(0x2F8, 0x1F);
-  platform::HostSerialEnd far(Pc(), uart.SlavePath(), echo, uart.ByteTimeNs());
+  testsupport::HostSerialEnd far(Pc(), uart.SlavePath(), echo, uart.ByteTimeNs());
   ASSERT_TRUE(far.IsOpen());
   Out8(0x2F8, 0xA5);
   std::vector<uint8_t> in;
