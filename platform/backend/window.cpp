@@ -243,17 +243,12 @@ bool WindowBackend::Open() {
   }
   // Both modes fill the same 4:3 picture, as on the monitor: 350 lines are stretched.
   SDL_RenderSetLogicalSize(renderer_, kWindowWidth, kWindowHeight);
-  auto previous = pc_.clock.onSync;
-  std::weak_ptr<bool> alive = alive_;
-  pc_.clock.onSync = [this, previous, alive] {
-    if (previous) previous();
-    if (!alive.expired()) Refresh();
-  };
+  listener_ = pc_.clock.AddSyncListener([this] { Refresh(); });
   return true;
 }
 
 void WindowBackend::Close() {
-  alive_.reset();
+  listener_.Release();
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) {
