@@ -31,6 +31,7 @@
 #include "platform/pc/printer.h"
 #include "services/data_files.h"
 #include "services/interval_timer.h"
+#include "services/log_files.h"
 #include "services/message_boxes.h"
 #include "services/mould_pager.h"
 #include "services/preset_counters.h"
@@ -173,6 +174,8 @@ void CollectorMain() {
   }
   // 9. The configuration, with the cards, the serial port and the output port.
   LoadConfiguration();
+  // The day files already there: appending and counting go on where the last run left off.
+  services::ScanDayLogs();
   // 10. The DAC boards and the set points.
   if (Hooking()) {
     machine::InitDacBoards(0);

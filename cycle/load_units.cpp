@@ -1,11 +1,12 @@
 #include "cycle/load_units.h"
 
 #include "platform/pc/standin.h"
+#include "services/log_files.h"
 
 namespace cycle {
 
 void ControlLogLoad() {
-  platform::StandIn("ControlLogLoad");
+  services::ScanControlLogs();
 }
 void LoadHook() {
   platform::StandIn("LoadHook");

@@ -144,4 +144,30 @@ using ShotRecordsType = platform::Array<ShotLogRecord, 1, 4>;
 extern ShotRecordsType& ShotRecords;
 extern CycleTotalsType& CycleTotals;
 
+// Fills the record for the current shot (1..3) of the current mould and head: the mould's
+// set values with the head's time offset, the actual values of the shot, the tolerances and
+// corrections it was judged with, the alarm codes when an alarm ended it, the PLC bytes when
+// a stop request ended it, the PLC display values, the barcodes, the status byte, the
+// logged warnings, the cycle totals and the counters.
+void BuildLogRecord(ShotLogRecord& Rec);
+
+// One column of the log search and output: three heading lines and the text of the pick
+// list ("nn Name").
+#pragma pack(push, 1)
+struct LogColumn {
+  platform::PString<10> Heading1;
+  platform::PString<10> Heading2;
+  platform::PString<10> Heading3;
+  platform::PString<18> ListText;
+};
+#pragma pack(pop)
+static_assert(sizeof(LogColumn) == 52);
+
+// Entries 1..37 name the fields of the record from offset 0 to 189 in order, 40..68 those
+// from 191 to 329, 69..74 the six densities; 38, 39 and 59 are empty.
+using LogColumnTableType = platform::Array<LogColumn, 1, 74>;
+static_assert(sizeof(LogColumnTableType) == 74 * 52);
+// The table of the program's language variant.
+const LogColumnTableType& LogColumnTable();
+
 }  // namespace cycle

@@ -1,0 +1,12 @@
+// The end of a mould cycle: the shot records built after each shot, and the storing and
+// reset steps that write them and put the machine back to idle.
+#pragma once
+
+namespace cycle {
+
+// Builds the record of the current shot (1..3) into its buffer, and in print mode "After
+// closing MK" saves the text screen as "D:1.SCR" .. "D:3.SCR" for printing at the end of
+// the cycle. Any other shot number does nothing.
+void SaveShotRecord();
+
+}  // namespace cycle
