@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "cycle/idle_loop.h"
+#include "cycle/cycle_variables.h"
 #include "cycle/shot_log_record.h"
 #include "services/config_records.h"
 #include "services/log_files.h"

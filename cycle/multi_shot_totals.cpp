@@ -1,7 +1,7 @@
 #include "cycle/multi_shot_totals.h"
 
 #include "cycle/error_buffer.h"
-#include "cycle/idle_loop.h"
+#include "cycle/cycle_variables.h"
 #include "cycle/limits.h"
 #include "cycle/pending_measure.h"
 #include "cycle/shot_log_record.h"

@@ -1,6 +1,6 @@
 #include "cycle/pending_measure.h"
 
-#include "cycle/idle_loop.h"
+#include "cycle/cycle_variables.h"
 #include "platform/module_state.h"
 #include "platform/pc/standin.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "cycle/idle_loop.h"
+#include "cycle/cycle_variables.h"
 #include "platform/dos/dos.h"
 #include "platform/kit/crt.h"
 #include "platform/kit/datetime.h"

@@ -3,12 +3,11 @@
 #include <string>
 
 #include "cycle/control_log_sampling.h"
-#include "cycle/idle_loop.h"
+#include "cycle/cycle_variables.h"
 #include "cycle/pending_measure.h"
 #include "cycle/shot_log_record.h"
 #include "platform/dos/dos.h"
 #include "platform/kit/datetime.h"
-#include "platform/kit/screen.h"
 #include "platform/module_state.h"
 #include "platform/pc/pc.h"
 #include "services/config_records.h"

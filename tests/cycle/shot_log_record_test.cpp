@@ -9,7 +9,7 @@
 
 #include "cycle/error_buffer.h"
 #include "cycle/flow_measurement.h"
-#include "cycle/idle_loop.h"
+#include "cycle/cycle_variables.h"
 #include "cycle/pending_idle.h"
 #include "machine/plc_values.h"
 #include "machine/serial_link.h"
