@@ -114,6 +114,7 @@ void WriteConfiguration() {
   c.PlcPresent = 0;  // the position comes from flow-counter card 1
   c.AlarmPassesBeforeShotEnd = 3;
   c.DayLogOn = 1;
+  c.ControlLogOn = 1;
   c.ShowSpecialField = 1;
   c.SpecialFieldLabel = "Variant";
   c.IdleTimeSeconds = 600;
@@ -290,8 +291,11 @@ void FillSampleWorkDir() {
   WriteMachineConstants();
   WriteUnitTables();
   ClearTables();
-  // The day log's folder; a folder that is there already is left alone.
+  // The folders of the day log and the control log; a folder that is there already is left
+  // alone. The collector numbers its control-log files from 1 in an empty folder.
   platform::dos::MkDir("LOG");
+  platform::dos::IOResult();
+  platform::dos::MkDir("CTRLLOG");
   platform::dos::IOResult();
 }
 

@@ -10,6 +10,7 @@
 #include "cycle/position_table.h"
 #include "platform/pc/pc.h"
 #include "services/config_records.h"
+#include "services/log_files.h"
 #include "services/mould_pager.h"
 #include "services/preset_counters.h"
 #include "tests/support/pc_test.h"
@@ -45,6 +46,14 @@ TEST_F(SampleWorkDirTest, TheLoadReadsEveryFileWithoutAWait) {
   EXPECT_EQ(config[197], 0);
   EXPECT_EQ(config[208], 1);
   EXPECT_EQ(config[287], 1);
+  // Day log (201) and control log (209) on, their folders made and empty: the first cycle
+  // writes control-log file 1.
+  EXPECT_EQ(config[201], 1);
+  EXPECT_EQ(config[209], 1);
+  EXPECT_TRUE(std::filesystem::is_directory(workDir() / "LOG"));
+  EXPECT_TRUE(std::filesystem::is_directory(workDir() / "CTRLLOG"));
+  EXPECT_EQ(services::ControlLogFirst, 1);
+  EXPECT_EQ(services::ControlLogLast, 0);
   EXPECT_EQ(ReadFile("FORMDA19.DAT").size(), 39000u);
 
   // The moulds stand at their own positions; the sample moulds have preset counters.
