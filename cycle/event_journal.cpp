@@ -23,17 +23,7 @@ struct JournalState {
 platform::Global<JournalState> journal;
 
 // File operations of the journal never end the program and leave a clean I/O state.
-struct QuietIO {
-  bool saved = dos::IOChecking;
-  QuietIO() {
-    dos::IOChecking = false;
-    dos::IOResult();
-  }
-  ~QuietIO() {
-    dos::IOResult();
-    dos::IOChecking = saved;
-  }
-};
+using dos::QuietIO;
 
 void CloseIfOpen(dos::File& f) {
   dos::IOResult();

@@ -43,17 +43,7 @@ constexpr uint16_t kVideoSegment = 0xB800;
 
 // The logs are written with I/O checking off: a failure comes back as a result and is
 // reported by the caller, never by ending the program.
-struct QuietIO {
-  bool saved = dos::IOChecking;
-  QuietIO() {
-    dos::IOChecking = false;
-    dos::IOResult();
-  }
-  ~QuietIO() {
-    dos::IOResult();
-    dos::IOChecking = saved;
-  }
-};
+using dos::QuietIO;
 
 // Closes a file that a failed step left open, so that its handle is given back.
 void CloseIfOpen(dos::File& f) {
@@ -90,23 +80,9 @@ int32_t ControlLogNumber(const std::string& name) {
   return n;
 }
 
-// Writes records at the end of the day file, which is made when it is not there. Returns
-// false when a step failed; sets made when the file was made.
-bool AppendRecords(const std::string& name, const cycle::ShotLogRecord* const* records, int count,
-                   bool& made) {
-  QuietIO quiet;
-  dos::File f;
-  dos::Assign(f, name);
-  made = !dos::FileExists(name);
-  if (made) {
-    dos::Rewrite(f, sizeof(cycle::ShotLogRecord));
-  } else {
-    uint8_t savedMode = dos::FileMode;
-    dos::FileMode = 2;
-    dos::Reset(f, sizeof(cycle::ShotLogRecord));
-    dos::FileMode = savedMode;
-    dos::Seek(f, dos::FileSize(f));
-  }
+// After an open: writes the records one by one and closes the file; false when a step
+// failed (the file is closed all the same).
+bool WriteAndClose(dos::File& f, const void* const* records, int count) {
   bool ok = dos::IOResult() == 0;
   for (int i = 0; ok && i < count; ++i) {
     dos::BlockWrite(f, records[i], 1);
@@ -120,23 +96,32 @@ bool AppendRecords(const std::string& name, const cycle::ShotLogRecord* const* r
   return ok;
 }
 
+// Writes records at the end of the day file, which is made when it is not there. Returns
+// false when a step failed; sets made when the file was made.
+bool AppendRecords(const std::string& name, const void* const* records, int count, bool& made) {
+  QuietIO quiet;
+  dos::File f;
+  dos::Assign(f, name);
+  made = !dos::FileExists(name);
+  if (made) {
+    dos::Rewrite(f, sizeof(cycle::ShotLogRecord));
+  } else {
+    uint8_t savedMode = dos::FileMode;
+    dos::FileMode = 2;
+    dos::Reset(f, sizeof(cycle::ShotLogRecord));
+    dos::FileMode = savedMode;
+    dos::Seek(f, dos::FileSize(f));
+  }
+  return WriteAndClose(f, records, count);
+}
+
 // Makes the file (cutting one that is there) holding the bytes as its one record.
 bool WriteWholeFile(std::string_view name, const void* bytes, uint32_t size) {
   QuietIO quiet;
   dos::File f;
   dos::Assign(f, name);
   dos::Rewrite(f, size);
-  bool ok = dos::IOResult() == 0;
-  if (ok) {
-    dos::BlockWrite(f, bytes, 1);
-    ok = dos::IOResult() == 0;
-  }
-  if (ok) {
-    dos::Close(f);
-    ok = dos::IOResult() == 0;
-  }
-  CloseIfOpen(f);
-  return ok;
+  return WriteAndClose(f, &bytes, 1);
 }
 
 }  // namespace
@@ -197,7 +182,7 @@ void AppendShotLog() {
   if (dos::DiskFree(0) < kDayLogSpaceNeeded) DeleteOldestLog(name);
   if (DayLogCount >= kMostDayFiles) DeleteOldestLog(name);
 
-  const cycle::ShotLogRecord* records[4];
+  const void* records[4];
   int count = 0;
   const int shots = cycle::CurrentShot;
   records[count++] = &ShotRecords[1];

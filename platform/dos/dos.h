@@ -83,6 +83,22 @@ extern bool& IOChecking;
 // The pending I/O error (0 none); reading it clears it.
 int IOResult();
 
+// For the life of the object I/O checking is off, so that a failing file operation comes
+// back as a result instead of ending the program; the I/O state is clean at both ends.
+struct QuietIO {
+  bool saved = IOChecking;
+  QuietIO() {
+    IOChecking = false;
+    IOResult();
+  }
+  ~QuietIO() {
+    IOResult();
+    IOChecking = saved;
+  }
+  QuietIO(const QuietIO&) = delete;
+  QuietIO& operator=(const QuietIO&) = delete;
+};
+
 // Modes of a file variable.
 inline constexpr uint16_t fmClosed = 0xD7B0;
 inline constexpr uint16_t fmInput = 0xD7B1;
