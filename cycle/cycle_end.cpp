@@ -4,6 +4,12 @@
 
 #include "cycle/cycle_variables.h"
 #include "cycle/shot_log_record.h"
+#include "cycle/error_buffer.h"
+#include "machine/flow_cards.h"
+#include "machine/io_cards.h"
+#include "machine/set_flow_output.h"
+#include "platform/kit/datetime.h"
+#include "platform/pc/standin.h"
 #include "services/config_records.h"
 #include "services/log_files.h"
 
@@ -15,6 +21,30 @@ void SaveShotRecord() {
   BuildLogRecord(ShotRecords[shot]);
   if (services::SystemRecord.PrintMode == services::kPrintAfterClosing)
     services::SaveScreenToFile("D:" + std::to_string(shot) + ".SCR");
+}
+
+CycleStep StoringStep() {
+  platform::StandIn("StoringStep");
+  IdleTimer = platform::kit::CurrentTime();
+  ClearLoggedWarnings();
+  return CycleStep::Reset;
+}
+
+void ResetStep() {
+  platform::StandIn("ResetStep");
+  // The cycle's outputs back in their idle state.
+  machine::SetFlowCardOutput2(false);
+  machine::SetIoOutput2(false);
+  machine::SetIoOutput1(false);
+  machine::SetFlowCardOutput6(false);
+  machine::SetFlowCardOutput5(true);
+  machine::SetFlowCardOutput4(false);
+  machine::SetFlowCardOutput7(false);
+  machine::SetIoOutput3(false);
+  CycleEngaged = 0;
+  machine::ComponentPortShadow = 0;
+  machine::OutputComponentMask(0);
+  SkipScreenPrint = 0;
 }
 
 }  // namespace cycle

@@ -2,11 +2,20 @@
 // reset steps that write them and put the machine back to idle.
 #pragma once
 
+#include "cycle/idle_loop.h"
+
 namespace cycle {
 
 // Builds the record of the current shot (1..3) into its buffer, and in print mode "After
 // closing MK" saves the text screen as "D:1.SCR" .. "D:3.SCR" for printing at the end of
 // the cycle. Any other shot number does nothing.
 void SaveShotRecord();
+
+// The storing step (end-of-cycle telegrams with the PLC, preset counters, control log,
+// totals, day log, printing); names the reset step.
+CycleStep StoringStep();
+// The reset step (the open-MK signal waited for, the cycle's outputs off); the idle entry
+// follows.
+void ResetStep();
 
 }  // namespace cycle

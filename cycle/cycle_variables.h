@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "platform/pascal/checked_array.h"
+#include "platform/pascal/pstring.h"
+#include "platform/pascal/real6.h"
 
 namespace cycle {
 
@@ -26,5 +28,24 @@ extern uint8_t& SkipScreenPrint;
 // The text of each barcode list (1..4) that the PLC's barcode telegram selected; an index
 // above 20 selects none.
 extern platform::Array<uint8_t, 1, 4>& BarcodeIndices;
+
+// Flags word of the PLC's position telegram: bit 1 no shot 2, bit 2 no shot 3.
+extern uint16_t& PositionFlags;
+// Mould temperatures 1 and 2 (degrees C) the PLC reported at the cycle start; 0 when not
+// taken. Kept for the shot record.
+extern platform::Array<platform::Real6, 1, 2>& PlcMouldTemperature;
+// The mould name the PLC sent last ("main.sub.characters"), kept for the shot record.
+extern platform::PString<24>& PlcMouldName;
+// Set once the machine was engaged in the cycle (a shot started or given up at its start,
+// or the cycle given up at the set-time or preset check); only then are records stored and
+// does the reset step wait for the open-MK signal to drop. 0 from the idle entry.
+extern uint8_t& CycleEngaged;
+// The shot ended on an alarm / the closing wait was aborted; cleared at the idle entry.
+extern uint8_t& EndedByAlarm;
+extern uint8_t& ClosingAborted;
+// The open-MK clear block is still to be sent to the PLC.
+extern uint8_t& ClearBlockPending;
+// Measuring passes of the running wait.
+extern uint32_t& PassCount;
 
 }  // namespace cycle

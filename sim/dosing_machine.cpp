@@ -54,6 +54,7 @@ void MixingHead::EnterOpen(int64_t t) {
   ++openings_;
   lastOpenedAt_ = t;
   PlanRunOut(t);
+  if (onOpened) onOpened(t);
 }
 
 void MixingHead::StartClosing(int64_t t) {
@@ -147,7 +148,12 @@ int64_t MixingHead::OpenNs(int64_t t) {
 // ---- DosingMachine ----
 
 DosingMachine::DosingMachine(platform::Clock& clock) : clock_(clock) {
-  for (int h = 0; h < 2; ++h) heads_[h].onClosed = [this, h](int64_t t) { HeadClosed(h + 1, t); };
+  for (int h = 0; h < 2; ++h) {
+    heads_[h].onOpened = [this, h](int64_t t) {
+      if (onHeadOpened) onHeadOpened(h + 1, t);
+    };
+    heads_[h].onClosed = [this, h](int64_t t) { HeadClosed(h + 1, t); };
+  }
 }
 
 int64_t DosingMachine::Now() const {
@@ -188,6 +194,7 @@ void DosingMachine::PulseStrobe(int64_t fromNs, int64_t lengthNs) {
 void DosingMachine::HeadClosed(int head, int64_t t) {
   int64_t delay = releaseAfterClose_[head - 1];
   if (delay != kNever) At(t + delay, [this, head] { SetOpenRequest(head, false); });
+  if (onHeadClosed) onHeadClosed(head, t);
 }
 
 void DosingMachine::SetFlowResponse(int component, double gain, double offset) {
@@ -259,6 +266,7 @@ void DosingMachine::FlowCardOutputWritten(int card, uint8_t value) {
       if (delay != kNever) At(clock_.Now() + delay, [this, h] { SetOpenRequest(h, true); });
     }
   }
+  if (onFlowCardOutput && value != before) onFlowCardOutput(card, before, value);
 }
 
 uint8_t DosingMachine::IoCardInputByte(int head) {

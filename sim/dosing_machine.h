@@ -75,7 +75,9 @@ class MixingHead {
   int64_t LastClosedAt() const { return lastClosedAt_; }
   uint8_t OutputLatch() const { return latch_; }
 
-  // Called when the head has closed (its open signal dropped), with the PC time.
+  // Called when the head reports open / has closed (its open signal dropped), with the
+  // PC time.
+  std::function<void(int64_t)> onOpened;
   std::function<void(int64_t)> onClosed;
 
  private:
@@ -148,6 +150,12 @@ class DosingMachine {
   }
 
   MixingHead& Head(int head) { return heads_[head - 1]; }
+
+  // Listeners of a plant sequence: a head reported open or closed (head 1 or 2, PC time),
+  // the collector wrote a flow-counter card's output byte (card 1 or 2, before, now).
+  std::function<void(int, int64_t)> onHeadOpened;
+  std::function<void(int, int64_t)> onHeadClosed;
+  std::function<void(int, uint8_t, uint8_t)> onFlowCardOutput;
 
   // Flows: actual flow = set flow x gain + offset while the pumps run, else 0.
   void UseFlowSource(SetFlowSource* source) { source_ = source ? source : &manual_; }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/pc/bus.h"
+#include "sim/cycle_sequencer.h"
 #include "sim/dac_board_model.h"
 #include "sim/dosing_machine.h"
 #include "sim/flow_card_model.h"
@@ -56,6 +57,8 @@ class Plant {
   DacBoardModel dacBoards;
   OutputPortModel outputPort;
   PlcPeer plc;
+  // The dosing machine's cycles, when a scenario runs them.
+  CycleSequencer sequencer{dosingMachine, plc};
 
  private:
   std::vector<platform::BusRegistration> registrations_;

@@ -37,7 +37,17 @@ void PlcPeer::InjectFault(PlcFault fault, int count) {
   faultCount_ = fault == PlcFault::None ? 0 : count;
 }
 
+void PlcPeer::FailExchanges(int first, int count, PlcFault fault) {
+  for (int n = first; n < first + count; ++n) failedExchanges_[n] = fault;
+}
+
 PlcFault PlcPeer::TakeFault() {
+  auto chosen = failedExchanges_.find(++exchanges_);
+  if (chosen != failedExchanges_.end()) {
+    PlcFault f = chosen->second;
+    failedExchanges_.erase(chosen);
+    return f;
+  }
   if (fault_ == PlcFault::None || fault_ == PlcFault::StuckTransmitter || faultCount_ == 0)
     return PlcFault::None;
   PlcFault f = fault_;
@@ -148,6 +158,7 @@ void PlcPeer::Rk512Byte(platform::SerialLineEnd& line, int64_t time, uint8_t val
       if (telegram_.size() > kMaxTelegram) reject();
       return;
     case State::BlockCheck:
+      LogTelegram(time, value == bcc_);
       if (value != bcc_) {
         reject();
         return;
@@ -168,6 +179,21 @@ void PlcPeer::Rk512Byte(platform::SerialLineEnd& line, int64_t time, uint8_t val
       state_ = State::Idle;
       return;
   }
+}
+
+void PlcPeer::LogTelegram(int64_t time, bool blockCheckOk) {
+  const auto& t = telegram_;
+  PlcTelegram entry{time, PlcTelegram::Kind::Send, 0, 0, 0, {}, blockCheckOk};
+  if (t.size() >= 10) {
+    entry.kind = t[2] == 'E' ? PlcTelegram::Kind::Fetch : PlcTelegram::Kind::Send;
+    entry.block = t[4];
+    entry.word = t[5];
+    entry.words = t[7];
+    entry.data.assign(t.begin() + 10, t.end());
+  } else {
+    entry.data = t;
+  }
+  telegrams_.push_back(std::move(entry));
 }
 
 void PlcPeer::Rk512TelegramDone(platform::SerialLineEnd& line, int64_t time) {
@@ -286,6 +312,7 @@ void PlcPeer::SinecByte(platform::SerialLineEnd& line, int64_t time, uint8_t val
         return;
       }
       sinecReceived = sData_;
+      telegrams_.push_back({time, PlcTelegram::Kind::SinecL1, 0, 0, 0, sData_, true});
       SinecSendAnswer(line, time);
       return;
     case State::SinecCloseAddress:

@@ -33,6 +33,17 @@ enum class PlcFault : uint8_t {
   StuckTransmitter,  // the PC's transmitter is held and never empties
 };
 
+// One telegram the PLC took off the line: an RK512 fetch or send (with its block check
+// right or wrong), or the data of a SINEC L1 request.
+struct PlcTelegram {
+  enum class Kind : uint8_t { Fetch, Send, SinecL1 };
+  int64_t time;  // PC time in ns of its last byte
+  Kind kind;
+  uint8_t block = 0, word = 0, words = 0;  // RK512
+  std::vector<uint8_t> data;               // the data of a send or of a SINEC L1 request
+  bool blockCheckOk = true;
+};
+
 // One thing the PC put on the line, as the PLC saw it.
 struct PlcLineEvent {
   int64_t time;   // PC time in ns
@@ -52,6 +63,11 @@ class PlcPeer : public platform::SerialPeer {
   // at the PC's connection request; a held transmitter at each break the PC makes.
   void InjectFault(PlcFault fault, int count = -1);
   PlcFault Fault() const { return fault_; }
+  // The fault for the exchanges numbered first .. first + count - 1 (the PC's connection
+  // requests are numbered from 1 since the PLC started), before any fault of InjectFault.
+  void FailExchanges(int first, int count, PlcFault fault);
+  // Connection requests (3964R STX and SINEC L1 41h) so far: the number of the last one.
+  int Exchanges() const { return exchanges_; }
   uint8_t reactionErrorNumber = 0x05;
 
   // RK512 data blocks of 256 words each (512 bytes, word w at bytes 2w and 2w+1, high byte
@@ -80,12 +96,18 @@ class PlcPeer : public platform::SerialPeer {
   };
   const Counts& counts() const { return counts_; }
 
+  // Every telegram the PLC took, oldest first, since the last ClearLog.
+  const std::vector<PlcTelegram>& Telegrams() const { return telegrams_; }
+
   // Everything the PC sent, and its breaks, since the last ClearLog.
   const std::vector<PlcLineEvent>& Log() const { return log_; }
   std::vector<uint8_t> ReceivedBytes() const;
   // Lengths of the breaks the PC sent, in ns, oldest first.
   std::vector<int64_t> BreakLengths() const;
-  void ClearLog() { log_.clear(); }
+  void ClearLog() {
+    log_.clear();
+    telegrams_.clear();
+  }
 
   void OnByte(platform::SerialLineEnd& line, int64_t time, uint8_t value) override;
   void OnBreak(platform::SerialLineEnd& line, int64_t time, bool on) override;
@@ -115,6 +137,7 @@ class PlcPeer : public platform::SerialPeer {
   void Rk512Byte(platform::SerialLineEnd& line, int64_t time, uint8_t value);
   void SinecByte(platform::SerialLineEnd& line, int64_t time, uint8_t value);
   void Rk512TelegramDone(platform::SerialLineEnd& line, int64_t time);
+  void LogTelegram(int64_t time, bool blockCheckOk);
   void Rk512SendAnswer(platform::SerialLineEnd& line, int64_t time);
   void SinecSendAnswer(platform::SerialLineEnd& line, int64_t time);
 
@@ -141,6 +164,9 @@ class PlcPeer : public platform::SerialPeer {
 
   Counts counts_;
   std::vector<PlcLineEvent> log_;
+  std::vector<PlcTelegram> telegrams_;
+  int exchanges_ = 0;
+  std::map<int, PlcFault> failedExchanges_;
 };
 
 }  // namespace sim

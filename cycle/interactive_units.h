@@ -1,0 +1,31 @@
+// The collector's separately loaded interactive units that the key dispatcher and the idle
+// loop enter at fixed points: the setup menu with its access test (EscMenuUnit), the two
+// variants of the PLC display page (PlcPageUnitA, PlcPageUnitB), the control-log page
+// (ControlLogUnit), the editor launch (EditorLaunchUnit), the Ctrl-G action (CtrlGUnit) and
+// the idle-time action (IdleTimeUnit). Each page leaves the screen as it found it.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace cycle {
+
+// Set by the setup menu while its pages are locked; the PLC display page needs it 0.
+extern uint8_t& AccessLock;
+
+// The setup menu (Esc), after the configuration was reloaded; sets ConfigWritten when it
+// wrote "Config.dat".
+void EscMenu();
+// The access test of the PLC display page.
+bool PlcPageAllowed();
+void ShowPlcPageA();
+void ShowPlcPageB();
+void ShowControlLogPage();
+// Runs the editor with the command line ("ED.EXE TEXTF7.TXT" ...) through the command
+// interpreter.
+void RunEditor(std::string_view commandLine);
+void CtrlGAction();
+// Called from the idle loop with 1 when the idle time has passed.
+void IdleTimeElapsed(uint8_t flag);
+
+}  // namespace cycle

@@ -1,0 +1,194 @@
+#include "sim/cycle_sequencer.h"
+
+#include <algorithm>
+
+namespace sim {
+
+namespace {
+constexpr int64_t kPrepareNs = 100'000'000;
+constexpr int64_t kShortestStrobeNs = 150'000'000;
+constexpr int64_t kReleaseAfterLastCloseNs = 100'000'000;
+constexpr uint8_t kReadyBit = 0x40;  // flow-counter output 6
+
+void PutWord(std::array<uint8_t, 512>& block, int byte, uint16_t value) {
+  block[byte] = static_cast<uint8_t>(value >> 8);
+  block[byte + 1] = static_cast<uint8_t>(value);
+}
+}  // namespace
+
+CycleSequencer::CycleSequencer(DosingMachine& machine, PlcPeer& plc)
+    : machine_(machine), plc_(plc) {
+  machine_.onFlowCardOutput = [this](int card, uint8_t before, uint8_t now) {
+    if (card == 1 && ((before ^ now) & kReadyBit)) ReadyChanged(now & kReadyBit);
+  };
+  machine_.onHeadOpened = [this](int head, int64_t t) { HeadOpened(head, t); };
+  machine_.onHeadClosed = [this](int head, int64_t t) { HeadClosed(head, t); };
+}
+
+CycleSequencer::~CycleSequencer() {
+  machine_.onFlowCardOutput = nullptr;
+  machine_.onHeadOpened = nullptr;
+  machine_.onHeadClosed = nullptr;
+}
+
+void CycleSequencer::Later(int64_t t, std::function<void()> action) {
+  const uint64_t run = run_, cycle = cycle_;
+  machine_.At(t, [this, run, cycle, action = std::move(action)] {
+    if (running_ && run == run_ && cycle == cycle_) action();
+  });
+}
+
+void CycleSequencer::InSequence(int64_t t, std::function<void()> action) {
+  const uint64_t run = run_;
+  machine_.At(t, [this, run, action = std::move(action)] {
+    if (running_ && run == run_) action();
+  });
+}
+
+void CycleSequencer::Run(std::vector<CyclePlan> cycles, int64_t firstStrobeNs, bool repeat) {
+  ++run_;
+  cycles_ = std::move(cycles);
+  repeat_ = repeat;
+  running_ = !cycles_.empty();
+  index_ = 0;
+  if (!running_) return;
+  const int64_t strobeAt = std::max(firstStrobeNs, machine_.Now());
+  InSequence(std::max(machine_.Now(), strobeAt - kPrepareNs),
+             [this, strobeAt] { Prepare(strobeAt); });
+}
+
+void CycleSequencer::Stop() {
+  running_ = false;
+  ++run_;
+}
+
+void CycleSequencer::Prepare(int64_t strobeAt) {
+  // A new cycle: whatever the last one still had planned is dropped.
+  ++cycle_;
+  const CyclePlan& plan = cycles_[index_];
+  ready_ = false;
+  requested_ = false;
+  shot_ = 0;
+  releasedAt_ = kNever;
+  WritePlcData(plan);
+  machine_.SetPosition(static_cast<uint8_t>(plan.position));
+  machine_.SetMeasuringAllowed(plan.measuringAllowed);
+  if (plan.plcFault != PlcFault::None)
+    plc_.FailExchanges(plc_.Exchanges() + plan.plcFaultFirst, plan.plcFaultCount, plan.plcFault);
+  SetHeadForShot(0);
+  Later(strobeAt, [this, strobeAt] { Strobe(strobeAt); });
+}
+
+void CycleSequencer::WritePlcData(const CyclePlan& plan) {
+  // Word w of a block lies at bytes 2w and 2w + 1; the collector fetches the position
+  // telegram from word 1, the mould name from word 4 and the barcode from word 30.
+  std::array<uint8_t, 512>& position = plc_.DataBlock(layout.positionBlock);
+  PutWord(position, 2 + 2, plan.position);
+  PutWord(position, 2 + 4, static_cast<uint16_t>(plan.mouldTemperature1));
+  PutWord(position, 2 + 6, static_cast<uint16_t>(plan.mouldTemperature2));
+  PutWord(position, 2 + 8, plan.flags);
+  std::array<uint8_t, 512>& names = plc_.DataBlock(layout.mouldNameBlock);
+  PutWord(names, 8 + 0, plan.mainNumber);
+  PutWord(names, 8 + 2, plan.subNumber);
+  for (std::size_t i = 0; i < 10; ++i)
+    names[8 + 4 + i] = i < plan.nameCharacters.size() ? plan.nameCharacters[i] : ' ';
+  for (std::size_t i = 0; i < 6; ++i)
+    names[60 + i] = i < plan.barcode.size() ? plan.barcode[i] : '0';
+  // A SINEC L1 slave answers every exchange with the same 64 bytes: the position telegram's.
+  std::fill(plc_.sinecAnswer.begin(), plc_.sinecAnswer.end(), 0);
+  for (int i = 0; i < 10; ++i) plc_.sinecAnswer[i] = position[2 + i];
+}
+
+void CycleSequencer::Strobe(int64_t strobeAt) {
+  const CyclePlan& plan = cycles_[index_];
+  ++started_;
+  lastStrobe_ = strobeAt;
+  const int64_t length = std::max(plan.strobeNs, kShortestStrobeNs);
+  machine_.SetStrobe(true);
+  InSequence(strobeAt + length, [this] {
+    machine_.SetStrobe(false);
+    releasedAt_ = machine_.Now();
+    if (ready_) RequestShots();
+  });
+  // The next cycle comes at the machine's own pace.
+  const int64_t next = strobeAt + plan.periodNs;
+  std::size_t following = index_ + 1;
+  if (following == cycles_.size()) {
+    if (!repeat_) return;
+    following = 0;
+  }
+  InSequence(next - kPrepareNs, [this, following, next] {
+    index_ = following;
+    Prepare(next);
+  });
+}
+
+void CycleSequencer::ReadyChanged(bool on) {
+  if (!running_) return;
+  ready_ = on;
+  if (on && releasedAt_ != kNever) RequestShots();
+  // The collector gave the cycle up (or ended it): the machine takes its requests back.
+  if (!on && requested_) EndCycle();
+}
+
+void CycleSequencer::RequestShots() {
+  const CyclePlan& plan = cycles_[index_];
+  if (plan.shots.empty() || requested_) return;
+  requested_ = true;
+  Later(machine_.Now() + plan.requestDelayNs, [this] {
+    const CyclePlan& p = cycles_[index_];
+    for (const ShotPlan& s : p.shots) {
+      machine_.SetOpenRequest(s.head, true);
+      if (s.noCount) machine_.SetNoCount(true);
+    }
+  });
+}
+
+void CycleSequencer::SetHeadForShot(std::size_t shot) {
+  const CyclePlan& plan = cycles_[index_];
+  if (shot >= plan.shots.size()) return;
+  const ShotPlan& s = plan.shots[shot];
+  machine_.Head(s.head).openingDelayNs = s.openingDelayNs;
+}
+
+void CycleSequencer::HeadOpened(int head, int64_t t) {
+  if (!running_ || !requested_) return;
+  const CyclePlan& plan = cycles_[index_];
+  if (shot_ >= plan.shots.size() || plan.shots[shot_].head != head) return;
+  const ShotPlan& s = plan.shots[shot_];
+  const int first = head == 1 ? 1 : 4;
+  for (int k = first; k < first + 3; ++k) machine_.SetFlowResponse(k, s.flowGain, 0.0);
+  if (s.earlyStopAfterNs != kNever) {
+    const int64_t hold = s.earlyStopHoldNs;
+    Later(t + s.earlyStopAfterNs, [this, hold] {
+      machine_.SetEarlyStop(true);
+      Later(machine_.Now() + hold, [this] { machine_.SetEarlyStop(false); });
+    });
+  }
+}
+
+void CycleSequencer::HeadClosed(int head, int64_t t) {
+  if (!running_ || !requested_) return;
+  const CyclePlan& plan = cycles_[index_];
+  if (shot_ >= plan.shots.size() || plan.shots[shot_].head != head) return;
+  const int first = head == 1 ? 1 : 4;
+  for (int k = first; k < first + 3; ++k) machine_.SetFlowResponse(k, 1.0, 0.0);
+  ++shot_;
+  SetHeadForShot(shot_);
+  if (shot_ == plan.shots.size()) Later(t + kReleaseAfterLastCloseNs, [this] { EndCycle(); });
+}
+
+void CycleSequencer::EndCycle() {
+  const CyclePlan& plan = cycles_[index_];
+  for (const ShotPlan& s : plan.shots) {
+    machine_.SetOpenRequest(s.head, false);
+    machine_.Head(s.head).openingDelayNs = ShotPlan{}.openingDelayNs;
+  }
+  machine_.SetNoCount(false);
+  machine_.SetEarlyStop(false);
+  requested_ = false;
+  // Nothing of this cycle is left to happen.
+  ++cycle_;
+}
+
+}  // namespace sim

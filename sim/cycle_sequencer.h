@@ -1,0 +1,125 @@
+// The dosing machine's own sequence of mould cycles, as a scenario or the default run plans
+// it: for each cycle the mould position (in the PLC's data blocks, or on flow-counter card 1's
+// second input byte when there is no PLC), the strobe, the measuring-allowed input, the
+// open-mixing-head requests of its shots and what goes wrong in them.
+//
+// One cycle, from its strobe at time S:
+//   S - 100 ms  the PLC's data blocks get the cycle's telegrams (position, mould temperatures,
+//               flags; mould name; barcode), card 1 the position byte, the measuring-allowed
+//               input its state, the chosen PLC exchanges their fault
+//   S           strobe on, held for strobeNs (at least 150 ms)
+//   release     strobe off
+//   ready       the collector's ready output (flow-counter output 6) on: once the strobe is
+//               released, after requestDelayNs, the open-MK request of the first shot's head
+//               (bit 3 of its I/O card) goes on; the heads of later shots join it
+//   shots       each head opens after the start pulse (its opening delay, or never) and
+//               closes when its shot timer runs out; while it is open the flows follow the
+//               shot's gain, early stop (I/O card 1 input 7) and no-count as planned
+//   end         the requests drop 100 ms after the last planned shot closed, or at once when
+//               the collector takes its ready output off (the cycle given up)
+//   S + periodNs  the next cycle's strobe
+// A cycle whose strobe the collector never answers still runs to its period.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sim/dosing_machine.h"
+#include "sim/plc_peer.h"
+
+namespace sim {
+
+// What one shot of a cycle does on the machine's side.
+struct ShotPlan {
+  int head = 1;                           // the head the machine asks to open
+  int64_t openingDelayNs = 5'000'000;     // kNever: the head never reports open
+  double flowGain = 1.0;                  // actual flows = set flows x gain while it is open
+  int64_t earlyStopAfterNs = kNever;      // early stop this long after the head opened
+  int64_t earlyStopHoldNs = 100'000'000;  // and held for this long
+  bool noCount = false;                   // the no-count input held for the shot
+};
+
+struct CyclePlan {
+  uint16_t position = 0;  // the PLC's position word; its low byte on card 1 without a PLC
+  int64_t strobeNs = 200'000'000;
+  int64_t periodNs = 10'000'000'000;
+  bool measuringAllowed = true;
+  // PLC position telegram: mould temperatures x 10, flags (2: no shot 2, 4: no shot 3).
+  int16_t mouldTemperature1 = 0;
+  int16_t mouldTemperature2 = 0;
+  uint16_t flags = 0;
+  // PLC mould-name telegram: main and sub number and ten characters.
+  uint16_t mainNumber = 0;
+  uint16_t subNumber = 0;
+  std::string nameCharacters = "          ";
+  // PLC barcode telegram: six ASCII digits.
+  std::string barcode = "000000";
+  int64_t requestDelayNs = 100'000'000;
+  std::vector<ShotPlan> shots;  // none: the machine asks for no shot
+  // The exchanges of the cycle that fail, counted from 1 at the cycle's first connection
+  // request (each attempt of the collector is one exchange: five fail a whole fetch).
+  PlcFault plcFault = PlcFault::None;
+  int plcFaultFirst = 1;
+  int plcFaultCount = 5;
+};
+
+// Data blocks and words of the PLC's telegrams, as the collector's configuration asks for
+// them (position block, mould-name and barcode block).
+struct PlcLayout {
+  uint8_t positionBlock = 11;
+  uint8_t mouldNameBlock = 12;
+};
+
+class CycleSequencer {
+ public:
+  CycleSequencer(DosingMachine& machine, PlcPeer& plc);
+  ~CycleSequencer();
+  CycleSequencer(const CycleSequencer&) = delete;
+  CycleSequencer& operator=(const CycleSequencer&) = delete;
+
+  PlcLayout layout;
+
+  // Runs the cycles in turn, the first strobe at the machine time given; with repeat the
+  // list starts over after its last cycle. A running sequence is replaced.
+  void Run(std::vector<CyclePlan> cycles, int64_t firstStrobeNs, bool repeat = false);
+  // No further cycle starts; the inputs stay as they are.
+  void Stop();
+
+  // Cycles whose strobe came so far, and the machine time of the last strobe.
+  int CyclesStarted() const { return started_; }
+  int64_t LastStrobeAt() const { return lastStrobe_; }
+
+ private:
+  void Prepare(int64_t strobeAt);
+  void Strobe(int64_t strobeAt);
+  void ReadyChanged(bool on);
+  void RequestShots();
+  void HeadOpened(int head, int64_t t);
+  void HeadClosed(int head, int64_t t);
+  void EndCycle();
+  void WritePlcData(const CyclePlan& plan);
+  void SetHeadForShot(std::size_t shot);
+  // An action of the running cycle: dropped when the sequence or the cycle changed since.
+  void Later(int64_t t, std::function<void()> action);
+  // An action of the running sequence: dropped only by Run or Stop.
+  void InSequence(int64_t t, std::function<void()> action);
+
+  DosingMachine& machine_;
+  PlcPeer& plc_;
+  std::vector<CyclePlan> cycles_;
+  bool repeat_ = false;
+  bool running_ = false;
+  uint64_t run_ = 0;       // one per Run and Stop
+  uint64_t cycle_ = 0;     // one per cycle prepared and per cycle ended
+  std::size_t index_ = 0;  // the cycle in progress
+  int started_ = 0;
+  int64_t lastStrobe_ = -1;
+  int64_t releasedAt_ = kNever;
+  bool ready_ = false;
+  bool requested_ = false;
+  std::size_t shot_ = 0;  // shots of the cycle whose head opened
+};
+
+}  // namespace sim

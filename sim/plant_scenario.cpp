@@ -1,0 +1,45 @@
+#include "sim/plant_scenario.h"
+
+#include "sim/plant.h"
+
+namespace sim {
+
+namespace {
+constexpr int64_t kFirstStrobeNs = 3'000'000'000;
+constexpr int64_t kCyclePeriodNs = 15'000'000'000;
+}  // namespace
+
+bool IsPlantScenario(std::string_view name) {
+  return name == "cycles" || name == "idle";
+}
+
+std::vector<CyclePlan> SampleMouldCycles() {
+  std::vector<CyclePlan> cycles;
+  for (uint16_t position = 1; position <= 4; ++position) {
+    CyclePlan c;
+    c.position = position;
+    c.periodNs = kCyclePeriodNs;
+    c.mainNumber = 100 + position;
+    c.subNumber = 1;
+    // Moulds 1 and 2 are shot on head 1, mould 3 on head 2, mould 4 on head 1 and then 2.
+    if (position == 3) {
+      c.shots = {ShotPlan{.head = 2}};
+    } else if (position == 4) {
+      c.shots = {ShotPlan{.head = 1}, ShotPlan{.head = 2}};
+    } else {
+      c.shots = {ShotPlan{.head = 1}};
+    }
+    cycles.push_back(c);
+  }
+  return cycles;
+}
+
+void StartPlantScenario(Plant& plant, std::string_view name) {
+  if (name == "idle") {
+    plant.dosingMachine.SetMeasuringAllowed(false);
+    return;
+  }
+  plant.sequencer.Run(SampleMouldCycles(), plant.dosingMachine.Now() + kFirstStrobeNs, true);
+}
+
+}  // namespace sim

@@ -1,0 +1,24 @@
+// What the simulated plant does in a program run, chosen by the setting PLANT (PC_PLANT):
+//   cycles  (default) the machine brings the sample moulds at positions 1 to 4 in turn, the
+//           PLC telling each position; a strobe every 15 s, the first 3 s after the start
+//   idle    no strobe ever, measuring-allowed off
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "sim/cycle_sequencer.h"
+
+namespace sim {
+
+class Plant;
+
+inline constexpr std::string_view kPlantScenarios = "cycles, idle";
+
+bool IsPlantScenario(std::string_view name);
+// The cycles of the sample moulds 1 to 4 (mould 4 with a second shot on head 2).
+std::vector<CyclePlan> SampleMouldCycles();
+// Starts the scenario on the plant; the machine's clock is at the program's start.
+void StartPlantScenario(Plant& plant, std::string_view name);
+
+}  // namespace sim

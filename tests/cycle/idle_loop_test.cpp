@@ -1,0 +1,414 @@
+// The idle loop and the cycle start on the simulated plant: the position from the PLC or from
+// flow-counter card 1, the mould lookup and its checks, the PLC telegrams as the PLC saw
+// them, the idle pass's page requests and idle alarm.
+#include "cycle/idle_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "apps/sample_workdir.h"
+#include "cycle/config_flags.h"
+#include "cycle/config_load.h"
+#include "cycle/cycle_variables.h"
+#include "cycle/error_buffer.h"
+#include "cycle/error_buffer_unit.h"
+#include "cycle/event_journal.h"
+#include "cycle/flow_measurement.h"
+#include "cycle/interactive_units.h"
+#include "cycle/limits.h"
+#include "cycle/page_requests.h"
+#include "cycle/process_screen.h"
+#include "machine/flow_cards.h"
+#include "machine/flow_regulation.h"
+#include "machine/io_cards.h"
+#include "machine/serial_link.h"
+#include "platform/backend/backend.h"
+#include "platform/kit/crt.h"
+#include "platform/kit/datetime.h"
+#include "platform/pc/key_buffer.h"
+#include "platform/pc/standin.h"
+#include "services/config_records.h"
+#include "services/mould_pager.h"
+#include "services/preset_counters.h"
+#include "sim/plant.h"
+#include "tests/support/pc_test.h"
+#include "tests/support/screen_text.h"
+
+namespace {
+
+using namespace cycle;
+using platform::Real6;
+using sim::PlcTelegram;
+
+constexpr uint16_t kEsc = 0x011B;
+
+// The collector after its configuration load on the sample working directory, with the
+// simulated plant and the PLC on the line (3964R, send block 10, position block 11, name and
+// barcode block 12).
+class CycleStartTest : public testsupport::PcTest {
+ protected:
+  void SetUp() override {
+    PcTest::SetUp();
+    apps::FillSampleWorkDir();
+    Restart();
+    plant = sim::InstallPlant(Pc());
+    LoadConfiguration();
+    services::ConfigRecord.PlcPresent = 1;
+    services::ConfigRecord.PlcProtocol = services::kProtocol3964R;
+    machine::InitSerialPort();
+    DrawProcessScreen();
+    machine::StrobeLatch = false;
+    IdleEntry();
+  }
+  void TearDown() override {
+    plant.reset();
+    PcTest::TearDown();
+  }
+
+  // The PLC's position telegram: position, mould temperatures x 10 and flags.
+  void PlcPosition(uint16_t position, int16_t t1 = 0, int16_t t2 = 0, uint16_t flags = 0) {
+    auto put = [&](int byte, uint16_t v) {
+      plant->plc.DataBlock(11)[byte] = static_cast<uint8_t>(v >> 8);
+      plant->plc.DataBlock(11)[byte + 1] = static_cast<uint8_t>(v);
+    };
+    put(4, position);
+    put(6, static_cast<uint16_t>(t1));
+    put(8, static_cast<uint16_t>(t2));
+    put(10, flags);
+  }
+  std::vector<PlcTelegram> Telegrams() { return plant->plc.Telegrams(); }
+  int StandIns(const char* name) {
+    auto& calls = platform::StandInCalls();
+    auto it = calls.find(name);
+    return it == calls.end() ? 0 : it->second;
+  }
+  int KeysWaiting() {
+    int n = 0;
+    while (platform::kit::KeyPressed() && platform::kit::ReadKeyWord() == kEsc) ++n;
+    return n;
+  }
+
+  std::unique_ptr<sim::Plant> plant;
+};
+
+TEST_F(CycleStartTest, APlcPositionFindsTheMouldAndSendsItsRobotTelegram) {
+  PlcPosition(1);
+  EXPECT_EQ(CycleStart(), CycleStep::WaitForMkOpen);
+  EXPECT_EQ(CurrentMould, 1);
+  EXPECT_EQ(CurrentHead, 1);
+  std::vector<PlcTelegram> t = Telegrams();
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_EQ(t[0].kind, PlcTelegram::Kind::Fetch);
+  EXPECT_EQ(t[0].block, 11);
+  EXPECT_EQ(t[0].word, 1);
+  EXPECT_EQ(t[0].words, 13);
+  EXPECT_EQ(t[1].kind, PlcTelegram::Kind::Send);
+  EXPECT_EQ(t[1].block, 10);
+  EXPECT_EQ(t[1].word, 1);
+  // Mould 1: robot 1, special field 11, no separate parts, mould temperatures 45 and 50,
+  // the three set temperatures 25.
+  const std::vector<uint8_t> robot = {0xFF, 0xFF, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                      0x01, 0x00, 0x0B, 0x00, 0x00, 0x01, 0xC2, 0x01, 0xF4,
+                                      0x00, 0x01, 0x00, 0xFA, 0x00, 0xFA, 0x00, 0xFA};
+  EXPECT_EQ(t[1].data, robot);
+  // Ready for the shot: flow-counter output 6 and I/O card 1 output 1 (active low) on.
+  EXPECT_TRUE(plant->dosingMachine.FlowCardOutput(1) & 0x40);
+  EXPECT_FALSE(machine::IoCard1OutputShadow & 0x02);
+  EXPECT_EQ(ClearBlockPending, 1);
+  EXPECT_EQ(ActualValues.Position, 1);
+}
+
+TEST_F(CycleStartTest, SinecL1MovesTheWholeBuffersOnce) {
+  services::ConfigRecord.PlcProtocol = services::kProtocolSinecL1;
+  plant->plc.sinecAnswer[3] = 3;  // position 3
+  EXPECT_EQ(CycleStart(), CycleStep::WaitForMkOpen);
+  EXPECT_EQ(CurrentMould, 3);
+  EXPECT_EQ(CurrentHead, 2);
+  // One transfer for the position, one carrying the robot telegram.
+  std::vector<PlcTelegram> t = Telegrams();
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_EQ(t[1].kind, PlcTelegram::Kind::SinecL1);
+  ASSERT_GE(t[1].data.size(), 20u);
+  EXPECT_EQ(t[1].data[9], 3);   // position
+  EXPECT_EQ(t[1].data[19], 3);  // mould
+}
+
+struct PositionCase {
+  const char* what;
+  uint16_t position;
+  CycleStep next;
+  uint16_t mould;
+  uint16_t alarm;  // the one code in the error buffer, 0 none
+  int escapes;     // Esc keys the system-error box put back
+};
+
+TEST_F(CycleStartTest, PositionsWithoutAUsableMould) {
+  const PositionCase cases[] = {
+      {"no mould at the position", 7, CycleStep::Storing, 0, 49, 0},
+      {"above 1999", 2000, CycleStep::Storing, 1, 0, 2},
+      // Position 0 selects no mould; mould 0 has no shot, so the head test ends the cycle.
+      {"position 0", 0, CycleStep::Storing, 0, 0, 0},
+  };
+  for (const PositionCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    CurrentMould = 1;
+    ClearErrorBuffer();
+    machine::ResetSetPoints(1);
+    PlcPosition(c.position);
+    if (c.escapes > 0) Pc().keyboard->Push(kEsc);
+    EXPECT_EQ(CycleStart(), c.next);
+    EXPECT_EQ(CurrentMould, c.mould);
+    EXPECT_EQ(ErrorBuffer.ErrorCodes[0], c.alarm);
+    EXPECT_EQ(KeysWaiting(), c.escapes);
+  }
+  // The box named the position.
+  EXPECT_EQ(StandIns("SaveShotRecord"), 0);
+}
+
+TEST_F(CycleStartTest, AFailedExchangeShowsItsSystemErrorAndGoesToStoring) {
+  struct Case {
+    const char* what;
+    int failFirst;  // exchange of the cycle whose five attempts fail
+    uint8_t nameFromPlc;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"position fetch", 1, 0, "SystemError No. 2  PLC strobe"},
+      {"mould-name fetch", 2, 1, "SystemError No. 15  PLC get main/sub nr"},
+      {"robot telegram", 2, 0, "SystemError No. 4  PLC robot"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    services::ConfigRecord.MouldNameFromPlc = c.nameFromPlc;
+    PlcPosition(2);
+    // The box waits for Esc: without one the test sees it on the screen.
+    plant->plc.FailExchanges(plant->plc.Exchanges() + c.failFirst, 5, sim::PlcFault::Silence);
+    EXPECT_THROW(CycleStart(), platform::KeyScriptExhausted);
+    EXPECT_EQ(testsupport::RowText(12, 11, static_cast<int>(c.error.size())), c.error);
+    platform::kit::FlushKeys();
+    // Answered, it puts Esc back for the key dispatcher and the cycle goes to storing.
+    plant->plc.FailExchanges(plant->plc.Exchanges() + c.failFirst, 5, sim::PlcFault::Silence);
+    Pc().keyboard->Push(kEsc);
+    EXPECT_EQ(CycleStart(), CycleStep::Storing);
+    EXPECT_EQ(KeysWaiting(), 1);
+  }
+}
+
+TEST_F(CycleStartTest, TheMouldNameFromThePlcGoesIntoTheMouldRecord) {
+  services::ConfigRecord.MouldNameFromPlc = 1;
+  PlcPosition(2);
+  auto& block = plant->plc.DataBlock(12);
+  block[8] = 0x01, block[9] = 0x2C;    // main number 300
+  block[10] = 0x00, block[11] = 0x07;  // sub number 7
+  const std::string chars = "AB-12  XYZ";
+  for (int i = 0; i < 10; ++i) block[12 + i] = static_cast<uint8_t>(chars[i]);
+  EXPECT_EQ(CycleStart(), CycleStep::WaitForMkOpen);
+  EXPECT_EQ(PlcMouldName.view(), "300.7.AB-12  XYZ");
+  EXPECT_EQ(services::MouldPages.Changed, 1);
+  EXPECT_EQ(services::MouldRecordOf(2, 0, services::MouldPages).MouldName.view(),
+            "300.7.AB-12  XYZ");
+}
+
+TEST_F(CycleStartTest, MouldTemperaturesFromThePlcAreShownAndChecked) {
+  services::ConfigRecord.MouldTemperature1FromPlc = 1;
+  services::ConfigRecord.MouldTemperature2FromPlc = 1;
+  // The bands the limits would give; mould 1 sets 45 and 50 degrees.
+  for (int n = 1; n <= 2; ++n) {
+    LimitTable.MouldTemperatureAlarm[n] = {Real6(60), Real6(40)};
+    LimitTable.MouldTemperatureWarning[n] = {Real6(55), Real6(42)};
+  }
+  PlcPosition(1, 431, 512);  // 43.1 (warning low... inside the alarm band) and 51.2
+  EXPECT_EQ(CycleStart(), CycleStep::WaitForMkOpen);
+  EXPECT_EQ(testsupport::RowText(10, 65, 4), "43.1");
+  EXPECT_EQ(testsupport::RowText(10, 72, 4), "51.2");
+  EXPECT_EQ(PlcMouldTemperature[1], Real6(43.1));
+
+  // 61.0 is above the alarm band of mould temperature 1: a faulty shot, stored.
+  IdleEntry();
+  PlcPosition(1, 610, 395);
+  EXPECT_EQ(CycleStart(), CycleStep::Storing);
+  EXPECT_EQ(ErrorBuffer.ErrorCodes[0], 37);
+  EXPECT_EQ(ErrorBuffer.ErrorCodes[1], 40);
+  EXPECT_EQ(WarningSet, WarningBit(37) | WarningBit(40));
+  EXPECT_TRUE(LastFaultyShot.Present);
+}
+
+TEST_F(CycleStartTest, ACardPositionUsesTheTimeOffsetOfHead1) {
+  services::ConfigRecord.PlcPresent = 0;
+  // Mould 3 is shot on head 2; its 1.5 s with head 1's offset are below 0.02 s.
+  services::SystemRecord.HeadTimeOffset[1] = Real6(-1.49);
+  services::SystemRecord.HeadTimeOffset[2] = Real6(0);
+  plant->dosingMachine.SetPosition(3);
+  EXPECT_EQ(CycleStart(), CycleStep::Reset);
+  EXPECT_EQ(CurrentMould, 3);
+  EXPECT_EQ(CurrentHead, 2);
+  EXPECT_EQ(CycleEngaged, 1);
+  EXPECT_TRUE(Telegrams().empty());
+
+  services::SystemRecord.HeadTimeOffset[1] = Real6(0);
+  IdleEntry();
+  EXPECT_EQ(CycleStart(), CycleStep::WaitForMkOpen);
+  // Without a PLC the position is the complement of card 1's second input byte: 0..255.
+  plant->dosingMachine.SetPosition(9);
+  IdleEntry();
+  EXPECT_EQ(CycleStart(), CycleStep::Storing);
+  EXPECT_EQ(ErrorBuffer.ErrorCodes[0], 49);
+  EXPECT_EQ(StandIns("SaveShotRecord"), 1);
+}
+
+TEST_F(CycleStartTest, ThePresetCounterStopsAMouldButNeverMould255) {
+  services::PresetCounters[1] = 0;
+  PlcPosition(1);
+  EXPECT_EQ(CycleStart(), CycleStep::Storing);
+  EXPECT_EQ(ErrorBuffer.ErrorCodes[0], 45);
+  EXPECT_EQ(ErrorBuffer.ErrorCount, 1);
+  // Mould 255, at position 255, has set values of its own here.
+  const services::MouldRecord mould1 = services::MouldRecordOf(1, 0, services::MouldPages);
+  services::MouldRecordOf(255, 1, services::MouldPages) = mould1;
+  services::PresetCounters[255] = 0;
+  IdleEntry();
+  PlcPosition(255);
+  EXPECT_EQ(CycleStart(), CycleStep::WaitForMkOpen);
+  EXPECT_EQ(CurrentMould, 255);
+}
+
+TEST_F(CycleStartTest, ASetFlowOutsideItsRegulatorRangeIsAlarm50) {
+  services::ServoParameters.Components[1].MaximumFlow = Real6(100);  // mould 1 sets 110 g/s
+  PlcPosition(1);
+  EXPECT_EQ(CycleStart(), CycleStep::Storing);
+  EXPECT_EQ(ErrorBuffer.ErrorCodes[0], 50);
+}
+
+TEST_F(CycleStartTest, TheBarcodeTelegramSelectsTheTexts) {
+  services::ConfigRecord.BarcodeFromPlc = 1;
+  BarcodeIndices.Fill(0);
+  auto& block = plant->plc.DataBlock(12);
+  const std::string digits = "120103";  // indices 2, 1, 10, 30
+  for (int i = 0; i < 6; ++i) block[60 + i] = static_cast<uint8_t>(digits[i]);
+  PlcPosition(1);
+  EXPECT_EQ(CycleStart(), CycleStep::WaitForMkOpen);
+  EXPECT_EQ(BarcodeIndices[1], 2);
+  EXPECT_EQ(BarcodeIndices[2], 1);
+  EXPECT_EQ(BarcodeIndices[3], 10);
+  EXPECT_EQ(BarcodeIndices[4], 30);
+  std::vector<PlcTelegram> t = Telegrams();
+  ASSERT_EQ(t.size(), 3u);
+  EXPECT_EQ(t[1].block, 12);
+  EXPECT_EQ(t[1].word, 30);
+  EXPECT_EQ(t[1].words, 3);
+  // Index 2 (list 2, "Sport") is shown; indices above 20 select no text.
+  EXPECT_TRUE(testsupport::ScreenContains("Beige Sport"));
+}
+
+TEST(BarcodeIndices, ABadByteKeepsTheIndex) {
+  struct Case {
+    std::string bytes;
+    uint8_t i1, i2, i3, i4;
+  };
+  const Case cases[] = {
+      {"000000", 0, 0, 0, 0},
+      {"987654", 8, 9, 67, 45},
+      // A byte below "0" keeps its index (all start at 5 here).
+      {"/1 2\x01\x02", 1, 5, 5, 5},
+      // Above "9": a value that fits a byte is taken, one that does not is kept.
+      {"\x3A\x3A\xFF\x3A\x3A\xFF", 10, 10, 5, 5},
+      {"::::::", 10, 10, 110, 110},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    for (int i = 1; i <= 4; ++i) BarcodeIndices[i] = 5;
+    for (int i = 0; i < 6; ++i) machine::PlcReceiveBuffer[i] = static_cast<uint8_t>(c.bytes[i]);
+    TakeBarcodeIndices();
+    EXPECT_EQ(BarcodeIndices[1], c.i1);
+    EXPECT_EQ(BarcodeIndices[2], c.i2);
+    EXPECT_EQ(BarcodeIndices[3], c.i3);
+    EXPECT_EQ(BarcodeIndices[4], c.i4);
+  }
+}
+
+TEST(RobotTelegram, TenfoldValuesRoundAwayFromZeroAndSaturate) {
+  struct Case {
+    double value;
+    uint16_t word;
+  };
+  const Case cases[] = {
+      {45.0, 450},      {2.25, 23},        {-2.25, 0xFFE9},   {0.04, 0},      {6553.5, 0xFFFF},
+      {7000.0, 0xFFFF}, {-3276.8, 0x8000}, {-5000.0, 0x8000}, {1e30, 0xFFFF}, {-3276.7, 0x8001},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TenfoldWord(Real6(c.value)), c.word) << c.value;
+}
+
+// The idle pass on the plant.
+class IdlePassTest : public CycleStartTest {};
+
+TEST_F(IdlePassTest, AStrobeStartsTheCycleOncePerActivation) {
+  EXPECT_EQ(IdlePass(), CycleStep::Idle);
+  EXPECT_EQ(testsupport::RowText(25, 1, 18), "Waiting for strobe");
+  plant->dosingMachine.SetStrobe(true);
+  EXPECT_EQ(IdlePass(), CycleStep::Start);
+  EXPECT_EQ(IdlePass(), CycleStep::Idle);
+  plant->dosingMachine.SetStrobe(false);
+  EXPECT_EQ(IdlePass(), CycleStep::Idle);
+  plant->dosingMachine.SetStrobe(true);
+  EXPECT_EQ(IdlePass(), CycleStep::Start);
+}
+
+TEST_F(IdlePassTest, PageRequestsArePushedAsTheirKeys) {
+  // F3 is always served, and the request reset; the page then waits for its key.
+  PageRequest = 2;
+  EXPECT_THROW(IdlePass(), platform::KeyScriptExhausted);
+  EXPECT_EQ(PageRequest, 0);
+  JournalEntry e;
+  ASSERT_TRUE(ReadJournalEntry(0, e));
+  EXPECT_EQ(e.Number, kEventErrorBufferPage);
+  EXPECT_EQ(e.Flag, 1);
+  // A refused F4 page keeps the request, so every pass tries again (and sets the clock).
+  services::ConfigRecord.PlcDisplayPage = 1;
+  AccessLock = 1;
+  PageRequest = 1;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(IdlePass(), CycleStep::Idle);
+  EXPECT_EQ(PageRequest, 1);
+  EXPECT_FALSE(platform::kit::KeyPressed());
+  AccessLock = 0;
+  EXPECT_EQ(IdlePass(), CycleStep::Idle);
+  EXPECT_EQ(PageRequest, 0);
+  EXPECT_EQ(StandIns("ShowPlcPageB"), 1);
+}
+
+TEST_F(IdlePassTest, TheIdleAlarmFiresOnceUntilAShotAnswersIt) {
+  services::ConfigRecord.IdleAlarmOn = 1;
+  services::ConfigRecord.IdleAlarmSeconds = 2;
+  IdleAlarmRaised = 0;
+  IdleAlarmStart = platform::kit::TimeMs();
+  const uint16_t before = JournalCount();
+  EXPECT_EQ(IdlePass(), CycleStep::Idle);
+  EXPECT_EQ(JournalCount(), before);
+  platform::kit::Delay(2100);
+  EXPECT_EQ(IdlePass(), CycleStep::Idle);
+  EXPECT_EQ(IdlePass(), CycleStep::Idle);
+  EXPECT_EQ(JournalCount(), before + 1);
+  JournalEntry e;
+  ASSERT_TRUE(ReadJournalEntry(0, e));
+  EXPECT_EQ(e.Number, kEventIdleAlarm);
+  EXPECT_EQ(e.Flag, 1);
+  EXPECT_EQ(IdleAlarmRaised, 1);
+}
+
+TEST_F(IdlePassTest, TheIdleTimeCountsFromTheLastActivity) {
+  services::ConfigRecord.IdleTimeSeconds = 5;
+  IdleTimer = platform::kit::CurrentTime();
+  plant->dosingMachine.SetMeasuringAllowed(true);
+  platform::kit::Delay(6000);
+  // Measuring allowed is activity.
+  EXPECT_EQ(IdlePass(), CycleStep::Idle);
+  EXPECT_EQ(StandIns("IdleTimeElapsed"), 0);
+  plant->dosingMachine.SetMeasuringAllowed(false);
+  platform::kit::Delay(6000);
+  EXPECT_EQ(IdlePass(), CycleStep::Idle);
+  EXPECT_EQ(IdlePass(), CycleStep::Idle);
+  EXPECT_EQ(StandIns("IdleTimeElapsed"), 1);
+}
+
+}  // namespace

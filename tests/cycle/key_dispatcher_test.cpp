@@ -1,0 +1,206 @@
+// The key dispatcher: what each key runs, its result, the journal entries around the pages,
+// flow-counter output 5 around them, and the Esc a system error puts back.
+#include "cycle/key_dispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "apps/sample_workdir.h"
+#include "cycle/config_flags.h"
+#include "cycle/config_load.h"
+#include "cycle/cycle_variables.h"
+#include "cycle/event_journal.h"
+#include "cycle/idle_loop.h"
+#include "cycle/interactive_units.h"
+#include "cycle/page_requests.h"
+#include "cycle/process_screen.h"
+#include "machine/flow_cards.h"
+#include "machine/set_flow_output.h"
+#include "platform/kit/crt.h"
+#include "platform/kit/datetime.h"
+#include "platform/pc/cmos.h"
+#include "platform/pc/key_buffer.h"
+#include "platform/pc/standin.h"
+#include "services/config_records.h"
+#include "services/data_files.h"
+#include "services/message_boxes.h"
+#include "sim/plant.h"
+#include "tests/support/pc_test.h"
+#include "tests/support/screen_text.h"
+
+namespace {
+
+using namespace cycle;
+
+constexpr uint16_t kEsc = 0x011B;
+constexpr uint16_t kCtrlL = 0x260C;
+constexpr uint16_t kF4 = 0x3E00;
+constexpr uint16_t kF5 = 0x3F00;
+constexpr uint16_t kF7 = 0x4100;
+constexpr uint16_t kF10 = 0x4400;
+constexpr uint16_t kCtrlG = 0x2207;
+constexpr uint16_t kQ = 0x1071;
+
+class KeyDispatcherTest : public testsupport::PcTest {
+ protected:
+  void SetUp() override {
+    PcTest::SetUp();
+    apps::FillSampleWorkDir();
+    Restart();
+    plant = sim::InstallPlant(Pc());
+    LoadConfiguration();
+    SystemEventTick(1);
+    DrawProcessScreen();
+    machine::SetFlowCardOutput5(true);
+  }
+  void TearDown() override {
+    plant.reset();
+    PcTest::TearDown();
+  }
+  int StandIns(const char* name) {
+    auto& calls = platform::StandInCalls();
+    auto it = calls.find(name);
+    return it == calls.end() ? 0 : it->second;
+  }
+  // The journal entries since `from` entries were there, oldest first, as "number/flag".
+  std::vector<std::string> EventsSince(uint16_t from) {
+    std::vector<std::string> out;
+    for (int back = JournalCount() - from - 1; back >= 0; --back) {
+      JournalEntry e;
+      if (ReadJournalEntry(static_cast<uint16_t>(back), e))
+        out.push_back(std::to_string(e.Number) + "/" + std::to_string(e.Flag));
+    }
+    return out;
+  }
+  // Bit 5 of every value written to flow-counter card 1's output byte since the trace began.
+  std::string Output5Writes() {
+    std::string out;
+    for (const std::string& line : TraceLines())
+      if (line.rfind("memw D800:0400 ", 0) == 0)
+        out += (std::stoi(line.substr(15), nullptr, 16) & 0x20) ? '1' : '0';
+    return out;
+  }
+
+  std::unique_ptr<sim::Plant> plant;
+};
+
+struct KeyCase {
+  const char* what;
+  uint16_t key;
+  bool result;
+  std::vector<std::string> events;
+  std::string output5;  // bit 5 of card 1's output writes
+  const char* standIn;  // the unit entered
+};
+
+TEST_F(KeyDispatcherTest, EachKeyRunsItsPageBetweenItsJournalEntries) {
+  services::ConfigRecord.ControlLogOn = 1;
+  services::ConfigRecord.PlcDisplayPage = 1;
+  services::ConfigRecord.F4PageVariant = 1;
+  const KeyCase cases[] = {
+      {"Ctrl-L", kCtrlL, true, {"52/1", "52/0"}, "01", "ShowControlLogPage"},
+      // The PLC display page runs with output 5 on.
+      {"F4", kF4, false, {"53/1", "53/0"}, "011", "ShowPlcPageA"},
+      {"F7", kF7, false, {"55/1", "55/0"}, "01", "RunEditor"},
+      {"F10", kF10, false, {"58/1", "58/0"}, "01", "RunEditor"},
+      {"Ctrl-G", kCtrlG, true, {"59/1", "59/0"}, "01", "CtrlGAction"},
+      {"q is no key of the dispatcher", kQ, false, {}, "", nullptr},
+  };
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint16_t before = JournalCount();
+    const int entered = c.standIn ? StandIns(c.standIn) : 0;
+    Pc().bus.StartTrace();
+    Pc().keyboard->Push(c.key);
+    EXPECT_EQ(KeyDispatcher(), c.result);
+    EXPECT_EQ(LastKeyWord, c.key);
+    EXPECT_EQ(EventsSince(before), c.events);
+    EXPECT_EQ(Output5Writes(), c.output5);
+    if (c.standIn) {
+      EXPECT_EQ(StandIns(c.standIn), entered + 1);
+    }
+    // The process screen is back as it was.
+    EXPECT_TRUE(testsupport::ScreenContains("Position number"));
+  }
+}
+
+TEST_F(KeyDispatcherTest, KeysWhoseConditionIsNotMetDoNothing) {
+  services::ConfigRecord.ControlLogOn = 0;
+  services::ConfigRecord.PlcDisplayPage = 2;  // only the value 1 opens the page
+  for (uint16_t key : {kCtrlL, kF4}) {
+    const uint16_t before = JournalCount();
+    Pc().bus.StartTrace();
+    Pc().keyboard->Push(key);
+    EXPECT_FALSE(KeyDispatcher());
+    EXPECT_TRUE(EventsSince(before).empty());
+    EXPECT_EQ(Output5Writes(), "");
+  }
+  EXPECT_EQ(StandIns("ShowControlLogPage"), 0);
+  EXPECT_EQ(StandIns("PlcPageAllowed"), 0);
+}
+
+TEST_F(KeyDispatcherTest, ARefusedPlcPageShowsNothingButSetsTheClock) {
+  services::ConfigRecord.PlcDisplayPage = 1;
+  // A user without the right to the page (user 2 has none in the sample users).
+  services::CurrentUser = 2;
+  const uint16_t before = JournalCount();
+  int clockReads = Pc().cmos->StatusAReads();
+  Pc().keyboard->Push(kF4);
+  EXPECT_FALSE(KeyDispatcher());
+  EXPECT_TRUE(EventsSince(before).empty());
+  EXPECT_EQ(StandIns("ShowPlcPageB"), 0);
+  // The DOS clock was set from the CMOS clock.
+  EXPECT_GT(Pc().cmos->StatusAReads(), clockReads);
+  AccessLock = 1;
+  services::CurrentUser = 0;
+  clockReads = Pc().cmos->StatusAReads();
+  Pc().keyboard->Push(kF4);
+  EXPECT_FALSE(KeyDispatcher());
+  EXPECT_EQ(StandIns("ShowPlcPageB"), 0);
+  EXPECT_GT(Pc().cmos->StatusAReads(), clockReads);
+  AccessLock = 0;
+  // User 1 has the right.
+  services::CurrentUser = 1;
+  PlcPageTime = -4000;
+  Pc().keyboard->Push(kF4);
+  EXPECT_FALSE(KeyDispatcher());
+  EXPECT_EQ(StandIns("ShowPlcPageB"), 1);
+  EXPECT_EQ(PlcPageTime, platform::kit::CurrentTime());
+}
+
+TEST_F(KeyDispatcherTest, F5TogglesItsSwitch) {
+  F5Switch = 0;
+  Pc().keyboard->Push(kF5);
+  Pc().keyboard->Push(kF5);
+  EXPECT_FALSE(KeyDispatcher());
+  EXPECT_EQ(F5Switch, 1);
+  EXPECT_FALSE(KeyDispatcher());
+  EXPECT_EQ(F5Switch, 0);
+}
+
+TEST_F(KeyDispatcherTest, TheEscOfASystemErrorResetsReloadsAndOpensTheSetupMenu) {
+  machine::ActiveSetFlows.HeadActive[1] = true;
+  services::ConfigRecord.IdleTimeSeconds = 1;  // changed in memory, not on disk
+  Pc().keyboard->Push(kEsc);                   // the operator's answer to the box
+  services::ShowSystemError(2);
+  IdleTimer = 0;
+  EXPECT_TRUE(KeyDispatcher());
+  EXPECT_EQ(StandIns("EscMenu"), 1);
+  EXPECT_FALSE(machine::ActiveSetFlows.HeadActive[1]);
+  EXPECT_EQ(services::ConfigRecord.IdleTimeSeconds, 600);  // read again from "Config.dat"
+  EXPECT_TRUE(machine::FlowCard1OutputShadow & 0x20);
+  EXPECT_GT(IdleTimer, 0);
+  EXPECT_FALSE(platform::kit::KeyPressed());
+}
+
+TEST_F(KeyDispatcherTest, AChangedIuLogIsWrittenWithOrWithoutAKey) {
+  services::IULogImage->Bytes[0] = 0x5A;
+  services::IULogChanged = 1;
+  EXPECT_FALSE(KeyDispatcher());
+  EXPECT_EQ(services::IULogChanged, 0);
+  EXPECT_EQ(static_cast<uint8_t>(ReadFile("IULOG.DAT")[0]), 0x5A);
+}
+
+}  // namespace
