@@ -1,9 +1,12 @@
 #include "apps/sample_workdir.h"
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "machine/plc_values.h"
 #include "platform/dos/dos.h"
+#include "platform/pascal/format.h"
 #include "platform/pascal/real6.h"
 #include "platform/pc/pc.h"
 #include "services/config_records.h"
@@ -12,6 +15,7 @@
 #include "services/mould_pager.h"
 #include "services/plc_event_file.h"
 #include "services/preset_counters.h"
+#include "services/variant.h"
 
 namespace apps {
 
@@ -111,7 +115,9 @@ void WriteConfiguration() {
   c.SamplesChannels0To3 = 8;
   c.SamplesChannels4To7 = 8;
   c.ScreenTitle = "Dosing machine 1 - simulated plant";
-  c.PlcPresent = 0;  // the position comes from flow-counter card 1
+  // The PLC on COM1 (3964R with RK512): the position telegram comes from data block 11, the
+  // robot telegram goes to block 10, names and barcodes would come from block 12.
+  c.PlcPresent = 1;
   c.AlarmPassesBeforeShotEnd = 3;
   c.DayLogOn = 1;
   c.ControlLogOn = 1;
@@ -263,6 +269,81 @@ void WriteUnitTables() {
   services::WriteMultiPositionFile();
 }
 
+// "ErrText.dat": a line for every alarm and warning code the collector raises, and for the
+// PLC fault and message bits the sample plant's PLC uses (1 to 16 of each), so that the
+// error-buffer page and the warning report show words. Each line is the number, blanks up to
+// column 5, and the text from column 6; a line that begins with a blank is a comment.
+struct ErrorTextSample {
+  uint16_t code;
+  std::string english;
+  std::string spanish;
+};
+
+constexpr int kPlcBitsUsed = 16;
+
+std::vector<ErrorTextSample> ErrorTexts() {
+  std::vector<ErrorTextSample> t;
+  const auto band = [&t](uint16_t code, const std::string& en, const std::string& es) {
+    t.push_back({code, en + " above its high limit", es + " sobre limite alto"});
+    t.push_back({static_cast<uint16_t>(code + 1), en + " below its low limit",
+                 es + " bajo limite bajo"});
+  };
+  for (int k = 1; k <= 6; ++k)
+    band(static_cast<uint16_t>(2 * k - 1), "Flow of component " + std::to_string(k),
+         "Caudal componente " + std::to_string(k));
+  for (int k = 1; k <= 6; ++k)
+    band(static_cast<uint16_t>(11 + 2 * k), "Temperature of component " + std::to_string(k),
+         "Temperatura componente " + std::to_string(k));
+  for (int k = 1; k <= 6; ++k)
+    band(static_cast<uint16_t>(23 + 2 * k), "Pressure of component " + std::to_string(k),
+         "Presion componente " + std::to_string(k));
+  band(37, "Mould temperature 1", "Temperatura molde 1");
+  band(39, "Mould temperature 2", "Temperatura molde 2");
+  t.push_back({41, "Shot time of mixing head 1 above its maximum",
+               "Tiempo inyeccion cabezal 1 sobre maximo"});
+  t.push_back({42, "Shot time of mixing head 1 below its minimum",
+               "Tiempo inyeccion cabezal 1 bajo minimo"});
+  t.push_back({43, "Shot time of mixing head 2 above its maximum",
+               "Tiempo inyeccion cabezal 2 sobre maximo"});
+  t.push_back({44, "Shot time of mixing head 2 below its minimum",
+               "Tiempo inyeccion cabezal 2 bajo minimo"});
+  t.push_back({45, "Preset counter of the mould has run down to 0",
+               "Contador preseleccion del molde en 0"});
+  t.push_back({47, "Shot weight below its low limit", "Peso inyeccion bajo limite bajo"});
+  t.push_back({48, "Mixing head 1 did not open in time", "Cabezal 1 no abrio a tiempo"});
+  t.push_back({49, "The position received has no mould", "Posicion recibida sin molde"});
+  t.push_back({50, "A set flow lies outside the range of its regulator",
+               "Caudal nominal fuera del rango del regulador"});
+  t.push_back({52, "Shot weight above its high limit", "Peso inyeccion sobre limite alto"});
+  t.push_back({57, "Mixing head 2 did not open in time", "Cabezal 2 no abrio a tiempo"});
+  t.push_back({58, "Total weight above its high limit", "Peso total sobre limite alto"});
+  t.push_back({59, "Total weight below its low limit", "Peso total bajo limite bajo"});
+  t.push_back({60, "Total time above its high limit", "Tiempo total sobre limite alto"});
+  t.push_back({61, "Total time below its low limit", "Tiempo total bajo limite bajo"});
+  for (int n = 1; n <= kPlcBitsUsed; ++n)
+    t.push_back({static_cast<uint16_t>(1000 + n), "PLC fault " + std::to_string(n),
+                 "Fallo PLC " + std::to_string(n)});
+  for (int n = 1; n <= kPlcBitsUsed; ++n)
+    t.push_back({static_cast<uint16_t>(2000 + n), "PLC message " + std::to_string(n),
+                 "Mensaje PLC " + std::to_string(n)});
+  return t;
+}
+
+void WriteErrorTexts() {
+  platform::dos::TextFile f;
+  platform::dos::Assign(f, "ErrText.dat");
+  platform::dos::Rewrite(f);
+  platform::dos::WriteLn(f, services::IsSpanish() ? " Textos de alarmas y avisos"
+                                                  : " Texts of the alarms and warnings");
+  for (const ErrorTextSample& e : ErrorTexts()) {
+    std::string number = platform::IntStr(e.code);
+    number.resize(5, ' ');
+    platform::dos::WriteLn(f, number + (services::IsSpanish() ? e.spanish : e.english));
+  }
+  platform::dos::Close(f);
+  platform::dos::IOResult();
+}
+
 // The tables go back to the zeros a program starts with, so that what the collector does
 // before its first configuration load (the early serial set-up) is as on any start.
 void ClearTables() {
@@ -290,6 +371,7 @@ void FillSampleWorkDir() {
   WriteCounters();
   WriteMachineConstants();
   WriteUnitTables();
+  WriteErrorTexts();
   ClearTables();
   // The folders of the day log and the control log; a folder that is there already is left
   // alone. The collector numbers its control-log files from 1 in an empty folder.

@@ -105,10 +105,11 @@ void CycleSequencer::Strobe(int64_t strobeAt) {
   lastStrobe_ = strobeAt;
   const int64_t length = std::max(plan.strobeNs, kShortestStrobeNs);
   machine_.SetStrobe(true);
-  InSequence(strobeAt + length, [this] {
+  const int64_t release = strobeAt + length;
+  InSequence(release, [this, release] {
     machine_.SetStrobe(false);
-    releasedAt_ = machine_.Now();
-    if (ready_) RequestShots();
+    releasedAt_ = release;
+    if (ready_) RequestShots(release);
   });
   // The next cycle comes at the machine's own pace.
   const int64_t next = strobeAt + plan.periodNs;
@@ -126,16 +127,16 @@ void CycleSequencer::Strobe(int64_t strobeAt) {
 void CycleSequencer::ReadyChanged(bool on) {
   if (!running_) return;
   ready_ = on;
-  if (on && releasedAt_ != kNever) RequestShots();
+  if (on && releasedAt_ != kNever) RequestShots(machine_.Now());
   // The collector gave the cycle up (or ended it): the machine takes its requests back.
   if (!on && requested_) EndCycle();
 }
 
-void CycleSequencer::RequestShots() {
+void CycleSequencer::RequestShots(int64_t from) {
   const CyclePlan& plan = cycles_[index_];
   if (plan.shots.empty() || requested_) return;
   requested_ = true;
-  Later(machine_.Now() + plan.requestDelayNs, [this] {
+  Later(from + plan.requestDelayNs, [this] {
     const CyclePlan& p = cycles_[index_];
     for (const ShotPlan& s : p.shots) {
       machine_.SetOpenRequest(s.head, true);
@@ -159,10 +160,11 @@ void CycleSequencer::HeadOpened(int head, int64_t t) {
   const int first = head == 1 ? 1 : 4;
   for (int k = first; k < first + 3; ++k) machine_.SetFlowResponse(k, s.flowGain, 0.0);
   if (s.earlyStopAfterNs != kNever) {
-    const int64_t hold = s.earlyStopHoldNs;
-    Later(t + s.earlyStopAfterNs, [this, hold] {
+    const int64_t on = t + s.earlyStopAfterNs;
+    const int64_t off = on + s.earlyStopHoldNs;
+    Later(on, [this, off] {
       machine_.SetEarlyStop(true);
-      Later(machine_.Now() + hold, [this] { machine_.SetEarlyStop(false); });
+      Later(off, [this] { machine_.SetEarlyStop(false); });
     });
   }
 }

@@ -95,7 +95,7 @@ class CycleSequencer {
   void Prepare(int64_t strobeAt);
   void Strobe(int64_t strobeAt);
   void ReadyChanged(bool on);
-  void RequestShots();
+  void RequestShots(int64_t from);
   void HeadOpened(int head, int64_t t);
   void HeadClosed(int head, int64_t t);
   void EndCycle();

@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "cycle/config_load.h"
+#include "cycle/error_buffer_unit.h"
 #include "cycle/position_table.h"
 #include "platform/pc/pc.h"
 #include "services/config_records.h"
 #include "services/log_files.h"
 #include "services/mould_pager.h"
 #include "services/preset_counters.h"
+#include "services/variant.h"
 #include "tests/support/pc_test.h"
 #include "tests/support/screen_text.h"
 
@@ -37,14 +40,16 @@ TEST_F(SampleWorkDirTest, TheLoadReadsEveryFileWithoutAWait) {
   cycle::LoadConfiguration();
   EXPECT_FALSE(testsupport::ScreenContains("ikke laest"));
 
-  // "Config.dat" as the layout gives it: the title at 132, PLC absent at 197, status line
-  // at 208, PLC on COM1 at 287.
+  // "Config.dat" as the layout gives it: the title at 132, PLC present at 197, status line
+  // at 208, 3964R at 210, send, position and name blocks at 272..274, PLC on COM1 at 287.
   const std::string config = ReadFile("CONFIG.DAT");
   ASSERT_EQ(config.size(), 384u);
   EXPECT_EQ(config.substr(133, static_cast<uint8_t>(config[132])),
             "Dosing machine 1 - simulated plant");
-  EXPECT_EQ(config[197], 0);
+  EXPECT_EQ(config[197], 1);
   EXPECT_EQ(config[208], 1);
+  EXPECT_EQ(config[210], 0);
+  EXPECT_EQ(config.substr(272, 3), "\x0A\x0B\x0C");
   EXPECT_EQ(config[287], 1);
   // Day log (201) and control log (209) on, their folders made and empty: the first cycle
   // writes control-log file 1.
@@ -64,6 +69,44 @@ TEST_F(SampleWorkDirTest, TheLoadReadsEveryFileWithoutAWait) {
   const services::MouldRecord& mould4 = services::MouldRecordOf(4, 0, services::MouldPages);
   EXPECT_EQ(mould4.MouldName.str(), "Armrest two-shot");
   EXPECT_EQ(mould4.Shot2.SetFlow[4], platform::Real6(100));
+}
+
+TEST_F(SampleWorkDirTest, ErrorTextsNameEveryCodeInTheProgramsLanguage) {
+  // Every alarm and warning code the collector raises, and the PLC bits the plant uses.
+  std::vector<uint16_t> codes;
+  for (uint16_t c = 1; c <= 61; ++c)
+    if (c != 46 && c != 51 && (c < 53 || c > 56)) codes.push_back(c);
+  for (uint16_t n = 1; n <= 16; ++n) {
+    codes.push_back(static_cast<uint16_t>(1000 + n));
+    codes.push_back(static_cast<uint16_t>(2000 + n));
+  }
+  struct Case {
+    services::Variant variant;
+    uint16_t code;
+    std::string text;
+  };
+  const Case cases[] = {
+      {services::Variant::English, 3, "Flow of component 2 above its high limit"},
+      {services::Variant::English, 24, "Temperature of component 6 below its low limit"},
+      {services::Variant::English, 49, "The position received has no mould"},
+      {services::Variant::English, 1007, "PLC fault 7"},
+      {services::Variant::Spanish, 31, "Presion componente 4 sobre limite alto"},
+      {services::Variant::Spanish, 2016, "Mensaje PLC 16"},
+  };
+  for (const Case& c : cases) {
+    services::ProgramVariant = c.variant;
+    apps::FillSampleWorkDir();
+    const std::string file = ReadFile("ERRTEXT.DAT");
+    // CR LF lines; the first is a comment, skipped by the readers.
+    EXPECT_EQ(file.substr(0, 1), " ");
+    EXPECT_NE(file.find("\r\n"), std::string::npos);
+    std::string text;
+    for (uint16_t code : codes) EXPECT_TRUE(cycle::FindErrorText(code, text)) << code;
+    EXPECT_FALSE(cycle::FindErrorText(46, text));
+    ASSERT_TRUE(cycle::FindErrorText(c.code, text));
+    EXPECT_EQ(text, c.text);
+  }
+  services::ProgramVariant = services::Variant::English;
 }
 
 }  // namespace

@@ -1,0 +1,166 @@
+// The dosing machine's cycle sequence as the collector's card routines see it: the position
+// in the PLC's data block and on card 1, the strobe, the open-MK request after the ready
+// output and the strobe's release, and the faults planned for a shot.
+#include "sim/cycle_sequencer.h"
+
+#include <gtest/gtest.h>
+
+#include "machine/flow_cards.h"
+#include "machine/io_cards.h"
+#include "platform/pc/pc.h"
+#include "sim/plant.h"
+#include "sim/plant_scenario.h"
+#include "tests/support/plant_test.h"
+
+namespace {
+
+using platform::kNsPerMs;
+using sim::CyclePlan;
+using sim::ShotPlan;
+
+class CycleSequencerTest : public testsupport::PlantTest {
+ protected:
+  void SetUp() override {
+    PlantTest::SetUp();
+    machine::InitFlowCards();
+    machine::IoCard1OutputShadow = 0xEF;
+    machine::IoCard2OutputShadow = 0xEF;
+    machine::InitIoCards();
+  }
+  void WaitMs(int64_t ms) { Pc().clock.Wait(ms * kNsPerMs); }
+  int64_t Now() { return Pc().clock.Now(); }
+  uint16_t BlockWord(uint8_t block, int word) {
+    auto& b = plant->plc.DataBlock(block);
+    return static_cast<uint16_t>(b[2 * word] << 8 | b[2 * word + 1]);
+  }
+  uint8_t CardPosition() {
+    return static_cast<uint8_t>(~platform::MemRead8(machine::kFlowCard1Segment, 0x400));
+  }
+};
+
+TEST_F(CycleSequencerTest, ACycleFromItsStrobeToTheRequestAndBack) {
+  CyclePlan plan;
+  plan.position = 1234;
+  plan.mouldTemperature1 = -15;
+  plan.flags = 2;
+  plan.shots = {ShotPlan{.head = 2}};
+  plant->sequencer.Run({plan}, Now() + 500 * kNsPerMs);
+  WaitMs(450);
+  DosingMachine().Sync();
+  // 100 ms before the strobe the PLC holds the cycle's position telegram.
+  EXPECT_EQ(BlockWord(11, 2), 1234);
+  EXPECT_EQ(BlockWord(11, 3), 0xFFF1);
+  EXPECT_EQ(BlockWord(11, 5), 2);
+  EXPECT_EQ(CardPosition(), 1234 & 0xFF);
+  EXPECT_TRUE(machine::FlowCardInput2());
+  EXPECT_FALSE(machine::StrobeInput());
+  WaitMs(50);
+  EXPECT_TRUE(machine::StrobeReceived());
+  // The collector is ready while the strobe is still on: the request waits for its release.
+  WaitMs(50);
+  machine::SetFlowCardOutput6(true);
+  WaitMs(149);
+  EXPECT_TRUE(machine::StrobeInput());
+  EXPECT_FALSE(machine::OpenMixingHeadInput(2));
+  WaitMs(1);
+  EXPECT_FALSE(machine::StrobeInput());
+  WaitMs(99);
+  EXPECT_FALSE(machine::OpenMixingHeadInput(2));
+  WaitMs(1);
+  EXPECT_TRUE(machine::OpenMixingHeadInput(2));
+  EXPECT_FALSE(machine::OpenMixingHeadInput(1));
+  // The collector gives the cycle up: the machine takes its request back.
+  machine::SetFlowCardOutput6(false);
+  EXPECT_FALSE(machine::OpenMixingHeadInput(2));
+  EXPECT_EQ(plant->sequencer.CyclesStarted(), 1);
+}
+
+TEST_F(CycleSequencerTest, ShotsRunAsPlannedAndTheRequestsDropAfterTheLast) {
+  CyclePlan plan;
+  plan.shots = {ShotPlan{.head = 1, .flowGain = 1.5, .earlyStopAfterNs = 300 * kNsPerMs,
+                         .noCount = true},
+                ShotPlan{.head = 2, .openingDelayNs = sim::kNever}};
+  plan.periodNs = 60'000 * kNsPerMs;
+  DosingMachine().SetSetFlow(1, 100);
+  plant->sequencer.Run({plan}, Now());
+  WaitMs(300);
+  machine::SetFlowCardOutput6(true);
+  WaitMs(101);
+  ASSERT_TRUE(machine::OpenMixingHeadInput(1));
+  EXPECT_TRUE(machine::OpenMixingHeadInput(2));
+  EXPECT_TRUE(machine::NoCountInput());
+  // Shot 1 on head 1: flows 1.5 times the set flow while open, early stop after 300 ms.
+  machine::PresetShotTimer1(1.0);
+  machine::StartShotHead1();
+  WaitMs(10);
+  ASSERT_TRUE(machine::MixingHeadOpen(1));
+  EXPECT_DOUBLE_EQ(DosingMachine().ActualFlow(1), 150);
+  WaitMs(300);
+  EXPECT_TRUE(machine::IoCardInput7());
+  WaitMs(100);
+  EXPECT_FALSE(machine::IoCardInput7());
+  WaitMs(700);
+  ASSERT_FALSE(machine::MixingHeadOpen(1));
+  EXPECT_DOUBLE_EQ(DosingMachine().ActualFlow(1), 100);
+  // Shot 2 on head 2 never opens; the requests stay until the collector gives up.
+  machine::PresetShotTimer2(1.0);
+  machine::StartShotHead2();
+  WaitMs(2000);
+  EXPECT_FALSE(machine::MixingHeadOpen(2));
+  EXPECT_TRUE(machine::OpenMixingHeadInput(1));
+  machine::StopShotHead2();
+  machine::SetFlowCardOutput6(false);
+  EXPECT_FALSE(machine::OpenMixingHeadInput(1));
+  EXPECT_FALSE(machine::OpenMixingHeadInput(2));
+  EXPECT_FALSE(machine::NoCountInput());
+}
+
+TEST_F(CycleSequencerTest, TheLastCloseEndsTheCycleAndTheNextComesAtItsPeriod) {
+  CyclePlan first;
+  first.position = 3;
+  first.periodNs = 5000 * kNsPerMs;
+  first.shots = {ShotPlan{.head = 1}};
+  CyclePlan second = first;
+  second.position = 4;
+  plant->sequencer.Run({first, second}, Now() + 100 * kNsPerMs, true);
+  WaitMs(150);
+  machine::SetFlowCardOutput6(true);
+  WaitMs(400);
+  ASSERT_TRUE(machine::OpenMixingHeadInput(1));
+  machine::PresetShotTimer1(0.5);
+  machine::StartShotHead1();
+  WaitMs(600);
+  EXPECT_FALSE(machine::MixingHeadOpen(1));
+  EXPECT_TRUE(machine::OpenMixingHeadInput(1));
+  WaitMs(100);
+  EXPECT_FALSE(machine::OpenMixingHeadInput(1));
+  machine::SetFlowCardOutput6(false);
+  // 5 s after the first strobe the second cycle brings position 4, then the list starts over.
+  WaitMs(5000 - 1250 - 10);
+  EXPECT_EQ(CardPosition(), 3);
+  WaitMs(20);
+  EXPECT_EQ(CardPosition(), 4);
+  EXPECT_EQ(plant->sequencer.CyclesStarted(), 1);  // its strobe comes at 5.1 s
+  WaitMs(5000);
+  EXPECT_EQ(CardPosition(), 3);
+  EXPECT_EQ(plant->sequencer.CyclesStarted(), 2);
+  plant->sequencer.Stop();
+  WaitMs(20000);
+  EXPECT_FALSE(machine::StrobeInput());
+  EXPECT_EQ(plant->sequencer.CyclesStarted(), 2);
+}
+
+TEST_F(CycleSequencerTest, TheDefaultRunBringsTheSampleMouldsInTurn) {
+  const std::vector<CyclePlan> cycles = sim::SampleMouldCycles();
+  ASSERT_EQ(cycles.size(), 4u);
+  for (uint16_t i = 0; i < 4; ++i) EXPECT_EQ(cycles[i].position, i + 1);
+  EXPECT_EQ(cycles[3].shots.size(), 2u);
+  EXPECT_TRUE(sim::IsPlantScenario("idle"));
+  EXPECT_FALSE(sim::IsPlantScenario("Cycles"));
+  sim::StartPlantScenario(*plant, "idle");
+  WaitMs(60000);
+  EXPECT_FALSE(machine::FlowCardInput2());
+  EXPECT_EQ(plant->sequencer.CyclesStarted(), 0);
+}
+
+}  // namespace
