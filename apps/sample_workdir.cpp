@@ -285,8 +285,8 @@ std::vector<ErrorTextSample> ErrorTexts() {
   std::vector<ErrorTextSample> t;
   const auto band = [&t](uint16_t code, const std::string& en, const std::string& es) {
     t.push_back({code, en + " above its high limit", es + " sobre limite alto"});
-    t.push_back({static_cast<uint16_t>(code + 1), en + " below its low limit",
-                 es + " bajo limite bajo"});
+    t.push_back(
+        {static_cast<uint16_t>(code + 1), en + " below its low limit", es + " bajo limite bajo"});
   };
   for (int k = 1; k <= 6; ++k)
     band(static_cast<uint16_t>(2 * k - 1), "Flow of component " + std::to_string(k),

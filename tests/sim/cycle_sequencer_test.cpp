@@ -77,9 +77,9 @@ TEST_F(CycleSequencerTest, ACycleFromItsStrobeToTheRequestAndBack) {
 
 TEST_F(CycleSequencerTest, ShotsRunAsPlannedAndTheRequestsDropAfterTheLast) {
   CyclePlan plan;
-  plan.shots = {ShotPlan{.head = 1, .flowGain = 1.5, .earlyStopAfterNs = 300 * kNsPerMs,
-                         .noCount = true},
-                ShotPlan{.head = 2, .openingDelayNs = sim::kNever}};
+  plan.shots = {
+      ShotPlan{.head = 1, .flowGain = 1.5, .earlyStopAfterNs = 300 * kNsPerMs, .noCount = true},
+      ShotPlan{.head = 2, .openingDelayNs = sim::kNever}};
   plan.periodNs = 60'000 * kNsPerMs;
   DosingMachine().SetSetFlow(1, 100);
   plant->sequencer.Run({plan}, Now());
