@@ -53,11 +53,6 @@ class CollectorMainTest : public testsupport::PcTest {
   void Keys(std::initializer_list<uint16_t> keys) {
     for (uint16_t k : keys) Pc().keyboard->Push(k);
   }
-  int StandIns(const char* name) {
-    auto& calls = platform::StandInCalls();
-    auto it = calls.find(name);
-    return it == calls.end() ? 0 : it->second;
-  }
   std::vector<std::string> args_;
 };
 
@@ -126,8 +121,8 @@ TEST_F(CollectorMainTest, ForWindowsLeavesVectorMaskAndDacsAlone) {
     EXPECT_EQ(RunUntilHalt(MainBlock), 0);
     EXPECT_EQ(platform::In8(0x21), maskBefore) << word;
     EXPECT_EQ(platform::GetIntVec(0x0A), vectorBefore);
-    EXPECT_EQ(StandIns("InitDacBoards"), 0);
-    EXPECT_EQ(StandIns("ResetSetPoints"), 0);
+    EXPECT_EQ(testsupport::StandInCount("InitDacBoards"), 0);
+    EXPECT_EQ(testsupport::StandInCount("ResetSetPoints"), 0);
   }
 }
 

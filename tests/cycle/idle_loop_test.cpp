@@ -33,7 +33,7 @@
 #include "services/mould_pager.h"
 #include "services/preset_counters.h"
 #include "sim/plant.h"
-#include "tests/support/pc_test.h"
+#include "tests/cycle/collector_fixture.h"
 #include "tests/support/screen_text.h"
 
 namespace {
@@ -47,24 +47,15 @@ constexpr uint16_t kEsc = 0x011B;
 // The collector after its configuration load on the sample working directory, with the
 // simulated plant and the PLC on the line (3964R, send block 10, position block 11, name and
 // barcode block 12).
-class CycleStartTest : public testsupport::PcTest {
+class CycleStartTest : public testsupport::CollectorTest {
  protected:
   void SetUp() override {
-    PcTest::SetUp();
-    apps::FillSampleWorkDir();
-    Restart();
-    plant = sim::InstallPlant(Pc());
-    LoadConfiguration();
+    CollectorTest::SetUp();
     services::ConfigRecord.PlcPresent = 1;
     services::ConfigRecord.PlcProtocol = services::kProtocol3964R;
     machine::InitSerialPort();
-    DrawProcessScreen();
     machine::StrobeLatch = false;
     IdleEntry();
-  }
-  void TearDown() override {
-    plant.reset();
-    PcTest::TearDown();
   }
 
   // The PLC's position telegram: position, mould temperatures x 10 and flags.
@@ -79,18 +70,11 @@ class CycleStartTest : public testsupport::PcTest {
     put(10, flags);
   }
   std::vector<PlcTelegram> Telegrams() { return plant->plc.Telegrams(); }
-  int StandIns(const char* name) {
-    auto& calls = platform::StandInCalls();
-    auto it = calls.find(name);
-    return it == calls.end() ? 0 : it->second;
-  }
   int KeysWaiting() {
     int n = 0;
     while (platform::kit::KeyPressed() && platform::kit::ReadKeyWord() == kEsc) ++n;
     return n;
   }
-
-  std::unique_ptr<sim::Plant> plant;
 };
 
 TEST_F(CycleStartTest, APlcPositionFindsTheMouldAndSendsItsRobotTelegram) {
@@ -164,7 +148,7 @@ TEST_F(CycleStartTest, PositionsWithoutAUsableMould) {
     EXPECT_EQ(KeysWaiting(), c.escapes);
   }
   // The box named the position.
-  EXPECT_EQ(StandIns("SaveShotRecord"), 0);
+  EXPECT_EQ(testsupport::StandInCount("SaveShotRecord"), 0);
 }
 
 TEST_F(CycleStartTest, AFailedExchangeShowsItsSystemErrorAndGoesToStoring) {
@@ -255,7 +239,7 @@ TEST_F(CycleStartTest, ACardPositionUsesTheTimeOffsetOfHead1) {
   IdleEntry();
   EXPECT_EQ(CycleStart(), CycleStep::Storing);
   EXPECT_EQ(ErrorBuffer.ErrorCodes[0], 49);
-  EXPECT_EQ(StandIns("SaveShotRecord"), 1);
+  EXPECT_EQ(testsupport::StandInCount("SaveShotRecord"), 1);
 }
 
 TEST_F(CycleStartTest, ThePresetCounterStopsAMouldButNeverMould255) {
@@ -374,7 +358,7 @@ TEST_F(IdlePassTest, PageRequestsArePushedAsTheirKeys) {
   AccessLock = 0;
   EXPECT_EQ(IdlePass(), CycleStep::Idle);
   EXPECT_EQ(PageRequest, 0);
-  EXPECT_EQ(StandIns("ShowPlcPageB"), 1);
+  EXPECT_EQ(testsupport::StandInCount("ShowPlcPageB"), 1);
 }
 
 TEST_F(IdlePassTest, TheIdleAlarmFiresOnceUntilAShotAnswersIt) {
@@ -403,12 +387,12 @@ TEST_F(IdlePassTest, TheIdleTimeCountsFromTheLastActivity) {
   platform::kit::Delay(6000);
   // Measuring allowed is activity.
   EXPECT_EQ(IdlePass(), CycleStep::Idle);
-  EXPECT_EQ(StandIns("IdleTimeElapsed"), 0);
+  EXPECT_EQ(testsupport::StandInCount("IdleTimeElapsed"), 0);
   plant->dosingMachine.SetMeasuringAllowed(false);
   platform::kit::Delay(6000);
   EXPECT_EQ(IdlePass(), CycleStep::Idle);
   EXPECT_EQ(IdlePass(), CycleStep::Idle);
-  EXPECT_EQ(StandIns("IdleTimeElapsed"), 1);
+  EXPECT_EQ(testsupport::StandInCount("IdleTimeElapsed"), 1);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@
 #include "services/data_files.h"
 #include "services/message_boxes.h"
 #include "sim/plant.h"
-#include "tests/support/pc_test.h"
+#include "tests/cycle/collector_fixture.h"
 #include "tests/support/screen_text.h"
 
 namespace {
@@ -43,26 +43,12 @@ constexpr uint16_t kF10 = 0x4400;
 constexpr uint16_t kCtrlG = 0x2207;
 constexpr uint16_t kQ = 0x1071;
 
-class KeyDispatcherTest : public testsupport::PcTest {
+class KeyDispatcherTest : public testsupport::CollectorTest {
  protected:
   void SetUp() override {
-    PcTest::SetUp();
-    apps::FillSampleWorkDir();
-    Restart();
-    plant = sim::InstallPlant(Pc());
-    LoadConfiguration();
+    CollectorTest::SetUp();
     SystemEventTick(1);
-    DrawProcessScreen();
     machine::SetFlowCardOutput5(true);
-  }
-  void TearDown() override {
-    plant.reset();
-    PcTest::TearDown();
-  }
-  int StandIns(const char* name) {
-    auto& calls = platform::StandInCalls();
-    auto it = calls.find(name);
-    return it == calls.end() ? 0 : it->second;
   }
   // The journal entries since `from` entries were there, oldest first, as "number/flag".
   std::vector<std::string> EventsSince(uint16_t from) {
@@ -82,8 +68,6 @@ class KeyDispatcherTest : public testsupport::PcTest {
         out += (std::stoi(line.substr(15), nullptr, 16) & 0x20) ? '1' : '0';
     return out;
   }
-
-  std::unique_ptr<sim::Plant> plant;
 };
 
 struct KeyCase {
@@ -111,7 +95,7 @@ TEST_F(KeyDispatcherTest, EachKeyRunsItsPageBetweenItsJournalEntries) {
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.what);
     const uint16_t before = JournalCount();
-    const int entered = c.standIn ? StandIns(c.standIn) : 0;
+    const int entered = c.standIn ? testsupport::StandInCount(c.standIn) : 0;
     Pc().bus.StartTrace();
     Pc().keyboard->Push(c.key);
     EXPECT_EQ(KeyDispatcher(), c.result);
@@ -119,7 +103,7 @@ TEST_F(KeyDispatcherTest, EachKeyRunsItsPageBetweenItsJournalEntries) {
     EXPECT_EQ(EventsSince(before), c.events);
     EXPECT_EQ(Output5Writes(), c.output5);
     if (c.standIn) {
-      EXPECT_EQ(StandIns(c.standIn), entered + 1);
+      EXPECT_EQ(testsupport::StandInCount(c.standIn), entered + 1);
     }
     // The process screen is back as it was.
     EXPECT_TRUE(testsupport::ScreenContains("Position number"));
@@ -137,8 +121,8 @@ TEST_F(KeyDispatcherTest, KeysWhoseConditionIsNotMetDoNothing) {
     EXPECT_TRUE(EventsSince(before).empty());
     EXPECT_EQ(Output5Writes(), "");
   }
-  EXPECT_EQ(StandIns("ShowControlLogPage"), 0);
-  EXPECT_EQ(StandIns("PlcPageAllowed"), 0);
+  EXPECT_EQ(testsupport::StandInCount("ShowControlLogPage"), 0);
+  EXPECT_EQ(testsupport::StandInCount("PlcPageAllowed"), 0);
 }
 
 TEST_F(KeyDispatcherTest, ARefusedPlcPageShowsNothingButSetsTheClock) {
@@ -150,7 +134,7 @@ TEST_F(KeyDispatcherTest, ARefusedPlcPageShowsNothingButSetsTheClock) {
   Pc().keyboard->Push(kF4);
   EXPECT_FALSE(KeyDispatcher());
   EXPECT_TRUE(EventsSince(before).empty());
-  EXPECT_EQ(StandIns("ShowPlcPageB"), 0);
+  EXPECT_EQ(testsupport::StandInCount("ShowPlcPageB"), 0);
   // The DOS clock was set from the CMOS clock.
   EXPECT_GT(Pc().cmos->StatusAReads(), clockReads);
   AccessLock = 1;
@@ -158,7 +142,7 @@ TEST_F(KeyDispatcherTest, ARefusedPlcPageShowsNothingButSetsTheClock) {
   clockReads = Pc().cmos->StatusAReads();
   Pc().keyboard->Push(kF4);
   EXPECT_FALSE(KeyDispatcher());
-  EXPECT_EQ(StandIns("ShowPlcPageB"), 0);
+  EXPECT_EQ(testsupport::StandInCount("ShowPlcPageB"), 0);
   EXPECT_GT(Pc().cmos->StatusAReads(), clockReads);
   AccessLock = 0;
   // User 1 has the right.
@@ -166,7 +150,7 @@ TEST_F(KeyDispatcherTest, ARefusedPlcPageShowsNothingButSetsTheClock) {
   PlcPageTime = -4000;
   Pc().keyboard->Push(kF4);
   EXPECT_FALSE(KeyDispatcher());
-  EXPECT_EQ(StandIns("ShowPlcPageB"), 1);
+  EXPECT_EQ(testsupport::StandInCount("ShowPlcPageB"), 1);
   EXPECT_EQ(PlcPageTime, platform::kit::CurrentTime());
 }
 
@@ -187,7 +171,7 @@ TEST_F(KeyDispatcherTest, TheEscOfASystemErrorResetsReloadsAndOpensTheSetupMenu)
   services::ShowSystemError(2);
   IdleTimer = 0;
   EXPECT_TRUE(KeyDispatcher());
-  EXPECT_EQ(StandIns("EscMenu"), 1);
+  EXPECT_EQ(testsupport::StandInCount("EscMenu"), 1);
   EXPECT_FALSE(machine::ActiveSetFlows.HeadActive[1]);
   EXPECT_EQ(services::ConfigRecord.IdleTimeSeconds, 600);  // read again from "Config.dat"
   EXPECT_TRUE(machine::FlowCard1OutputShadow & 0x20);

@@ -67,11 +67,6 @@ class CollectorCycleTest : public testsupport::PcTest {
     return c;
   }
   std::vector<PlcTelegram> Telegrams() { return plant->plc.Telegrams(); }
-  int StandIns(const char* name) {
-    auto& calls = platform::StandInCalls();
-    auto it = calls.find(name);
-    return it == calls.end() ? 0 : it->second;
-  }
 
   std::vector<std::string> args_;
   std::unique_ptr<sim::Plant> plant;
@@ -120,7 +115,7 @@ TEST_F(CollectorCycleTest, EscAnswersTheSystemErrorAndOpensTheSetupMenu) {
   // The box of a refused position puts Esc back twice: the set points are reset, the
   // configuration reloaded and the setup menu opened for each.
   EXPECT_EQ(RunCollector("+3s Esc +2s x q Enter", {At(2000)}), 0);
-  EXPECT_EQ(StandIns("EscMenu"), 2);
+  EXPECT_EQ(testsupport::StandInCount("EscMenu"), 2);
   EXPECT_TRUE(ScreenContains("Position number"));
   EXPECT_FALSE(ScreenContains("SystemError"));
 }
@@ -131,7 +126,7 @@ TEST_F(CollectorCycleTest, APositionWithoutAMouldIsAlarm49) {
   EXPECT_EQ(cycle::LastFaultyShot.CodeCount, 1);
   EXPECT_EQ(cycle::LastFaultyShot.Codes[0], 49);
   EXPECT_EQ(Telegrams().size(), 1u);
-  EXPECT_EQ(StandIns("StoringStep"), 1);
+  EXPECT_EQ(testsupport::StandInCount("StoringStep"), 1);
 }
 
 TEST_F(CollectorCycleTest, APlcThatDoesNotAnswerIsSystemError2) {
@@ -143,7 +138,7 @@ TEST_F(CollectorCycleTest, APlcThatDoesNotAnswerIsSystemError2) {
   EXPECT_TRUE(Telegrams().empty());
   // Answered with Esc, the collector goes on to the setup menu and back to idle.
   EXPECT_EQ(RunCollector("+6s Esc +2s x q Enter", {silent}), 0);
-  EXPECT_EQ(StandIns("EscMenu"), 1);
+  EXPECT_EQ(testsupport::StandInCount("EscMenu"), 1);
   EXPECT_FALSE(ScreenContains("SystemError"));
 }
 
