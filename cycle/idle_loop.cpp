@@ -12,6 +12,7 @@
 #include "cycle/interactive_units.h"
 #include "cycle/key_dispatcher.h"
 #include "cycle/limits.h"
+#include "cycle/measuring_pass.h"
 #include "cycle/overlay_units.h"
 #include "cycle/page_requests.h"
 #include "cycle/pending_measure.h"

@@ -198,18 +198,16 @@ TEST_F(CycleStartTest, TheMouldNameFromThePlcGoesIntoTheMouldRecord) {
 TEST_F(CycleStartTest, MouldTemperaturesFromThePlcAreShownAndChecked) {
   services::ConfigRecord.MouldTemperature1FromPlc = 1;
   services::ConfigRecord.MouldTemperature2FromPlc = 1;
-  // The bands the limits would give; mould 1 sets 45 and 50 degrees.
-  for (int n = 1; n <= 2; ++n) {
-    LimitTable.MouldTemperatureAlarm[n] = {Real6(60), Real6(40)};
-    LimitTable.MouldTemperatureWarning[n] = {Real6(55), Real6(42)};
-  }
-  PlcPosition(1, 431, 512);  // 43.1 (warning low... inside the alarm band) and 51.2
+  // Mould 1 sets 45 and 50 degrees; the sample tolerances (10 % alarm, 5 % warning) give
+  // the bands 40.5..49.5 and 42.75..47.25 for mould temperature 1, 45..55 and 47.5..52.5 for 2.
+  PlcPosition(1, 431, 512);  // 43.1 and 51.2: inside every band
   EXPECT_EQ(CycleStart(), CycleStep::WaitForMkOpen);
   EXPECT_EQ(testsupport::RowText(10, 65, 4), "43.1");
   EXPECT_EQ(testsupport::RowText(10, 72, 4), "51.2");
   EXPECT_EQ(PlcMouldTemperature[1], Real6(43.1));
 
-  // 61.0 is above the alarm band of mould temperature 1: a faulty shot, stored.
+  // 61.0 is above the alarm band of mould temperature 1, 39.5 below that of 2: a faulty
+  // shot, stored.
   IdleEntry();
   PlcPosition(1, 610, 395);
   EXPECT_EQ(CycleStart(), CycleStep::Storing);
