@@ -20,6 +20,7 @@
 #include "cycle/limits.h"
 #include "cycle/page_requests.h"
 #include "cycle/process_screen.h"
+#include "cycle/shot_log_record.h"
 #include "machine/flow_cards.h"
 #include "machine/flow_regulation.h"
 #include "machine/io_cards.h"
@@ -147,8 +148,8 @@ TEST_F(CycleStartTest, PositionsWithoutAUsableMould) {
     EXPECT_EQ(ErrorBuffer.ErrorCodes[0], c.alarm);
     EXPECT_EQ(KeysWaiting(), c.escapes);
   }
-  // The box named the position.
-  EXPECT_EQ(testsupport::StandInCount("SaveShotRecord"), 0);
+  // With a PLC, a position without a mould builds no shot record.
+  EXPECT_EQ(ShotRecords[1].RecordDate, 0);
 }
 
 TEST_F(CycleStartTest, AFailedExchangeShowsItsSystemErrorAndGoesToStoring) {
@@ -237,7 +238,9 @@ TEST_F(CycleStartTest, ACardPositionUsesTheTimeOffsetOfHead1) {
   IdleEntry();
   EXPECT_EQ(CycleStart(), CycleStep::Storing);
   EXPECT_EQ(ErrorBuffer.ErrorCodes[0], 49);
-  EXPECT_EQ(testsupport::StandInCount("SaveShotRecord"), 1);
+  // Without one, the faulty-shot abort saves the shot's record.
+  EXPECT_EQ(ShotRecords[1].PositionNumber, 9);
+  EXPECT_NE(ShotRecords[1].RecordDate, 0);
 }
 
 TEST_F(CycleStartTest, ThePresetCounterStopsAMouldButNeverMould255) {
