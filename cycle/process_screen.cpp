@@ -206,8 +206,11 @@ void DrawProcessScreen() {
 
 void DrawVerticalDivider(uint8_t Len, uint8_t Col, uint8_t Row, uint8_t Attr) {
   using namespace platform::kit;
+  // A divider has its two end pieces at least; a shorter one would put its bottom piece on
+  // or above its top, so nothing is drawn.
+  if (Len < 2) return;
   FastWrite("\xD1", Row, Col, Attr);
-  FastWriteVert(std::string(Len >= 2 ? Len - 2 : 0, '\xB3'), Row + 1, Col, Attr);
+  FastWriteVert(std::string(Len - 2, '\xB3'), Row + 1, Col, Attr);
   FastWrite("\xCF", Row + Len - 1, Col, Attr);
 }
 

@@ -31,8 +31,8 @@ inline constexpr uint8_t kActualShotAttr = 0x0D;  // light magenta: actual shot 
 
 // Clears the screen and draws the whole fixed layout from the configuration in memory.
 void DrawProcessScreen();
-// A vertical divider of Len cells (both end pieces counted, at least 2) from (Row, Col)
-// downwards; for the separately loaded units.
+// A vertical divider of Len cells (both end pieces counted) from (Row, Col) downwards; for
+// the separately loaded units. A length below 2 draws nothing.
 void DrawVerticalDivider(uint8_t Len, uint8_t Col, uint8_t Row, uint8_t Attr);
 // Does nothing; the cycle calls it after each refresh of the PLC display values.
 void ProcessScreenHook();

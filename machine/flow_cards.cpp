@@ -1,6 +1,7 @@
 #include "machine/flow_cards.h"
 
 #include "cycle/command_line.h"
+#include "platform/kit/crt.h"
 #include "platform/module_state.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/pc.h"
@@ -41,10 +42,6 @@ void WriteParameterBlock(const FarAddress& base, int firstComponent) {
   platform::MemWrite8(base.segment, static_cast<uint16_t>(base.offset + 0x03), 1);
 }
 
-void Pause100Ms() {
-  platform::pc().clock.Wait(100 * platform::kNsPerMs);
-}
-
 bool BitClear(const FarAddress& at, int bit) {
   return (platform::MemRead8(at.segment, at.offset) & (1u << bit)) == 0;
 }
@@ -83,11 +80,11 @@ void InitFlowCards() {
   FlowCardsSetUp = true;
   // Card 2 is set up whether or not the configuration declares it.
   WriteParameterBlock(FlowCard1Base, 1);
-  Pause100Ms();
+  platform::kit::Delay(100);
   WriteParameterBlock(FlowCard1Base, 1);
-  Pause100Ms();
+  platform::kit::Delay(100);
   WriteParameterBlock(FlowCard2Base, 4);
-  Pause100Ms();
+  platform::kit::Delay(100);
   WriteParameterBlock(FlowCard2Base, 4);
 }
 

@@ -1,6 +1,7 @@
 #include "machine/serial_link.h"
 
 #include "cycle/command_line.h"
+#include "platform/kit/crt.h"
 #include "platform/module_state.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/pc.h"
@@ -33,10 +34,6 @@ constexpr uint8_t kHoldingEmpty = 0x20;
 
 // A wait is counted in status reads, not in time: at most 65534 reads of line status.
 constexpr uint16_t kPollStart = 65535;
-
-void Pause(int ms) {
-  platform::pc().clock.Wait(ms * platform::kNsPerMs);
-}
 
 uint8_t InReg(uint16_t reg) {
   return platform::In8(static_cast<uint16_t>(PlcPortBase + reg));
@@ -107,9 +104,9 @@ bool ReceiveReactionEnd() {
 void FailedAttempt() {
   ++Rk512ErrorCount;
   SetBreak();
-  Pause(200);
+  platform::kit::Delay(200);
   ClearBreak();
-  Pause(1);
+  platform::kit::Delay(1);
 }
 
 }  // namespace
@@ -170,7 +167,7 @@ bool SendByte(uint8_t value) {
   if (!WaitForStatus(kHoldingEmpty)) return false;
   OutReg(kData, value);
   TxChecksum ^= value;
-  Pause(2);
+  platform::kit::Delay(2);
   return true;
 }
 
@@ -219,12 +216,12 @@ bool PlcSend(uint8_t block, uint8_t word, uint8_t count) {
 
 void AbortLink() {
   SetBreak();
-  Pause(5);
+  platform::kit::Delay(5);
   ClearBreak();
-  Pause(1);
+  platform::kit::Delay(1);
   SendByte(kDle);
   SendByte(kNak);
-  Pause(1);
+  platform::kit::Delay(1);
 }
 
 }  // namespace machine

@@ -1,6 +1,7 @@
 #include "machine/sinec_l1.h"
 
 #include "machine/serial_link.h"
+#include "platform/kit/crt.h"
 #include "platform/module_state.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/pc.h"
@@ -25,10 +26,6 @@ constexpr uint8_t kClose = 0x80;
 constexpr uint8_t kAddress = SinecL1SlaveAddress & 0xFF;
 constexpr uint8_t kFullAnswer = 64;
 
-void Pause(int ms) {
-  platform::pc().clock.Wait(ms * platform::kNsPerMs);
-}
-
 bool Expect(uint8_t expected) {
   uint8_t value;
   return ReceiveByte(value, expected, true);
@@ -38,9 +35,9 @@ bool Exchange(uint8_t n) {
   AbortLink();
   FlushSerialInput();
   SetBreak();
-  Pause(5);
+  platform::kit::Delay(5);
   ClearBreak();
-  Pause(1);
+  platform::kit::Delay(1);
   TxChecksum = 0;
   if (!SendByte(kRequest)) return false;
   if (!Expect(kAcknowledge)) {
@@ -101,18 +98,18 @@ bool SinecL1Transfer(uint8_t n) {
       failed = true;
       ++SinecL1ErrorCount;
       SetBreak();
-      Pause(150);
+      platform::kit::Delay(150);
       services::Beep(2500, 50);
       ClearBreak();
-      Pause(1);
+      platform::kit::Delay(1);
     }
     // A short answer is a failed attempt too, even from a good exchange.
     if (SinecL1AnswerLength < kFullAnswer) {
       failed = true;
       ++SinecL1ShortCount;
-      Pause(150);
+      platform::kit::Delay(150);
       services::Beep(500, 50);
-      Pause(1);
+      platform::kit::Delay(1);
     }
     if (!failed) break;
   }

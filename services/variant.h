@@ -10,8 +10,11 @@ namespace services {
 
 enum class Variant : uint8_t { English = 0, Spanish = 1 };
 
-// Set by the variant object the program links (tests may switch it).
-extern Variant ProgramVariant;
+// The variant the program links (variant_en.cpp or variant_es.cpp names it).
+extern const Variant LinkedVariant;
+// The variant of the run: module state that every new PC starts at the linked variant, so
+// a test that switches it leaves the next test in the linked one.
+extern Variant& ProgramVariant;
 
 inline bool IsSpanish() {
   return ProgramVariant == Variant::Spanish;

@@ -26,6 +26,7 @@ void OnSignal(int sig) {
 int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*mainBlock)()) {
   PcOptions options;
   options.readEnvironment = true;
+  options.programRun = true;
   options.programPath = info.dosName;
   for (int i = 1; i < argc; ++i) options.args.emplace_back(argv[i]);
   options.errorsToStdout = !info.textScreen;

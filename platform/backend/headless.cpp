@@ -35,7 +35,7 @@ void HeadlessBackend::PollKeys() {
 
 void HeadlessBackend::KeyStarved() {
   if (next_ < script_.size()) return;  // the next key comes later
-  if (pc_.Options().readEnvironment) Halt(static_cast<int>(pc_.SettingNumber("KEYS_END_CODE", 99)));
+  if (pc_.Options().programRun) Halt(static_cast<int>(pc_.SettingNumber("KEYS_END_CODE", 99)));
   throw KeyScriptExhausted();
 }
 

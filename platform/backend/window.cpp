@@ -208,7 +208,7 @@ uint16_t WindowKeyWord(int sdlScancode, unsigned sdlModifiers) {
 }
 
 std::unique_ptr<Backend> WindowBackend::Wrap(Pc& thePc, std::unique_ptr<Backend> inner) {
-  bool byDefault = thePc.Options().readEnvironment && DisplayPresent();
+  bool byDefault = thePc.Options().programRun && DisplayPresent();
   std::string value = thePc.Setting("GRAPH_WINDOW", byDefault ? "1" : "0");
   if (value != "0" && value != "1")
     throw std::invalid_argument("GRAPH_WINDOW: \"" + value + "\" is not 0 or 1");

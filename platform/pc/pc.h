@@ -42,6 +42,10 @@ struct PcOptions {
   bool paced = false;  // pace the clock to wall time (programs)
   DisplayKind display = DisplayKind::Headless;
   bool readEnvironment = false;                 // take PC_ settings from the environment
+  // A program's run, built by RunProgram: a used-up key script ends it with its end code,
+  // and the graphics window opens by default. False in tests: a used-up script fails the
+  // test, and no window opens unless a setting asks.
+  bool programRun = false;
   std::map<std::string, std::string> settings;  // settings by name without the PC_ prefix
   std::string programPath = "PROGRAM.EXE";      // the program's own file, as DOS gives it
   std::vector<std::string> args;                // command-line words

@@ -5,16 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "apps/sample_workdir.h"
 #include "cycle/command_line.h"
 #include "cycle/cycle_variables.h"
+#include "cycle/event_journal.h"
+#include "cycle/flow_measurement.h"
+#include "cycle/key_dispatcher.h"
+#include "machine/flow_cards.h"
 #include "machine/io_cards.h"
+#include "machine/serial_link.h"
+#include "machine/sinec_l1.h"
 #include "platform/backend/backend.h"
 #include "platform/pc/interrupts.h"
 #include "platform/pc/key_buffer.h"
-#include "platform/pc/standin.h"
 #include "services/variant.h"
 #include "tests/support/pc_test.h"
 #include "tests/support/screen_text.h"
@@ -36,10 +42,6 @@ class CollectorMainTest : public testsupport::PcTest {
     apps::FillSampleWorkDir();
     Restart();
   }
-  void TearDown() override {
-    services::ProgramVariant = services::Variant::English;
-    PcTest::TearDown();
-  }
   void StartWith(std::vector<std::string> args, std::map<std::string, std::string> settings = {}) {
     args_ = std::move(args);
     Restart(settings);
@@ -52,6 +54,26 @@ class CollectorMainTest : public testsupport::PcTest {
   }
   void Keys(std::initializer_list<uint16_t> keys) {
     for (uint16_t k : keys) Pc().keyboard->Push(k);
+  }
+  // Trace lines of the DAC boards' ports (1300h/1301h, 1380h/1381h).
+  static std::vector<std::string> DacLines(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const std::string& l : lines)
+      for (const char* port : {" 1300 ", " 1301 ", " 1380 ", " 1381 "})
+        if (l.find(port) != std::string::npos) out.push_back(l);
+    return out;
+  }
+  // The journal's entries with the given number and flag.
+  int JournalEntries(uint16_t number, uint8_t flag) {
+    std::string file = ReadFile(std::string(cycle::kJournalFileName));
+    int found = 0;
+    for (std::size_t at = sizeof(JournalHeader); at + sizeof(JournalEntry) <= file.size();
+         at += sizeof(JournalEntry)) {
+      JournalEntry e;
+      std::memcpy(&e, file.data() + at, sizeof e);
+      if (e.Number == number && e.Flag == flag) ++found;
+    }
+    return found;
   }
   std::vector<std::string> args_;
 };
@@ -78,6 +100,17 @@ TEST_F(CollectorMainTest, OnlyTheFirstWholeWordCounts) {
 
 TEST_F(CollectorMainTest, QuitsOnQAfterAnotherKeyAndRunsTheExitChain) {
   platform::FarPointer vectorBefore = platform::GetIntVec(0x0A);
+  // Values the start-up must set, made different from them first.
+  PlcPageTime = 1234;
+  machine::StrobeLatch = true;
+  machine::Rk512ErrorCount = 3;
+  machine::SinecL1ErrorCount = 4;
+  machine::SinecL1ShortCount = 5;
+  machine::FlowCardReinitCount = 6;
+  ActualValues.Position = 77;
+  ActualValues.Pressure[6] = -5;
+  machine::PlcReceiveBuffer.Fill(0xAA);
+  machine::PlcTransmitBuffer.Fill(0x55);
   Keys({kX, kQ, kEnter});
   Pc().bus.StartTrace(1000000);
   EXPECT_EQ(RunUntilHalt(MainBlock), 0);
@@ -93,6 +126,20 @@ TEST_F(CollectorMainTest, QuitsOnQAfterAnotherKeyAndRunsTheExitChain) {
   EXPECT_NE(platform::In8(0x21) & 0x04, 0);
   EXPECT_EQ(CurrentShot, 1);
   EXPECT_EQ(IdleAlarmRaised, 1);
+  EXPECT_EQ(PlcPageTime, -4000);
+  EXPECT_FALSE(machine::StrobeLatch);
+  EXPECT_EQ(machine::Rk512ErrorCount, 0u);
+  EXPECT_EQ(machine::SinecL1ErrorCount, 0u);
+  EXPECT_EQ(machine::SinecL1ShortCount, 0u);
+  EXPECT_EQ(machine::FlowCardReinitCount, 0);
+  EXPECT_EQ(ActualValues.Position, 0);
+  EXPECT_EQ(ActualValues.Pressure[6], 0);
+  for (int i = 0; i < 64; ++i) {
+    EXPECT_EQ(machine::PlcReceiveBuffer[i], 0) << i;
+    EXPECT_EQ(machine::PlcTransmitBuffer[i], 0) << i;
+  }
+  EXPECT_NE(machine::FlowCard1OutputShadow & 0x20, 0);  // output 5 on
+  EXPECT_EQ(JournalEntries(60, 1), 1);                  // the program start
   // Both DAC boards were set up twice: each set-up opens and closes with 7Ch on 1300h.
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "out 1300 7C"), 4);
 }
@@ -118,11 +165,14 @@ TEST_F(CollectorMainTest, ForWindowsLeavesVectorMaskAndDacsAlone) {
     uint8_t maskBefore = platform::In8(0x21);
     platform::FarPointer vectorBefore = platform::GetIntVec(0x0A);
     Keys({kX, kQ, kEnter});
+    constexpr std::size_t kLimit = 4000000;
+    Pc().bus.StartTrace(kLimit);
     EXPECT_EQ(RunUntilHalt(MainBlock), 0);
+    ASSERT_LT(Pc().bus.Trace().size(), kLimit);  // the whole run is in the trace
     EXPECT_EQ(platform::In8(0x21), maskBefore) << word;
     EXPECT_EQ(platform::GetIntVec(0x0A), vectorBefore);
-    EXPECT_EQ(testsupport::StandInCount("InitDacBoards"), 0);
-    EXPECT_EQ(testsupport::StandInCount("ResetSetPoints"), 0);
+    // Neither a DAC set-up nor a set-point reset: the DAC boards' ports are never touched.
+    EXPECT_EQ(DacLines(TraceLines()), std::vector<std::string>{}) << word;
   }
 }
 
@@ -145,8 +195,8 @@ TEST_F(CollectorMainTest, MissingDriveDIsReportedAndWaitedFor) {
 }
 
 TEST_F(CollectorMainTest, SpanishVariantWritesNoVersionLine) {
-  services::ProgramVariant = services::Variant::Spanish;
   StartWith({}, {{"DRIVE_D", "none"}});
+  services::ProgramVariant = services::Variant::Spanish;
   EXPECT_THROW(MainBlock(), platform::KeyScriptExhausted);
   EXPECT_EQ(testsupport::RowText(1).substr(0, 51),
             "Drive D: no existe haga un reset harware ahora     ");

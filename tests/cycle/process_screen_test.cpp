@@ -12,6 +12,7 @@
 #include <string>
 
 #include "cycle/cycle_variables.h"
+#include "platform/backend/backend.h"
 #include "platform/kit/crt.h"
 #include "platform/pc/key_buffer.h"
 #include "platform/pc/pc.h"
@@ -41,10 +42,6 @@ std::string Lines(const std::string& dump) {
 
 class ProcessScreenTest : public testsupport::PcTest {
  protected:
-  void TearDown() override {
-    services::ProgramVariant = services::Variant::English;
-    PcTest::TearDown();
-  }
   // The configuration as "Config.dat" holds it, set by byte offset.
   static void ConfigByte(int offset, uint8_t value) {
     reinterpret_cast<uint8_t*>(&services::ConfigRecord)[offset] = value;
@@ -261,6 +258,11 @@ TEST_F(ProcessScreenTest, VerticalDividerAndEscapeKeys) {
   EXPECT_EQ(RowAttrs(7, 10, 1), "0E");
   DrawVerticalDivider(2, 20, 3, 0x0F);
   EXPECT_EQ(RowText(3, 20, 1) + RowText(4, 20, 1) + RowText(5, 20, 1), "╤╧ ");
+  // Below two cells there is no divider: nothing is written, not even above the start.
+  std::string before = platform::ScreenText(*Pc().screen);
+  DrawVerticalDivider(1, 30, 5, 0x0F);
+  DrawVerticalDivider(0, 31, 5, 0x0F);
+  EXPECT_EQ(platform::ScreenText(*Pc().screen), before);
 
   StuffEscapeKeys(0);
   StuffEscapeKeys(-3);

@@ -101,12 +101,12 @@ TEST_F(HeadlessTest, DumpHoldsTheScreenTextAndAttributes) {
   EXPECT_EQ(ReadFile("dump.atr"), attrs);
 }
 
-// A program (settings from the environment) ends where its script ends.
+// A program's run ends where its script ends.
 class HeadlessProgramTest : public PcTest {
  protected:
   PcOptions Options() override {
     PcOptions o = PcTest::Options();
-    o.readEnvironment = true;
+    o.programRun = true;
     o.settings.erase("SCREEN_DUMP");
     o.settings["KEYS"] = "x";
     o.settings["KEYS_END_CODE"] = "7";
