@@ -1,0 +1,306 @@
+#include "robot/robot_backup.h"
+
+#include <string>
+
+#include "platform/dos/dos.h"
+#include "platform/kit/crt.h"
+#include "platform/kit/windows.h"
+#include "platform/pascal/pstring.h"
+#include "platform/pascal/runtime.h"
+#include "platform/pc/module_state.h"
+#include "platform/pc/pc.h"
+#include "platform/pc/printer.h"
+#include "robot/pending_picker.h"
+#include "robot/robot_link.h"
+#include "services/message_boxes.h"
+#include "services/startup_units.h"
+#include "services/variant.h"
+#include "viewer/pick_items.h"
+
+namespace robot {
+
+namespace {
+
+struct RobotBackupState {
+  ProgramImage image{};
+  bool loadFailed = false;
+  char menuKey = 0;
+  platform::ExitProcedure savedExitProc = nullptr;
+  platform::kit::WindowPtr mainWindow = nullptr;
+  platform::PString<79> chosenFile;
+  platform::PString<255> lineBuffer;
+};
+platform::Global<RobotBackupState> backup;
+
+constexpr uint8_t kWindowAttr = 0x1F;
+constexpr uint8_t kHeaderAttr = 0x2F;
+constexpr std::array<uint8_t, 6> kPickerColors = {0x4F, 0x42, 0x2F, 0x1E, 0x00, 0x00};
+// The 30 backup files take 368640 bytes; the backup asks only this much free space.
+constexpr int32_t kBackupSpace = 245760;
+constexpr unsigned kMessageMs = 2000;
+constexpr uint8_t kEsc = 0x1B;
+
+using services::VariantText;
+
+// The menu, row by row from row 1 of the window; the last row stays open for the key.
+const VariantText kMenuRows[] = {
+    {"", ""},
+    {"              Menu", "              Menu"},
+    {"              ----", "              ----"},
+    {"", ""},
+    {"       0 = Backup all robot programmes", " 0 = Backup todos los programas robot "},
+    {"       1 = Restore all robot programmes", " 1 = Restore todos los programas robot "},
+    {"       2 = Save 1 program from robot", " 2 = Salva 1 programa desde el robot"},
+    {"       3 = Restore 1 program to robot", " 3 = Restore 1 programa al robot     "},
+    {"", ""},
+    {"       9 = Quit program", " 9 = Salir del programa"},
+    {"", ""},
+    {"", ""},
+};
+const VariantText kSelect = {"       Select ? ", " Seleccionar  ? "};
+const VariantText kNoDiskSpace = {"Not enough disk space", "Not enough disk space"};
+const VariantText kNoData = {"No data", "N\xA7 dato"};
+const VariantText kSaveHeading = {"Save 1 program from robot", "Backup 1 prog desde robot"};
+const VariantText kRestoreHeading = {"Restore 1 program to robot", "Restore   1 progr al robot"};
+const VariantText kProgramPrompt = {"Key in robot program no. (0=return) ? ",
+                                    "Intr. N\xA7 programa robot  (0=return) ? "};
+const VariantText kNamePrompt = {"Key in program name (8 characters max) ? ",
+                                 "Intr. nombre  prog. (8 characters max) ? "};
+const VariantText kDiskFail = {"Disk fail", "Disk fail"};
+constexpr std::string_view kWindowHeader = " Robot ";
+
+// The temporary file a save writes first, in the folder of the file it replaces.
+constexpr std::string_view kTemporaryName = "ROBOTBAK.TMP";
+
+// A message at (1,12) of the cleared window for two seconds.
+void ShowMessage(const VariantText& text) {
+  using namespace platform::kit;
+  ClrScr();
+  GotoXY(1, 12);
+  Write(text());
+  Delay(kMessageMs);
+}
+
+std::string BackupName(std::string_view stem, int n) {
+  return "robot\\" + std::string(stem) + std::to_string(n) + ".rbb";
+}
+
+// Decimal digits with an optional sign, nothing else.
+bool ParseProgramNumber(std::string_view text, long& value) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i == text.size()) return false;
+  value = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    if (value < 100000) value = value * 10 + (text[i] - '0');  // beyond 30 either way
+  }
+  if (negative) value = -value;
+  return true;
+}
+
+// A name that can only name a file in "robot\".
+bool PlainProgramName(std::string_view name) {
+  if (name.empty() || name.size() > 8) return false;
+  return name.find_first_of("\\/:.*? ") == std::string_view::npos;
+}
+
+// The program number prompt at (10,5) under a heading at (10,3): 1..30, or 0 for none.
+int AskProgramNumber(const VariantText& heading) {
+  using namespace platform::kit;
+  GotoXY(10, 3);
+  Write(heading());
+  GotoXY(10, 5);
+  Write(kProgramPrompt());
+  backup->lineBuffer = ReadLn(255);
+  long v = 0;
+  if (!ParseProgramNumber(backup->lineBuffer.view(), v) || v < 1 || v > 30) return 0;
+  return static_cast<int>(v);
+}
+
+// Is there a file of the pattern at all (a missing folder counts as none)?
+bool AnyFile(std::string_view pattern) {
+  platform::dos::SearchRec s;
+  platform::dos::FindFirst(pattern, platform::dos::AnyFile, s);
+  return platform::dos::DosError == 0;
+}
+
+void BackupAll() {
+  if (platform::dos::DiskFree(0) < kBackupSpace) return ShowMessage(kNoDiskSpace);
+  for (uint16_t n = 1; n <= 30; ++n) {
+    ReceiveBank(n, 0);
+    ReceiveBank(n, 1);
+    SaveProgramImage(BackupName("backup", n));
+  }
+}
+
+void RestoreAll() {
+  if (!AnyFile("robot\\Backup*.rbb")) return ShowMessage(kNoData);
+  // Every number is tried; a missing file only skips its program.
+  for (uint16_t n = 1; n <= 30; ++n) {
+    LoadProgramImage(BackupName("Backup", n));
+    if (LoadFailed) continue;
+    SendBank(n, 0);
+    SendBank(n, 1);
+  }
+}
+
+void SaveOne() {
+  using namespace platform::kit;
+  ClrScr();
+  NormalCursor();
+  int program = AskProgramNumber(kSaveHeading);
+  if (program == 0) return;
+  ReceiveBank(static_cast<uint16_t>(program), 0);
+  ReceiveBank(static_cast<uint16_t>(program), 1);
+  for (;;) {
+    GotoXY(10, 10);
+    ClrEol();
+    Write(kNamePrompt());
+    backup->lineBuffer = ReadLn(255);
+    std::string_view name = backup->lineBuffer.view();
+    if (name.empty()) return;  // the received program is dropped
+    if (PlainProgramName(name)) {
+      SaveProgramImage("robot\\" + std::string(name) + ".rbp");
+      return;
+    }
+  }
+}
+
+void RestoreOne() {
+  using namespace platform::kit;
+  if (!AnyFile("robot\\*.rbp")) return ShowMessage(kNoData);
+  std::string chosen;
+  uint16_t result = PickFile("robot\\*.rbp", 0x2F, 1, 3, 15, 1, chosen);
+  backup->chosenFile = chosen;
+  if (result != 0 || backup->chosenFile.Empty()) return;
+  NormalCursor();
+  ClrScr();
+  int program = AskProgramNumber(kRestoreHeading);
+  if (program == 0) return;
+  LoadProgramImage(backup->chosenFile.view());
+  if (LoadFailed) return;
+  SendBank(static_cast<uint16_t>(program), 0);
+  SendBank(static_cast<uint16_t>(program), 1);
+}
+
+void DrawMenu() {
+  using namespace platform::kit;
+  TextAttr = kWindowAttr;
+  ClrScr();
+  for (const VariantText& row : kMenuRows) WriteLn(row());
+  Write(kSelect());
+}
+
+// One key of the menu: its character; an extended key is taken whole and gives 0, so that
+// no Alt key can stand for a digit.
+char ReadMenuKey() {
+  return static_cast<char>(platform::kit::ReadKeyWord() & 0xFF);
+}
+
+}  // namespace
+
+ProgramImage& RobotProgramImage = backup->image;
+bool& LoadFailed = backup->loadFailed;
+
+void RobotBackupMain() {
+  using namespace platform::kit;
+  // The start-up modules, in link order.
+  viewer::StartupReset();
+  platform::pc().printer->Open();  // LPT1 in raw mode
+  services::CommonDeclInit();
+  services::VectorSlotsInit();
+
+  PickerColors = kPickerColors;
+  backup->savedExitProc = platform::ExitProc;
+  platform::ExitProc = RobotExitProc;
+  backup->mainWindow = MakeWindow(1, 1, 70, 15, true, true, true, kWindowAttr, kWindowAttr,
+                                  kHeaderAttr, kWindowHeader);
+  if (!backup->mainWindow || !DisplayWindow(backup->mainWindow)) services::FatalOutOfMemory();
+  InitRobotPort();
+  NoConnectionShown = false;
+
+  for (;;) {
+    DrawMenu();
+    do {
+      PingRobot();
+    } while (!KeyPressed());
+    backup->menuKey = ReadMenuKey();
+    char key = backup->menuKey;
+    if (key == '9' || key == static_cast<char>(kEsc)) break;
+    if (key == '0') BackupAll();
+    if (key == '1') RestoreAll();
+    if (key == '2') SaveOne();
+    if (key == '3') RestoreOne();
+  }
+  SendCommandByte('Q');
+  platform::Halt(0);
+}
+
+void RobotExitProc() {
+  platform::ExitProc = backup->savedExitProc;
+  if (backup->mainWindow) platform::kit::DisposeWindow(backup->mainWindow);
+}
+
+void LoadProgramImage(std::string_view name) {
+  namespace dos = platform::dos;
+  dos::File f;
+  dos::Assign(f, name);
+  dos::Reset(f, kImageBytes);
+  if (dos::IOResult() != 0) {
+    LoadFailed = true;
+    return;
+  }
+  // A short file would end the program in the read below: it counts as not there.
+  if (dos::FileSize(f) < 1) {
+    dos::Close(f);
+    dos::IOResult();
+    LoadFailed = true;
+    return;
+  }
+  dos::IOChecking = true;
+  dos::BlockRead(f, RobotProgramImage.data(), 1);
+  dos::Close(f);
+  dos::IOChecking = false;
+  LoadFailed = false;
+}
+
+void SaveProgramImage(std::string_view name) {
+  namespace dos = platform::dos;
+  std::size_t slash = name.find_last_of("\\:");
+  std::string temporary(slash == std::string_view::npos ? "" : name.substr(0, slash + 1));
+  temporary += kTemporaryName;
+  int failures = 0;
+  dos::File f;
+  dos::Assign(f, temporary);
+  failures += dos::IOResult();
+  dos::Rewrite(f, kImageBytes);
+  failures += dos::IOResult();
+  dos::BlockWrite(f, RobotProgramImage.data(), 1);
+  failures += dos::IOResult();
+  dos::Close(f);
+  failures += dos::IOResult();
+  // Only a complete image replaces the file that was there.
+  bool oldErased = false;
+  if (failures == 0 && dos::FileExists(name)) {
+    dos::File old;
+    dos::Assign(old, name);
+    dos::Erase(old);
+    failures += dos::IOResult();
+    oldErased = failures == 0;
+  }
+  if (failures == 0) {
+    dos::Rename(f, name);
+    failures += dos::IOResult();
+  }
+  if (failures == 0) return;
+  // A complete image whose old file is gone already stays under the temporary name.
+  if (!oldErased && dos::FileExists(temporary)) {
+    dos::Erase(f);
+    dos::IOResult();
+  }
+  ShowMessage(kDiskFail);
+}
+
+}  // namespace robot
