@@ -2,7 +2,7 @@
 // simulated robot controller answers; with "pty" or a serial device the far end is whoever
 // is there. The language variant is the one the program links.
 #include "platform/pc/pc.h"
-#include "platform/pc/program.h"
+#include "platform/assembly/program.h"
 #include "platform/pc/uart.h"
 #include "robot/robot_backup.h"
 #include "sim/robot_peer.h"

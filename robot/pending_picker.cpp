@@ -4,7 +4,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/kit/crt.h"
-#include "platform/pc/module_state.h"
+#include "platform/module_state.h"
 #include "platform/pc/standin.h"
 
 namespace robot {

@@ -7,7 +7,7 @@
 #include "platform/kit/windows.h"
 #include "platform/pascal/pstring.h"
 #include "platform/pascal/runtime.h"
-#include "platform/pc/module_state.h"
+#include "platform/module_state.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/printer.h"
 #include "robot/pending_picker.h"

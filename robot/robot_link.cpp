@@ -5,7 +5,7 @@
 #include "platform/kit/crt.h"
 #include "platform/pascal/format.h"
 #include "platform/pascal/runtime.h"
-#include "platform/pc/module_state.h"
+#include "platform/module_state.h"
 #include "platform/pc/pc.h"
 #include "robot/robot_backup.h"
 #include "services/variant.h"

@@ -79,7 +79,7 @@ class RobotTest : public testsupport::PcTest {
     Restart(settings);
     Attach();
   }
-  void Attach() { Machine().uart[0]->Attach(robot); }
+  void Attach() { Pc().uart[0]->Attach(robot); }
 
   // The command triples the robot received ('L' or 'S', program, bank), in order.
   std::vector<std::vector<uint8_t>> Commands() const {

@@ -41,11 +41,11 @@ class RobotLinkTest : public robottest::RobotTest {
 };
 
 TEST_F(RobotLinkTest, PortSetUpIsSixWritesFor4800Baud8N2) {
-  Machine().bus.StartTrace();
+  Pc().bus.StartTrace();
   robot::InitRobotPort();
   EXPECT_EQ(TraceLines(), (std::vector<std::string>{"out 03FB 80", "out 03F9 00", "out 03F8 18",
                                                     "out 03FB 07", "out 03F9 00", "out 03FC 02"}));
-  const platform::Uart& com1 = *Machine().uart[0];
+  const platform::Uart& com1 = *Pc().uart[0];
   EXPECT_EQ(com1.Baud(), 4800);
   EXPECT_EQ(com1.LineControl(), 0x07);
   EXPECT_EQ(com1.InterruptEnable(), 0x00);
@@ -71,8 +71,8 @@ TEST_F(RobotLinkTest, OneBankEachWayOnTheWire) {
             static_cast<uint8_t>(i * 7 + 3);
     const robot::ProgramImage image = robot::RobotProgramImage;
     platform::kit::ClrScr();
-    ScreenWatch count(Machine(), kCountRow, kCountColumn, 5);
-    int64_t start = Machine().clock.Now();
+    ScreenWatch count(Pc(), kCountRow, kCountColumn, 5);
+    int64_t start = Pc().clock.Now();
     if (c.upload)
       robot::ReceiveBank(7, 1);
     else
@@ -140,7 +140,7 @@ TEST_F(RobotLinkTest, ASilentSpellInAnUploadIsWaitedOutAndNothingIsAskedAgain) {
   // Byte 1000 of the bank comes 300 ms late: more than the PC's time-out of about 65 ms.
   robot.InjectFault(RobotFault::Silence, 3 + 1000, 300 * kNsPerMs);
   robot::RobotProgramImage.fill(0);
-  ScreenWatch noConnection(Machine(), kNoConnectionRow, kNoConnectionColumn, 13);
+  ScreenWatch noConnection(Pc(), kNoConnectionRow, kNoConnectionColumn, 13);
   robot::ReceiveBank(7, 0);
   LineSettles();
   EXPECT_EQ(noConnection.Shown(), std::vector<std::string>{"no connection"});
@@ -157,7 +157,7 @@ TEST_F(RobotLinkTest, ASilentSpellInAnUploadIsWaitedOutAndNothingIsAskedAgain) {
 TEST_F(RobotLinkTest, BytesLaterThanTheTimeOutEachShowNoConnection) {
   // The last eight data bytes of the bank each come 100 ms late.
   robot.InjectFault(RobotFault::Slow, 3 + kRobotBankBytes - 8, 100 * kNsPerMs);
-  ScreenWatch noConnection(Machine(), kNoConnectionRow, kNoConnectionColumn, 13);
+  ScreenWatch noConnection(Pc(), kNoConnectionRow, kNoConnectionColumn, 13);
   robot::ReceiveBank(3, 1);
   LineSettles();
   EXPECT_EQ(noConnection.Count("no connection"), 8);
@@ -205,7 +205,7 @@ TEST_F(RobotLinkTest, ALostEchoWaitsUntilEsc) {
   EXPECT_EQ(RunUntilHalt([] { robot::SendBank(4, 1); }), 0);
   EXPECT_EQ(robot.Received().size(), 3u + 6u);
   EXPECT_EQ(testsupport::RowText(kNoConnectionRow, kNoConnectionColumn, 13), "no connection");
-  EXPECT_GE(Machine().clock.Now(), 3000 * kNsPerMs);
+  EXPECT_GE(Pc().clock.Now(), 3000 * kNsPerMs);
 }
 
 }  // namespace
