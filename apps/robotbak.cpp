@@ -1,8 +1,8 @@
 // The robot program backup. With COM1 on its default line (setting PC_COM1=sim) the
 // simulated robot controller answers; with "pty" or a serial device the far end is whoever
 // is there. The language variant is the one the program links.
-#include "platform/pc/pc.h"
 #include "platform/assembly/program.h"
+#include "platform/pc/pc.h"
 #include "platform/pc/uart.h"
 #include "robot/robot_backup.h"
 #include "sim/robot_peer.h"

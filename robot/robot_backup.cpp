@@ -5,9 +5,9 @@
 #include "platform/dos/dos.h"
 #include "platform/kit/crt.h"
 #include "platform/kit/windows.h"
+#include "platform/module_state.h"
 #include "platform/pascal/pstring.h"
 #include "platform/pascal/runtime.h"
-#include "platform/module_state.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/printer.h"
 #include "robot/pending_picker.h"
@@ -69,8 +69,10 @@ const VariantText kNamePrompt = {"Key in program name (8 characters max) ? ",
 const VariantText kDiskFail = {"Disk fail", "Disk fail"};
 constexpr std::string_view kWindowHeader = " Robot ";
 
-// The temporary file a save writes first, in the folder of the file it replaces.
+// A save writes its image to a temporary file in the folder of the file it replaces; the
+// file that was there keeps a name of its own until the new one has taken its place.
 constexpr std::string_view kTemporaryName = "ROBOTBAK.TMP";
+constexpr std::string_view kPreviousName = "ROBOTBAK.OLD";
 
 // A message at (1,12) of the cleared window for two seconds.
 void ShowMessage(const VariantText& text) {
@@ -269,8 +271,9 @@ void LoadProgramImage(std::string_view name) {
 void SaveProgramImage(std::string_view name) {
   namespace dos = platform::dos;
   std::size_t slash = name.find_last_of("\\:");
-  std::string temporary(slash == std::string_view::npos ? "" : name.substr(0, slash + 1));
-  temporary += kTemporaryName;
+  std::string folder(slash == std::string_view::npos ? "" : name.substr(0, slash + 1));
+  std::string temporary = folder + std::string(kTemporaryName);
+  std::string previous = folder + std::string(kPreviousName);
   int failures = 0;
   dos::File f;
   dos::Assign(f, temporary);
@@ -281,22 +284,38 @@ void SaveProgramImage(std::string_view name) {
   failures += dos::IOResult();
   dos::Close(f);
   failures += dos::IOResult();
-  // Only a complete image replaces the file that was there.
-  bool oldErased = false;
+  // Only a complete image replaces the file that was there, which steps aside until the new
+  // one has its name.
+  dos::File old;
+  dos::Assign(old, name);
+  bool oldMoved = false;
   if (failures == 0 && dos::FileExists(name)) {
-    dos::File old;
-    dos::Assign(old, name);
-    dos::Erase(old);
+    if (dos::FileExists(previous)) {
+      dos::File stale;
+      dos::Assign(stale, previous);
+      dos::Erase(stale);
+      dos::IOResult();
+    }
+    dos::Rename(old, previous);
     failures += dos::IOResult();
-    oldErased = failures == 0;
+    oldMoved = failures == 0;
   }
   if (failures == 0) {
     dos::Rename(f, name);
     failures += dos::IOResult();
   }
-  if (failures == 0) return;
-  // A complete image whose old file is gone already stays under the temporary name.
-  if (!oldErased && dos::FileExists(temporary)) {
+  if (failures == 0) {
+    if (oldMoved) {
+      dos::Erase(old);
+      dos::IOResult();
+    }
+    return;
+  }
+  if (oldMoved) {
+    dos::Rename(old, name);
+    dos::IOResult();
+  }
+  if (dos::FileExists(temporary)) {
     dos::Erase(f);
     dos::IOResult();
   }

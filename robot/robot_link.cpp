@@ -3,9 +3,9 @@
 #include <string>
 
 #include "platform/kit/crt.h"
+#include "platform/module_state.h"
 #include "platform/pascal/format.h"
 #include "platform/pascal/runtime.h"
-#include "platform/module_state.h"
 #include "platform/pc/pc.h"
 #include "robot/robot_backup.h"
 #include "services/variant.h"

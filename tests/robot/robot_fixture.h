@@ -35,24 +35,22 @@ class ScreenWatch {
   ScreenWatch& operator=(const ScreenWatch&) = delete;
 
   struct Change {
-    int64_t time;
+    int64_t time;  // first seen
     std::string text;
+    int looks;  // how often it was seen
   };
   const std::vector<Change>& Changes() const { return changes_; }
-  // The texts the cells showed for at least 1 ms (not a text half written), in order,
-  // blanks left out.
+  // The texts the cells showed, in order, blanks left out. A text seen at one look only was
+  // caught in the middle of a write (every wait ends with two looks) and is left out too.
   std::vector<std::string> Shown() const {
     std::vector<std::string> out;
-    for (std::size_t i = 0; i < changes_.size(); ++i) {
-      const Change& c = changes_[i];
-      bool stood = i + 1 == changes_.size() || changes_[i + 1].time - c.time >= 1000000;
-      if (stood && c.text.find_first_not_of(' ') != std::string::npos) out.push_back(c.text);
-    }
+    for (const Change& c : changes_)
+      if (c.looks > 1 && c.text.find_first_not_of(' ') != std::string::npos) out.push_back(c.text);
     return out;
   }
   int Count(const std::string& text) const {
     int n = 0;
-    for (const Change& c : changes_) n += c.text == text;
+    for (const std::string& t : Shown()) n += t == text;
     return n;
   }
 
@@ -60,7 +58,10 @@ class ScreenWatch {
   void Look() {
     std::string now = testsupport::RowText(*pc_.screen, row_, column_, count_);
     now.resize(static_cast<std::size_t>(count_), ' ');
-    if (changes_.empty() || changes_.back().text != now) changes_.push_back({pc_.clock.Now(), now});
+    if (changes_.empty() || changes_.back().text != now)
+      changes_.push_back({pc_.clock.Now(), now, 1});
+    else
+      ++changes_.back().looks;
   }
   platform::Pc& pc_;
   int row_, column_, count_;
