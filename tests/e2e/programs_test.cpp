@@ -81,4 +81,16 @@ TEST_F(ProgramRun, DosVersionReporterEndsWithTheMajorVersion) {
   EXPECT_EQ(Read("stdout.txt"), "This is DOS version 4.1\r\n");
 }
 
+// On its default line the robot backup talks to the simulated robot: one program saved
+// under a name, in either variant.
+TEST_F(ProgramRun, RobotBackupSavesAProgramFromTheSimulatedRobot) {
+  for (const char* program : {ROBOTBAK_PATH, ROBOTBAK_ES_PATH}) {
+    SCOPED_TRACE(program);
+    fs::remove_all(dir_ / "ROBOT");
+    fs::create_directories(dir_ / "ROBOT");
+    EXPECT_EQ(Run(program, "PC_KEYS='2 \"3\" Enter \"prog3\" Enter 9'"), 0);
+    EXPECT_EQ(Read("ROBOT/PROG3.RBP").size(), 12288u);
+  }
+}
+
 }  // namespace
