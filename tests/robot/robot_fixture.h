@@ -23,14 +23,9 @@ class ScreenWatch {
  public:
   ScreenWatch(platform::Pc& pc, int row, int column, int count)
       : pc_(pc), row_(row), column_(column), count_(count) {
-    previous_ = pc_.clock.onSync;
-    pc_.clock.onSync = [this] {
-      if (previous_) previous_();
-      Look();
-    };
+    listener_ = pc_.clock.AddSyncListener([this] { Look(); });
     Look();
   }
-  ~ScreenWatch() { pc_.clock.onSync = previous_; }
   ScreenWatch(const ScreenWatch&) = delete;
   ScreenWatch& operator=(const ScreenWatch&) = delete;
 
@@ -65,7 +60,7 @@ class ScreenWatch {
   }
   platform::Pc& pc_;
   int row_, column_, count_;
-  std::function<void()> previous_;
+  platform::SyncListener listener_;
   std::vector<Change> changes_;
 };
 

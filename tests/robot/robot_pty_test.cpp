@@ -4,11 +4,11 @@
 
 #include "platform/kit/crt.h"
 #include "platform/pc/pc.h"
-#include "platform/pc/serial_line.h"
 #include "platform/pc/uart.h"
 #include "robot/robot_backup.h"
 #include "robot/robot_link.h"
 #include "sim/robot_peer.h"
+#include "tests/support/host_serial_end.h"
 #include "tests/support/pc_test.h"
 
 namespace {
@@ -22,7 +22,7 @@ TEST_F(RobotPtyTest, PingAndOneUploadBankWithItsEchoes) {
   platform::kit::Window(2, 2, 69, 14);
   robot::InitRobotPort();
   sim::RobotPeer robot;
-  platform::HostSerialEnd far(Pc(), uart.SlavePath(), robot, uart.ByteTimeNs());
+  testsupport::HostSerialEnd far(Pc(), uart.SlavePath(), robot, uart.ByteTimeNs());
   ASSERT_TRUE(far.IsOpen());
 
   robot::PingRobot();
