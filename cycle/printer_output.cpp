@@ -59,9 +59,14 @@ bool PrinterReady(uint8_t status) {
 // Takes an Esc typed behind the keys that were waiting when the printing began; every
 // other key stays in the buffer, in its order.
 bool EscTyped() {
-  if (!platform::kit::KeyPressed()) return false;
+  // Noted keys that someone has taken since are no longer ahead of the typed ones.
+  if (!platform::kit::KeyPressed()) {
+    KeysBeforePrint = 0;
+    return false;
+  }
   std::vector<uint16_t> keys;
   while (platform::kit::KeyPressed()) keys.push_back(platform::kit::ReadKeyWord());
+  if (keys.size() < KeysBeforePrint) KeysBeforePrint = static_cast<uint8_t>(keys.size());
   bool esc = false;
   for (std::size_t i = 0; i < keys.size(); ++i) {
     if (!esc && i >= KeysBeforePrint && keys[i] == kEscKey) {

@@ -100,6 +100,13 @@ TEST_F(PrinterOutputTest, OnlyAnEscTypedBehindTheWaitingKeysAbortsThePrint) {
   EXPECT_EQ(PrintFailure, 1);
   const std::deque<uint16_t> left = {kEnterKey, kEnterKey, kEscKey};
   EXPECT_EQ(Pc().keyboard->Waiting(), left);
+
+  // Once the noted keys are gone, an Esc typed later aborts again.
+  Pc().keyboard->Clear();
+  EXPECT_TRUE(PrintLine("three"));
+  PushKeys({kEscKey, kEscKey});
+  EXPECT_FALSE(PrintLine("four"));
+  EXPECT_FALSE(KeysLeft());
 }
 
 TEST_F(PrinterOutputTest, FinishPageFillsTheHalfSheetThenEndsTheSheet) {
