@@ -2,10 +2,9 @@
 
 #include <string>
 
+#include "cycle/cycle_variables.h"
 #include "cycle/error_buffer.h"
 #include "cycle/flow_measurement.h"
-#include "cycle/cycle_variables.h"
-#include "cycle/pending_idle.h"
 #include "cycle/pending_measure.h"
 #include "machine/plc_values.h"
 #include "machine/serial_link.h"
@@ -165,11 +164,11 @@ void BuildLogRecord(ShotLogRecord& Rec) {
   Rec.MouldShotCounter = static_cast<uint16_t>(consumption.GoodShotsOfMould[CurrentMould]);
   Rec.PresetCounter = static_cast<uint16_t>(services::PresetCounters[CurrentMould]);
 
-  // A name taken from the PLC came in by 3964R and was stored in the mould record at the
-  // cycle start; with SINEC L1 none came, and the field keeps what it held.
-  const bool nameFromPlc = config.MouldNameFromPlc != 0;
-  if (!nameFromPlc || config.PlcProtocol == services::kProtocol3964R)
+  // A name from the PLC comes by 3964R only; with SINEC L1 the field keeps what it held.
+  if (config.MouldNameFromPlc == 0)
     Rec.MouldName = mould.MouldName.view();
+  else if (config.PlcProtocol == services::kProtocol3964R)
+    Rec.MouldName = PlcMouldName.view();
 
   const int head = CurrentHead == 1 ? 1 : 2;
   const Real6 timeOffset = system.HeadTimeOffset[head];
@@ -198,8 +197,8 @@ void BuildLogRecord(ShotLogRecord& Rec) {
   Rec.Actual.Percentage = ActualValues.Percentage;
   Rec.Actual.Pressure = ActualValues.Pressure;
   Rec.Actual.Temperature = ActualValues.Temperature;
-  Rec.ActualMouldTemperature1 = ActualValues.MouldTemperature[1];
-  Rec.ActualMouldTemperature2 = ActualValues.MouldTemperature[2];
+  Rec.ActualMouldTemperature1 = PlcMouldTemperature[1];
+  Rec.ActualMouldTemperature2 = PlcMouldTemperature[2];
   Rec.ShotTimeTolerance = tolerance.ShotTimeTolerance;
   Rec.HeadTimerCorrection = system.HeadTimerCorrection[head];
   Rec.HeadPresetCorrection = system.HeadPresetCorrection[head];

@@ -7,10 +7,9 @@
 #include <cstring>
 #include <string>
 
+#include "cycle/cycle_variables.h"
 #include "cycle/error_buffer.h"
 #include "cycle/flow_measurement.h"
-#include "cycle/cycle_variables.h"
-#include "cycle/pending_idle.h"
 #include "machine/plc_values.h"
 #include "machine/serial_link.h"
 #include "services/config_records.h"
@@ -260,8 +259,8 @@ TEST_F(ShotLogRecordTest, BuildLogRecordFillsEveryFieldGroupOfAKnownShot) {
   ActualValues.Percentage[5] = Real6(2);
   ActualValues.Pressure[6] = -10;
   ActualValues.Temperature[2] = Real6(100);
-  ActualValues.MouldTemperature[1] = Real6(3);
-  ActualValues.MouldTemperature[2] = Real6(2);
+  PlcMouldTemperature[1] = Real6(3);
+  PlcMouldTemperature[2] = Real6(2);
   EndedByAlarm = 1;
   ClearErrorBuffer();
   for (uint16_t code : {3, 9, 1005, 64}) AddError(code);
@@ -370,6 +369,7 @@ TEST_P(BuildLogRecordCaseTest, RecordsTheCase) {
   AddError(1);
   EndedByAlarm = c.endedByAlarm;
   ShotRecords[c.shot].MouldName = "EARLIER";
+  PlcMouldName = "1.2.FROM PLC";
 
   BuildLogRecord(ShotRecords[c.shot]);
   const ShotLogRecord& r = ShotRecords[c.shot];
@@ -389,7 +389,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "MOULD FIVE"},
         BuildCase{"Shot3TakesBlock3", 3, 1.0, false, false, 0, 1.1, 1.1, 0, "MOULD FIVE"},
         BuildCase{"AlarmEndRecordsCodes", 1, 2.0, true, false, 0, 1.05, 2.1, 1, "MOULD FIVE"},
-        BuildCase{"NameFromPlcBy3964R", 2, 2.0, false, true, 0, 1.05, 2.1, 0, "MOULD FIVE"},
+        BuildCase{"NameFromPlcBy3964R", 2, 2.0, false, true, 0, 1.05, 2.1, 0, "1.2.FROM PLC"},
         BuildCase{"NameFromPlcBySinecL1KeepsEarlier", 2, 2.0, false, true, 1, 1.05, 2.1, 0,
                   "EARLIER"}),
     [](const auto& info) { return std::string(info.param.name); });
