@@ -13,9 +13,9 @@
 #include "cycle/key_dispatcher.h"
 #include "cycle/limits.h"
 #include "cycle/measuring_pass.h"
+#include "cycle/mould_values.h"
 #include "cycle/overlay_units.h"
 #include "cycle/page_requests.h"
-#include "cycle/pending_measure.h"
 #include "cycle/position_table.h"
 #include "cycle/process_screen.h"
 #include "cycle/shot_sequence.h"
@@ -234,8 +234,7 @@ CycleStep ChecksAndPreset() {
     CycleEngaged = 1;
     return CycleStep::Reset;
   }
-  if (ControlLogBuffer != nullptr) ControlLogBuffer->bytes.fill(0);
-  ControlLogIndex = 0;
+  ClearControlLog();
   SampleControlLog();
   machine::StartSetPoints();
 

@@ -1,9 +1,9 @@
 #include "cycle/multi_shot_totals.h"
 
-#include "cycle/error_buffer.h"
 #include "cycle/cycle_variables.h"
+#include "cycle/error_buffer.h"
 #include "cycle/limits.h"
-#include "cycle/pending_measure.h"
+#include "cycle/mould_values.h"
 #include "cycle/shot_log_record.h"
 #include "platform/kit/datetime.h"
 #include "services/config_records.h"

@@ -5,7 +5,7 @@
 #include "cycle/cycle_variables.h"
 #include "cycle/error_buffer.h"
 #include "cycle/flow_measurement.h"
-#include "cycle/pending_measure.h"
+#include "cycle/mould_values.h"
 #include "machine/plc_values.h"
 #include "machine/serial_link.h"
 #include "platform/kit/datetime.h"

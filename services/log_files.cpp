@@ -4,7 +4,6 @@
 
 #include "cycle/control_log_sampling.h"
 #include "cycle/cycle_variables.h"
-#include "cycle/pending_measure.h"
 #include "cycle/shot_log_record.h"
 #include "platform/dos/dos.h"
 #include "platform/kit/datetime.h"
@@ -210,13 +209,11 @@ void WriteControlLog() {
     ++ControlLogFirst;
   }
   // The number of samples of the cycle, in the last field of sample 0.
-  const uint32_t samples = cycle::ControlLogIndex;
-  for (int i = 0; i < 4; ++i)
-    cycle::ControlLogBuffer->bytes[68 + i] = static_cast<uint8_t>(samples >> (8 * i));
+  cycle::ControlLogBuffer->Samples[0].CycleInfo = cycle::ControlLogIndex;
   ++ControlLogLast;
   const std::string name = ControlLogName(ControlLogLast);
-  const bool ok = WriteWholeFile(name, cycle::ControlLogBuffer->bytes.data(),
-                                 sizeof(cycle::ControlLogBufferType));
+  const bool ok =
+      WriteWholeFile(name, cycle::ControlLogBuffer, sizeof(cycle::ControlLogBufferType));
   cycle::ControlLogSampled = 0;
   if (ControlLogFirst + (kMostControlLogFiles - 1) < ControlLogLast) {
     Erase(ControlLogName(ControlLogFirst));

@@ -191,6 +191,10 @@ TEST_F(MouldValuesTest, SetTotalsOfTheCycle) {
   cycle::ShowMouldValues();
   EXPECT_EQ(cycle::CycleTotals.SetTotalWeight.Bytes(),
             cycle::ShotSetWeight(Mould(42).Shot1, Real6(0.1)).Bytes());
+  // And the shot log record takes the same bytes as its set weight.
+  cycle::BuildLogRecord(cycle::ShotRecords[1]);
+  EXPECT_EQ(Copy(cycle::ShotRecords[1].Set.ShotWeight).Bytes(),
+            cycle::CycleTotals.SetTotalWeight.Bytes());
   // A name of 10 characters clears the rest of the field.
   Mould(42).MouldName = "Short name";
   UseMould(42, 1, 1);
