@@ -27,7 +27,6 @@ namespace {
 
 struct MessageBoxState {
   uint8_t unitsStartFlag = 0;
-  platform::PString<39> helpIndexTitle{};
   uint8_t lineEditorOption = 0;
 };
 platform::Global<MessageBoxState> boxes;
@@ -106,7 +105,6 @@ void SystemErrorBox(const std::string& line, int escapesPutBack) {
 }  // namespace
 
 uint8_t& UnitsStartFlag = boxes->unitsStartFlag;
-platform::PString<39>& HelpIndexTitle = boxes->helpIndexTitle;
 uint8_t& LineEditorOption = boxes->lineEditorOption;
 
 void InitDefaults() {
@@ -114,7 +112,7 @@ void InitDefaults() {
   cycle::ConfigWritten = 0;
   cycle::PrintLineCount = 1;
   UnitsStartFlag = 1;
-  HelpIndexTitle = " Index ";
+  platform::kit::HelpIndexTitle = " Index ";
   LineEditorOption = 2;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/kit/help_windows.h"
 #include "platform/pascal/pstring.h"
 
 namespace services {
@@ -30,8 +31,8 @@ void ShowErrorBox(std::string_view text);
 
 // Variables that only the separately loaded units read, set by InitDefaults.
 extern uint8_t& UnitsStartFlag;
-// Title of the help index window and the line editor's option byte (kit settings).
-extern platform::PString<39>& HelpIndexTitle;
+// The title of the help index window belongs to the kit; the line editor's option byte.
+using platform::kit::HelpIndexTitle;
 extern uint8_t& LineEditorOption;
 
 }  // namespace services
