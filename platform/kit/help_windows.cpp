@@ -182,9 +182,7 @@ void DrawText(const HelpFile& h, const Area& a, const WindowRecord& w,
 
 // The lines of a topic, read from the file; false when they cannot be read.
 bool TopicLines(HelpFile& h, const HelpTopic& t, std::vector<std::string>& lines) {
-  bool checking = dos::IOChecking;
-  dos::IOChecking = false;
-  dos::IOResult();
+  dos::QuietIO quiet;
   LineReader reader(h.file, t.offset);
   lines.clear();
   std::string line;
@@ -193,9 +191,7 @@ bool TopicLines(HelpFile& h, const HelpTopic& t, std::vector<std::string>& lines
     line.resize(std::min(line.size(), std::size_t(h.width)));
     lines.push_back(line);
   }
-  int error = reader.Error();
-  dos::IOChecking = checking;
-  return error == 0;
+  return reader.Error() == 0;
 }
 
 // The topic index over the help window: the chosen topic, or -1 for none.
@@ -271,9 +267,7 @@ PString<39>& HelpIndexTitle = helpState->indexTitle;
 int OpenHelp(std::string_view name, int column, int top, int bottom, int indexColumns,
              const uint8_t (&colors)[kHelpColorCount], HelpPtr& help) {
   help = nullptr;
-  bool checking = dos::IOChecking;
-  dos::IOChecking = false;
-  dos::IOResult();
+  dos::QuietIO quiet;
   auto* h = new HelpFile;
   h->column = std::clamp(column, 1, 80);
   h->top = std::clamp(top, 1, 25);
@@ -292,14 +286,12 @@ int OpenHelp(std::string_view name, int column, int top, int bottom, int indexCo
   }
   if (result) {
     if (h->file.mode != dos::fmClosed) dos::Close(h->file);
-    dos::IOResult();
     delete h;
   } else {
     std::copy(topics.begin(), topics.end(), h->index);
     h->topics = uint16_t(topics.size());
     help = h;
   }
-  dos::IOChecking = checking;
   return result;
 }
 
@@ -372,11 +364,10 @@ bool ShowHelp(HelpPtr help, uint16_t topic) {
 
 void CloseHelp(HelpPtr& help) {
   if (!help) return;
-  bool checking = dos::IOChecking;
-  dos::IOChecking = false;
-  dos::Close(help->file);
-  dos::IOResult();
-  dos::IOChecking = checking;
+  {
+    dos::QuietIO quiet;
+    dos::Close(help->file);
+  }
   FreeMem(help->index, std::max<std::size_t>(1, help->topics) * sizeof(HelpTopic));
   delete help;
   help = nullptr;
