@@ -3,8 +3,8 @@
 #include <string>
 
 #include "cycle/cycle_variables.h"
-#include "cycle/shot_log_record.h"
 #include "cycle/error_buffer.h"
+#include "cycle/shot_log_record.h"
 #include "machine/flow_cards.h"
 #include "machine/io_cards.h"
 #include "machine/set_flow_output.h"

@@ -27,7 +27,7 @@ using dos::QuietIO;
 
 void CloseIfOpen(dos::File& f) {
   dos::IOResult();
-  if (f.mode == dos::fmInput || f.mode == dos::fmOutput || f.mode == dos::fmInOut) dos::Close(f);
+  if (f.mode == dos::kFmInput || f.mode == dos::kFmOutput || f.mode == dos::kFmInOut) dos::Close(f);
   dos::IOResult();
 }
 

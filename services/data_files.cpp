@@ -79,7 +79,7 @@ constexpr uint32_t kUserRecords = 11;
 // clean afterwards.
 template <class F>
 void CloseQuietly(F& f) {
-  if (f.mode == dos::fmInput || f.mode == dos::fmOutput || f.mode == dos::fmInOut) {
+  if (f.mode == dos::kFmInput || f.mode == dos::kFmOutput || f.mode == dos::kFmInOut) {
     dos::IOResult();
     dos::Close(f);
   }

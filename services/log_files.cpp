@@ -46,7 +46,7 @@ using dos::QuietIO;
 
 // Closes a file that a failed step left open, so that its handle is given back.
 void CloseIfOpen(dos::File& f) {
-  if (f.mode == dos::fmInOut || f.mode == dos::fmInput || f.mode == dos::fmOutput) dos::Close(f);
+  if (f.mode == dos::kFmInOut || f.mode == dos::kFmInput || f.mode == dos::kFmOutput) dos::Close(f);
   dos::IOResult();
 }
 
@@ -135,7 +135,7 @@ void ScanDayLogs() {
   LastDayLogName.clear();
   std::string newest;
   dos::SearchRec s;
-  for (dos::FindFirst(kDayLogPattern, dos::Archive | dos::ReadOnly, s); dos::DosError == 0;
+  for (dos::FindFirst(kDayLogPattern, dos::kArchive | dos::kReadOnly, s); dos::DosError == 0;
        dos::FindNext(s)) {
     ++DayLogCount;
     if (s.name > newest) newest = s.name;
@@ -146,7 +146,7 @@ void ScanDayLogs() {
 void ScanControlLogs() {
   int32_t first = -1, last = -1;
   dos::SearchRec s;
-  for (dos::FindFirst(kControlLogPattern, dos::Archive | dos::ReadOnly, s); dos::DosError == 0;
+  for (dos::FindFirst(kControlLogPattern, dos::kArchive | dos::kReadOnly, s); dos::DosError == 0;
        dos::FindNext(s)) {
     const int32_t n = ControlLogNumber(s.name);
     if (n < 0) continue;
@@ -163,7 +163,7 @@ void DeleteOldestLog(std::string_view Keep) {
   std::string oldest(kNoOldestName);
   bool found = false;
   dos::SearchRec s;
-  for (dos::FindFirst(kDayLogPattern, dos::AnyFile, s); dos::DosError == 0; dos::FindNext(s)) {
+  for (dos::FindFirst(kDayLogPattern, dos::kAnyFile, s); dos::DosError == 0; dos::FindNext(s)) {
     if (std::string(kDayLogFolder) + s.name == Keep) continue;
     if (s.name < oldest) {
       oldest = s.name;

@@ -16,13 +16,6 @@ namespace services {
 
 namespace {
 
-struct VectorSlot {
-  uint8_t interruptNumber = 0;
-  platform::FarPointer savedVector{};
-  platform::FarPointer newVector{};
-  bool captured = false;
-};
-
 struct StartupUnitsState {
   platform::Array<VectorSlot, 1, 20> slots{};
   platform::ExitProcedure savedExitProc = nullptr;
@@ -43,6 +36,8 @@ void WriteLineAndHalt(const std::string& line) {
 }
 
 }  // namespace
+
+platform::Array<VectorSlot, 1, 20>& VectorSlots = units->slots;
 
 void InitOverlays() {
   // The overlay file carries the program's own name; the manager searches the current

@@ -1,10 +1,23 @@
 // Small start-up support modules: overlay start-up, vector-restore table, extended-key
-// reading, divider line and beeps. (Declarations; being written.)
+// reading, divider line and beeps.
 #pragma once
 
 #include <cstdint>
 
+#include "platform/pascal/checked_array.h"
+#include "platform/pc/interrupts.h"
+
 namespace services {
+
+// One slot of the vector-restore table. No module of the collector captures a vector into
+// a slot, so at program end every slot is free; the table is there for modules that do.
+struct VectorSlot {
+  uint8_t interruptNumber = 0;
+  platform::FarPointer savedVector{};
+  platform::FarPointer newVector{};
+  bool captured = false;
+};
+extern platform::Array<VectorSlot, 1, 20>& VectorSlots;
 
 void InitOverlays();
 void VectorSlotsInit();

@@ -24,8 +24,8 @@ namespace sim {
 
 inline constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
 
-// Where the dosing machine takes the set flow of each component, in g/s. A settable table for now;
-// the DAC boards feed the dosing machine through the same interface.
+// Where the dosing machine takes the set flow of each component, in g/s: a settable table,
+// or the DAC boards through the same interface.
 class SetFlowSource {
  public:
   virtual ~SetFlowSource() = default;

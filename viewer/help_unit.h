@@ -1,5 +1,5 @@
 // The help unit: the help file of the collector, the viewer and the service program, and the
-// help hook of the kit's interactive windows. (Stand-in until the help unit is written.)
+// help hook of the kit's interactive windows.
 #pragma once
 
 #include <array>

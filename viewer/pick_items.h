@@ -1,4 +1,4 @@
-// Pick-list items and the start-up reset. (Stand-in until the module is written.)
+// Pick-list items and the start-up reset.
 #pragma once
 
 namespace viewer {

@@ -56,7 +56,7 @@ class WindowBackend : public Backend {
   uint64_t presentedChanges_ = ~uint64_t{0};
   int64_t lastPresentNs_ = 0, lastEventsNs_ = 0;
   std::deque<uint16_t> typed_;  // keys the full BIOS buffer has no room for yet
-  SyncListener listener_;  // the screen is shown from every clock step while open
+  SyncListener listener_;       // the screen is shown from every clock step while open
 };
 
 // The key word of a key pressed in the window: the SDL scan code (the key's place on the

@@ -100,13 +100,13 @@ struct QuietIO {
 };
 
 // Modes of a file variable.
-inline constexpr uint16_t fmClosed = 0xD7B0;
-inline constexpr uint16_t fmInput = 0xD7B1;
-inline constexpr uint16_t fmOutput = 0xD7B2;
-inline constexpr uint16_t fmInOut = 0xD7B3;
+inline constexpr uint16_t kFmClosed = 0xD7B0;
+inline constexpr uint16_t kFmInput = 0xD7B1;
+inline constexpr uint16_t kFmOutput = 0xD7B2;
+inline constexpr uint16_t kFmInOut = 0xD7B3;
 
 // What record and text files have in common. A file variable that was never assigned has
-// mode 0; Assign makes it fmClosed.
+// mode 0; Assign makes it kFmClosed.
 struct FileRec {
   std::string name;      // the DOS name as given to Assign
   std::string hostPath;  // the host file it was last opened as
@@ -166,13 +166,13 @@ void Erase(FileRec& f);
 void Rename(FileRec& f, std::string_view newName);
 
 // File attributes.
-inline constexpr uint8_t ReadOnly = 0x01;
-inline constexpr uint8_t Hidden = 0x02;
-inline constexpr uint8_t SysFile = 0x04;
-inline constexpr uint8_t VolumeID = 0x08;
-inline constexpr uint8_t Directory = 0x10;
-inline constexpr uint8_t Archive = 0x20;
-inline constexpr uint8_t AnyFile = 0x3F;
+inline constexpr uint8_t kReadOnly = 0x01;
+inline constexpr uint8_t kHidden = 0x02;
+inline constexpr uint8_t kSysFile = 0x04;
+inline constexpr uint8_t kVolumeId = 0x08;
+inline constexpr uint8_t kDirectory = 0x10;
+inline constexpr uint8_t kArchive = 0x20;
+inline constexpr uint8_t kAnyFile = 0x3F;
 
 // Attributes of a closed, assigned file (read-only: no write permission on the host).
 // Results in DosError.
@@ -204,7 +204,7 @@ bool FileExists(std::string_view name);
 int HostPathOf(std::string_view name, std::string& hostPath);
 
 // Directory search. Files without hidden or system attribute always match; directories only
-// when the attributes ask for them; VolumeID alone asks for the volume label, which these
+// when the attributes ask for them; kVolumeId alone asks for the volume label, which these
 // drives do not have. Entries come sorted by name, "." and ".." first in a subdirectory;
 // host names that do not fit the DOS 8.3 form are not seen.
 struct SearchRec {

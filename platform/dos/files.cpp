@@ -120,7 +120,7 @@ Handle* OpenHandleOf(FileRec& f) {
     return nullptr;
   }
   Handle* h = HandleOf(f);
-  if (!h || f.mode == fmClosed) {
+  if (!h || f.mode == kFmClosed) {
     SetIOError(kFileNotOpen);
     return nullptr;
   }
@@ -142,7 +142,7 @@ void CloseHandle(FileRec& f) {
     if (h->stampPending) StampHostFile(h->fd);
   }
   ReleaseHandle(f);
-  if (f.mode != 0) f.mode = fmClosed;
+  if (f.mode != 0) f.mode = kFmClosed;
 }
 
 // --- Record files ----------------------------------------------------------------------
@@ -151,7 +151,7 @@ void Assign(File& f, std::string_view name) {
   CloseHandle(f);
   f.name = std::string(name);
   f.hostPath.clear();
-  f.mode = fmClosed;
+  f.mode = kFmClosed;
   f.recSize = 128;
 }
 
@@ -164,7 +164,7 @@ void Reset(File& f, uint32_t recSize) {
   int access = FileMode & 3;
   if (access == 3) access = 2;
   if (int err = OpenExisting(f, access)) return SetIOError(err);
-  f.mode = fmInOut;
+  f.mode = kFmInOut;
   f.recSize = recSize;
 }
 
@@ -175,7 +175,7 @@ void Rewrite(File& f, uint32_t recSize) {
   CloseHandle(f);
   if (recSize == 0) recSize = 1;
   if (int err = CreateFile(f, 2)) return SetIOError(err);
-  f.mode = fmInOut;
+  f.mode = kFmInOut;
   f.recSize = recSize;
 }
 
@@ -327,8 +327,8 @@ void GetFAttr(FileRec& f, uint8_t& attr) {
   Resolved r;
   struct stat st {};
   if (!StatNamedFile(f, r, st)) return;
-  attr = S_ISDIR(st.st_mode) ? Directory : Archive;
-  if (WriteProtected(st)) attr |= ReadOnly;
+  attr = S_ISDIR(st.st_mode) ? kDirectory : kArchive;
+  if (WriteProtected(st)) attr |= kReadOnly;
   DosError = 0;
 }
 
@@ -336,12 +336,12 @@ void SetFAttr(FileRec& f, uint8_t attr) {
   Resolved r;
   struct stat st {};
   if (!StatNamedFile(f, r, st)) return;
-  if ((attr & (Directory | VolumeID)) || S_ISDIR(st.st_mode)) {
+  if ((attr & (kDirectory | kVolumeId)) || S_ISDIR(st.st_mode)) {
     DosError = kAccessDenied;
     return;
   }
   mode_t m = st.st_mode & 07777;
-  m = (attr & ReadOnly) ? (m & ~mode_t{0222}) : (m | S_IWUSR);
+  m = (attr & kReadOnly) ? (m & ~mode_t{0222}) : (m | S_IWUSR);
   DosError = ::chmod(r.hostPath.c_str(), m) == 0 ? 0 : kAccessDenied;
 }
 

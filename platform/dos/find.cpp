@@ -90,7 +90,7 @@ void FindFirst(std::string_view pattern, uint8_t attr, SearchRec& s) {
     DosError = kPathNotFound;
     return;
   }
-  if (attr == VolumeID) {
+  if (attr == kVolumeId) {
     DosError = kNoMoreFiles;  // these drives carry no volume label
     return;
   }
@@ -110,9 +110,9 @@ void FindFirst(std::string_view pattern, uint8_t attr, SearchRec& s) {
         continue;
       bool isDir = S_ISDIR(st.st_mode);
       if (!isDir && !S_ISREG(st.st_mode)) continue;
-      if (isDir && !(attr & Directory)) continue;
-      uint8_t a = isDir ? Directory : Archive;
-      if ((st.st_mode & 0222) == 0) a |= ReadOnly;
+      if (isDir && !(attr & kDirectory)) continue;
+      uint8_t a = isDir ? kDirectory : kArchive;
+      if ((st.st_mode & 0222) == 0) a |= kReadOnly;
       int32_t size = isDir ? 0 : static_cast<int32_t>(std::min<int64_t>(st.st_size, INT32_MAX));
       found.push_back({upper, a, PackedHostTime(st.st_mtim.tv_sec), size});
     }
@@ -126,14 +126,14 @@ void FindFirst(std::string_view pattern, uint8_t attr, SearchRec& s) {
                             return a.name == b.name;
                           }),
               found.end());
-  if (!r.parts.empty() && (attr & Directory)) {
+  if (!r.parts.empty() && (attr & kDirectory)) {
     struct stat st {};
     ::stat(r.hostPath.c_str(), &st);
     int32_t t = PackedHostTime(st.st_mtim.tv_sec);
     std::vector<SearchRec::Entry> dots;
     for (std::size_t n : {1u, 2u})
       if (MatchExpanded(want, ExpandedDots(n)))
-        dots.push_back({std::string(n, '.'), Directory, t, 0});
+        dots.push_back({std::string(n, '.'), kDirectory, t, 0});
     found.insert(found.begin(), dots.begin(), dots.end());
   }
   if (found.empty()) {

@@ -19,7 +19,7 @@ constexpr std::size_t kReadAhead = 4096;
 
 Handle* InputHandle(TextFile& f) {
   Handle* h = OpenHandleOf(f);
-  if (h && f.mode != fmInput) {
+  if (h && f.mode != kFmInput) {
     SetIOError(kNotOpenForInput);
     return nullptr;
   }
@@ -28,7 +28,7 @@ Handle* InputHandle(TextFile& f) {
 
 Handle* OutputHandle(TextFile& f) {
   Handle* h = OpenHandleOf(f);
-  if (h && f.mode != fmOutput) {
+  if (h && f.mode != kFmOutput) {
     SetIOError(kNotOpenForOutput);
     return nullptr;
   }
@@ -88,7 +88,7 @@ void Assign(TextFile& f, std::string_view name) {
   CloseHandle(f);
   f.name = std::string(name);
   f.hostPath.clear();
-  f.mode = fmClosed;
+  f.mode = kFmClosed;
   ResetBuffer(f);
 }
 
@@ -99,7 +99,7 @@ void Reset(TextFile& f) {
   CloseHandle(f);
   ResetBuffer(f);
   if (int err = OpenExisting(f, 0)) return SetIOError(err);
-  f.mode = fmInput;
+  f.mode = kFmInput;
 }
 
 void Rewrite(TextFile& f) {
@@ -109,7 +109,7 @@ void Rewrite(TextFile& f) {
   CloseHandle(f);
   ResetBuffer(f);
   if (int err = CreateFile(f, 1)) return SetIOError(err);
-  f.mode = fmOutput;
+  f.mode = kFmOutput;
 }
 
 void Append(TextFile& f) {
@@ -136,7 +136,7 @@ void Append(TextFile& f) {
   }
   ::lseek(h->fd, 0, SEEK_END);
   h->canRead = false;
-  f.mode = fmOutput;
+  f.mode = kFmOutput;
 }
 
 void ReadLn(TextFile& f, std::string& line) {

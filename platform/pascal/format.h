@@ -5,13 +5,12 @@
 // half away from zero to the digits asked for.
 #pragma once
 
-#include "platform/pascal/le_int.h"
-
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
+#include "platform/pascal/le_int.h"
 #include "platform/pascal/pstring.h"
 #include "platform/pascal/real6.h"
 

@@ -19,7 +19,8 @@ struct LeInt {
   constexpr operator T() const {
     using U = std::make_unsigned_t<T>;
     U v = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i) v = static_cast<U>(v | (static_cast<U>(bytes[i]) << (8 * i)));
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+      v = static_cast<U>(v | (static_cast<U>(bytes[i]) << (8 * i)));
     return static_cast<T>(v);
   }
   constexpr LeInt& operator=(T value) {
@@ -28,17 +29,29 @@ struct LeInt {
   }
   // Compound assignments compute as the built-in ones do (promotion, then back to T).
   template <class U>
-  constexpr LeInt& operator+=(U v) { return *this = static_cast<T>(T(*this) + v); }
+  constexpr LeInt& operator+=(U v) {
+    return *this = static_cast<T>(T(*this) + v);
+  }
   template <class U>
-  constexpr LeInt& operator-=(U v) { return *this = static_cast<T>(T(*this) - v); }
+  constexpr LeInt& operator-=(U v) {
+    return *this = static_cast<T>(T(*this) - v);
+  }
   template <class U>
-  constexpr LeInt& operator*=(U v) { return *this = static_cast<T>(T(*this) * v); }
+  constexpr LeInt& operator*=(U v) {
+    return *this = static_cast<T>(T(*this) * v);
+  }
   template <class U>
-  constexpr LeInt& operator|=(U v) { return *this = static_cast<T>(T(*this) | v); }
+  constexpr LeInt& operator|=(U v) {
+    return *this = static_cast<T>(T(*this) | v);
+  }
   template <class U>
-  constexpr LeInt& operator&=(U v) { return *this = static_cast<T>(T(*this) & v); }
+  constexpr LeInt& operator&=(U v) {
+    return *this = static_cast<T>(T(*this) & v);
+  }
   template <class U>
-  constexpr LeInt& operator^=(U v) { return *this = static_cast<T>(T(*this) ^ v); }
+  constexpr LeInt& operator^=(U v) {
+    return *this = static_cast<T>(T(*this) ^ v);
+  }
   constexpr LeInt& operator++() { return *this += 1; }
   constexpr LeInt& operator--() { return *this -= 1; }
   constexpr T operator++(int) {

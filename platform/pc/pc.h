@@ -41,7 +41,7 @@ enum class DisplayKind { Headless, Terminal };
 struct PcOptions {
   bool paced = false;  // pace the clock to wall time (programs)
   DisplayKind display = DisplayKind::Headless;
-  bool readEnvironment = false;                 // take PC_ settings from the environment
+  bool readEnvironment = false;  // take PC_ settings from the environment
   // A program's run, built by RunProgram: a used-up key script ends it with its end code,
   // and the graphics window opens by default. False in tests: a used-up script fails the
   // test, and no window opens unless a setting asks.

@@ -160,6 +160,58 @@ TEST_F(SerialLinkTest, EachFaultFailsTheAttemptAndIsRetriedAfterABreak) {
   }
 }
 
+// A PLC written out byte by byte: it acknowledges the PC's connection request and its
+// telegram, opens its answer with STX, and on the PC's DLE puts out the answer bytes as
+// given, block check included.
+class HandWrittenPlc : public platform::SerialPeer {
+ public:
+  explicit HandWrittenPlc(Bytes answer) : answer_(std::move(answer)) {}
+  void OnByte(platform::SerialLineEnd& line, int64_t time, uint8_t value) override {
+    received_.push_back(value);
+    std::size_t n = received_.size();
+    const int64_t reply = time + 200 * kNsPerUs;
+    if (n >= 2 && received_[n - 2] == 0x15 && value == 0x02) {
+      line.Send(reply, 0x10);  // NAK STX: ready to receive
+    } else if (n >= 3 && received_[n - 3] == 0x10 && received_[n - 2] == 0x03) {
+      line.Send(reply, 0x10);  // the telegram's block check came: taken
+      line.Send(time + 2 * kNsPerMs, 0x02);
+      opened_ = true;
+    } else if (opened_ && value == 0x10) {
+      opened_ = false;
+      for (uint8_t b : answer_) line.Send(reply, b);
+    }
+  }
+
+ private:
+  Bytes answer_;
+  Bytes received_;
+  bool opened_ = false;
+};
+
+TEST_F(SerialLinkTest, TheAnswersBlockCheckIsTheXorFromTheReactionHeaderToEtx) {
+  // Reaction header 00 00 00 00, data AB CD, DLE ETX: 00^00^00^00^AB^CD^10^03 = 75h.
+  struct Case {
+    uint8_t check;
+    bool taken;
+  } cases[] = {{0x75, true}, {0x74, false}, {0x00, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.check);
+    Restart();
+    HandWrittenPlc hand({0x00, 0x00, 0x00, 0x00, 0xAB, 0xCD, 0x10, 0x03, c.check});
+    services::ConfigRecord.PlcOnCom1 = 1;
+    Pc().uart[0]->Attach(hand);
+    machine::InitSerialPort();
+    machine::PlcReceiveBuffer.Fill(0xEE);
+    EXPECT_EQ(machine::PlcFetch(2, 1, 2), c.taken);
+    EXPECT_EQ(machine::Rk512ErrorCount, c.taken ? 0u : 5u);
+    if (c.taken) {
+      EXPECT_EQ(machine::PlcReceiveBuffer[0], 0xAB);
+      EXPECT_EQ(machine::PlcReceiveBuffer[1], 0xCD);
+    }
+    Pc().uart[0]->Detach();
+  }
+}
+
 TEST_F(SerialLinkTest, ReactionError5FailsAtTheFourthByteAndTheRetrySucceeds) {
   plc.WriteData(2, 1, {9, 8});
   plc.InjectFault(sim::PlcFault::ReactionError, 1);
@@ -302,9 +354,12 @@ TEST_F(SerialLinkTest, FetchAndSendOverAPseudoTerminal) {
   EXPECT_EQ(plc.ReadData(0x22, 1, 14),
             Bytes(machine::PlcTransmitBuffer.begin(), machine::PlcTransmitBuffer.begin() + 14));
   // The far end lives in real time: on a loaded host an attempt may miss its time-out and
-  // be repeated, which the procedure allows for.
+  // be repeated, which the procedure allows for. Any other cause of a repeat is a fault:
+  // the PLC refused no telegram and saw no wrong block check.
   EXPECT_LE(machine::Rk512ErrorCount, 2u);
   EXPECT_GE(plc.counts().fetches, 1);
+  EXPECT_EQ(plc.counts().rejectedTelegrams, 0);
+  for (const sim::PlcTelegram& t : plc.Telegrams()) EXPECT_TRUE(t.blockCheckOk) << t.time;
 }
 
 }  // namespace

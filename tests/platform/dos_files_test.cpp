@@ -272,7 +272,7 @@ TEST_F(DosFiles, WrittenFileIsStampedWithTheDosClock) {
   dos::BlockWrite(f, "z", 1);
   dos::Close(f);
   dos::SearchRec s;
-  dos::FindFirst("STAMP.DAT", dos::AnyFile, s);
+  dos::FindFirst("STAMP.DAT", dos::kAnyFile, s);
   ASSERT_EQ(dos::DosError, 0);
   EXPECT_EQ(s.time, 0x5D926DAF);  // 2026-12-18 13:45:30
 

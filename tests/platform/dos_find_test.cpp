@@ -63,33 +63,33 @@ TEST_F(DosFind, NamesAttributesAndOrder) {
   fs::create_directories(workDir() / "sub");
   WriteFile("sub/x.lo5", "12345");
   fs::permissions(workDir() / "C.DAT", fs::perms::owner_read);
-  const int A = dos::Archive, R = dos::ReadOnly, D = dos::Directory;
+  const int A = dos::kArchive, R = dos::kReadOnly, D = dos::kDirectory;
   EXPECT_EQ(
       Search("*.*", 0),
       (std::vector<Found>{{"A.DAT", A, 1}, {"B.DAT", A, 2}, {"C.DAT", A | R, 3}, {"NOEXT", A, 0}}));
   EXPECT_EQ(
-      Search("*.*", dos::AnyFile),
+      Search("*.*", dos::kAnyFile),
       (std::vector<Found>{
           {"A.DAT", A, 1}, {"B.DAT", A, 2}, {"C.DAT", A | R, 3}, {"NOEXT", A, 0}, {"SUB", D, 0}}));
-  EXPECT_EQ(Search("SUB\\*.*", dos::AnyFile),
+  EXPECT_EQ(Search("SUB\\*.*", dos::kAnyFile),
             (std::vector<Found>{{".", D, 0}, {"..", D, 0}, {"X.LO5", A, 5}}));
-  EXPECT_EQ(Search("sub/*.LO5", dos::AnyFile), (std::vector<Found>{{"X.LO5", A, 5}}));
+  EXPECT_EQ(Search("sub/*.LO5", dos::kAnyFile), (std::vector<Found>{{"X.LO5", A, 5}}));
 }
 
 TEST_F(DosFind, ErrorNumbers) {
   WriteFile("LOG", "a file, not a directory");
   dos::SearchRec s;
-  dos::FindFirst("LOG\\*.LO5", dos::AnyFile, s);
+  dos::FindFirst("LOG\\*.LO5", dos::kAnyFile, s);
   EXPECT_EQ(dos::DosError, 3);
-  dos::FindFirst("NOWHERE\\*.*", dos::AnyFile, s);
+  dos::FindFirst("NOWHERE\\*.*", dos::kAnyFile, s);
   EXPECT_EQ(dos::DosError, 3);
-  dos::FindFirst("*.CTL", dos::AnyFile, s);
+  dos::FindFirst("*.CTL", dos::kAnyFile, s);
   EXPECT_EQ(dos::DosError, 18);
-  dos::FindFirst("TROVALD.EXE", dos::AnyFile, s);
+  dos::FindFirst("TROVALD.EXE", dos::kAnyFile, s);
   EXPECT_EQ(dos::DosError, 2);
-  dos::FindFirst("*.*", dos::VolumeID, s);
+  dos::FindFirst("*.*", dos::kVolumeId, s);
   EXPECT_EQ(dos::DosError, 18);
-  dos::FindFirst("log", dos::AnyFile, s);
+  dos::FindFirst("log", dos::kAnyFile, s);
   EXPECT_EQ(dos::DosError, 0);
   EXPECT_EQ(s.name, "LOG");
 }

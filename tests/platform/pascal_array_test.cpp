@@ -63,7 +63,8 @@ struct OddTable {
   Array<int32_t, 0, 0> longs;
 };
 #pragma pack(pop)
-static_assert(sizeof(OddTable) == 9 && offsetof(OddTable, words) == 1 && offsetof(OddTable, longs) == 5);
+static_assert(sizeof(OddTable) == 9 && offsetof(OddTable, words) == 1 &&
+              offsetof(OddTable, longs) == 5);
 
 // A table of wider integers at an odd offset of a record keeps its entries little-endian and
 // computes with them as plain integers do.

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "platform/pascal/runtime.h"
 #include "tests/support/pc_test.h"
@@ -36,6 +39,35 @@ TEST_F(IntervalTimerTest, InitPutsChannelZeroInRateModeAndExitBack) {
   Pc().bus.StartTrace();
   platform::RunExitChain();
   EXPECT_EQ(TraceLines(), (std::vector<std::string>{"out 0043 36", "out 0040 00", "out 0040 00"}));
+}
+
+TEST_F(IntervalTimerTest, AStampLatchesTheCounterAndReadsTheTicksWithTheTimerMasked) {
+  Pc().clock.Advance(123 * kNsPerMs);
+  uint8_t mask = platform::In8(0x21);
+  Pc().bus.StartTrace();
+  uint32_t stamp = ReadTickStamp();
+  const auto& trace = Pc().bus.Trace();
+  std::vector<std::string> lines = TraceLines();
+  ASSERT_EQ(lines.size(), 10u);
+  char maskText[3];
+  std::snprintf(maskText, sizeof maskText, "%02X", mask);
+  // The request register is chosen and channel 0 latched before anything is read; the
+  // tick count is read with every interrupt masked, and the mask goes back as it was.
+  EXPECT_EQ(lines[0], "out 0020 0A");
+  EXPECT_EQ(lines[1], "out 0043 00");
+  EXPECT_EQ(lines[2].substr(0, 11), "in 0020 -> ");
+  EXPECT_EQ(lines[3].substr(0, 11), "in 0040 -> ");
+  EXPECT_EQ(lines[4].substr(0, 11), "in 0040 -> ");
+  EXPECT_EQ(lines[5], std::string("in 0021 -> ") + maskText);
+  EXPECT_EQ(lines[6], "out 0021 FF");
+  EXPECT_EQ(lines[7].substr(0, 18), "memr 0040:006C -> ");
+  EXPECT_EQ(lines[8].substr(0, 18), "memr 0040:006D -> ");
+  EXPECT_EQ(lines[9], std::string("out 0021 ") + maskText);
+  // The stamp: the BIOS ticks high, the latched count (low byte first) inverted low.
+  uint16_t count = static_cast<uint16_t>(~(trace[3].value | (trace[4].value << 8)));
+  uint16_t ticks = static_cast<uint16_t>(trace[7].value | (trace[8].value << 8));
+  EXPECT_EQ(stamp & 0xFFFF, count);
+  EXPECT_EQ(stamp >> 16, ticks);  // 123 ms after a reload: no tick waits
 }
 
 struct IntervalCase {

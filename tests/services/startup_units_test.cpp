@@ -63,6 +63,23 @@ TEST_F(StartupUnitsTest, VectorSlotsRestoreNothingWhenNoneCaptured) {
   EXPECT_EQ(platform::ExitProc, nullptr);
 }
 
+TEST_F(StartupUnitsTest, ACapturedSlotPutsItsVectorBackAtTheEnd) {
+  platform::FarPointer original = platform::GetIntVec(0x1C);
+  platform::FarPointer mine = platform::InterruptProcAddress(NewVector);
+  VectorSlotsInit();
+  // A module captures vector 1Ch into slot 7, as one that hooks the timer tick would.
+  VectorSlots[7] = {0x1C, original, mine, true};
+  platform::SetIntVec(0x1C, mine);
+  platform::RunExitChain();
+  EXPECT_EQ(platform::GetIntVec(0x1C), original);
+  EXPECT_FALSE(VectorSlots[7].captured);
+  EXPECT_EQ(VectorSlots[7].savedVector, platform::FarPointer{});
+  // A released slot restores nothing a second time.
+  platform::SetIntVec(0x1C, mine);
+  ReleaseVectorSlot(7);
+  EXPECT_EQ(platform::GetIntVec(0x1C), mine);
+}
+
 struct KeyCase {
   std::vector<uint16_t> keys;
   uint8_t result;
