@@ -124,7 +124,7 @@ int AskProgramNumber(const VariantText& heading) {
 // Is there a file of the pattern at all (a missing folder counts as none)?
 bool AnyFile(std::string_view pattern) {
   platform::dos::SearchRec s;
-  platform::dos::FindFirst(pattern, platform::dos::AnyFile, s);
+  platform::dos::FindFirst(pattern, platform::dos::kAnyFile, s);
   return platform::dos::DosError == 0;
 }
 
