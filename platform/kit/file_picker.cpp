@@ -51,7 +51,7 @@ int GetFileName(std::string_view mask, uint8_t attr, int column, int top, int bo
   std::vector<std::string> shown;
   dos::SearchRec s;
   for (dos::FindFirst(mask, attr, s); dos::DosError == 0; dos::FindNext(s)) {
-    if ((s.attr & dos::Directory) && !(attr & dos::Directory)) continue;
+    if ((s.attr & dos::kDirectory) && !(attr & dos::kDirectory)) continue;
     if (directory.size() + s.name.size() > kDirNameMax) continue;
     std::string text = s.name;
     if (!DirShowExtensions) text = text.substr(0, text.find('.'));

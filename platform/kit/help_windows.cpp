@@ -285,7 +285,7 @@ int OpenHelp(std::string_view name, int column, int top, int bottom, int indexCo
     if (!h->index) result = kHelpNoHeap;
   }
   if (result) {
-    if (h->file.mode != dos::fmClosed) dos::Close(h->file);
+    if (h->file.mode != dos::kFmClosed) dos::Close(h->file);
     delete h;
   } else {
     std::copy(topics.begin(), topics.end(), h->index);
