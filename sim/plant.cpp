@@ -26,15 +26,11 @@ Plant::Plant(platform::Pc& thePc)
   // The collector's PLC port depends on the configuration, "NOPLC" and the BIOS signature:
   // the one PLC sits on both simulated lines.
   for (auto& uart : pc.uart)
-    if (uart && uart->Backing() == platform::SerialBacking::Sim) uart->Attach(plc);
+    if (uart && uart->Backing() == platform::SerialBacking::Sim)
+      plcLines_.push_back(uart->Connect(plc));
 }
 
-Plant::~Plant() {
-  registrations_.clear();
-  if (!platform::HasPc() || &platform::pc() != &pc) return;
-  for (auto& uart : pc.uart)
-    if (uart && uart->Backing() == platform::SerialBacking::Sim) uart->Detach();
-}
+Plant::~Plant() = default;
 
 std::unique_ptr<Plant> InstallPlant(platform::Pc& pc) {
   return std::make_unique<Plant>(pc);

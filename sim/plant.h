@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/pc/bus.h"
+#include "platform/pc/uart.h"
 #include "sim/cycle_sequencer.h"
 #include "sim/dac_board_model.h"
 #include "sim/dosing_machine.h"
@@ -61,7 +62,10 @@ class Plant {
   CycleSequencer sequencer{dosingMachine, plc};
 
  private:
+  // Declared last, so they go first: the PC's bus and lines let go of the plant before its
+  // devices and its PLC are gone.
   std::vector<platform::BusRegistration> registrations_;
+  std::vector<platform::Handle<platform::Uart>> plcLines_;
 };
 
 // Builds the default plant and registers its cards on the PC's bus.

@@ -43,11 +43,21 @@ Uart::Uart(Pc& thePc, int com) : pc_(thePc), com_(com), base_(com == 1 ? 0x3F8 :
 Uart::~Uart() = default;
 
 void Uart::Attach(SerialPeer& peer) {
+  ++connection_;  // an older Connect handle no longer stands for the attached peer
   peer_ = &peer;
 }
 
 void Uart::Detach() {
   peer_ = nullptr;
+}
+
+Handle<Uart> Uart::Connect(SerialPeer& peer) {
+  Attach(peer);
+  return Handle<Uart>(self_, connection_);
+}
+
+void Uart::Remove(uint64_t id) {
+  if (id == connection_) Detach();
 }
 
 std::string Uart::SlavePath() const {

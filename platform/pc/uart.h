@@ -83,6 +83,9 @@ class Uart : public BusDevice, private SerialLineEnd {
   // The peer must outlive the attachment.
   void Attach(SerialPeer& peer);
   void Detach();
+  // Attaches the peer for as long as the handle lives: when it goes, the peer goes off the
+  // line (unless another has been attached since); after the UART is gone it does nothing.
+  [[nodiscard]] Handle<Uart> Connect(SerialPeer& peer);
 
   int Com() const { return com_; }
   uint16_t Base() const { return base_; }
@@ -143,6 +146,11 @@ class Uart : public BusDevice, private SerialLineEnd {
   bool updating_ = false;
   SyncListener listener_;
   BusRegistration ports_;
+  uint64_t connection_ = 0;  // the attachment a Connect handle stands for
+  std::shared_ptr<Uart*> self_ = std::make_shared<Uart*>(this);
+
+  friend class Handle<Uart>;
+  void Remove(uint64_t id);
 };
 
 }  // namespace platform
