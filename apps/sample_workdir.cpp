@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "apps/help_files.h"
 #include "machine/plc_values.h"
 #include "platform/dos/dos.h"
 #include "platform/pascal/format.h"
@@ -372,6 +373,7 @@ void FillSampleWorkDir() {
   WriteMachineConstants();
   WriteUnitTables();
   WriteErrorTexts();
+  WriteHelpFiles();
   ClearTables();
   // The folders of the day log and the control log; a folder that is there already is left
   // alone. The collector numbers its control-log files from 1 in an empty folder.

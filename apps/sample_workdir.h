@@ -15,11 +15,10 @@ bool SampleWorkDirWanted();
 // Writes every data file that the configuration load reads: "Config.dat", "Bruger.dat",
 // the twenty mould files (moulds 1 to 4 at positions 1 to 4), "Forvalg.dat", "Toleranc.dat",
 // "System.dat", "Forbrug.dat", "PLCELAST.DAT", "DbInds.dat", "SideConf.dat", "StregK.dat",
-// "IULog.dat", "FlerPlas.dat", "Servo.dat" and the error texts "ErrText.dat" (in the
-// program's language), with the PLC on COM1 and the day log and the control log on; and
-// makes their folders "LOG" and "CTRLLOG". Existing
-// files are overwritten. The collector's tables are zero again afterwards; its
-// configuration load reads them from the files.
+// "IULog.dat", "FlerPlas.dat", "Servo.dat", the error texts "ErrText.dat" (in the
+// program's language) and both help files, with the PLC on COM1 and the day log and the control log
+// on; and makes their folders "LOG" and "CTRLLOG". Existing files are overwritten. The collector's
+// tables are zero again afterwards; its configuration load reads them from the files.
 void FillSampleWorkDir();
 
 }  // namespace apps

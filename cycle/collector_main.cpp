@@ -25,6 +25,7 @@
 #include "platform/dos/dos.h"
 #include "platform/kit/crt.h"
 #include "platform/kit/datetime.h"
+#include "platform/kit/help_routines.h"
 #include "platform/module_state.h"
 #include "platform/pascal/runtime.h"
 #include "platform/pc/pc.h"
@@ -48,7 +49,6 @@ struct CollectorMainState {
   platform::FarPointer savedInt0AVector{};
   bool hooked = false;
   uint32_t ioCardIrqCount = 0;
-  std::array<uint8_t, 8> helpColors{};
 };
 platform::Global<CollectorMainState> collector;
 
@@ -74,7 +74,7 @@ uint32_t& IoCardIrqCount = collector->ioCardIrqCount;
 void MainBlock() {
   // The overlay start-up runs before every other initialisation.
   services::InitOverlays();
-  viewer::StartupReset();
+  viewer::StartupResetInit();
   platform::pc().printer->Open();  // LPT1 in raw mode for the whole run
   services::CommonDeclInit();
   services::VectorSlotsInit();
@@ -165,8 +165,9 @@ void CollectorMain() {
   ClrScr();
   if (!services::IsSpanish()) WriteLn(std::string("English version ") + "1.13");
   // 7. The help file.
-  collector->helpColors = viewer::HelpColors;
+  viewer::HelpAttributes = viewer::HelpColors;
   viewer::OpenHelpFile();
+  SetHelpRoutines(viewer::HelpHook);
   // 8. Drive D: is reported when missing, not fatal.
   if (!DriveExists('D')) {
     WriteLn(kDriveMissing());

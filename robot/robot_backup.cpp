@@ -209,7 +209,7 @@ bool& LoadFailed = backup->loadFailed;
 void RobotBackupMain() {
   using namespace platform::kit;
   // The start-up modules, in link order.
-  viewer::StartupReset();
+  viewer::StartupResetInit();
   platform::pc().printer->Open();  // LPT1 in raw mode
   services::CommonDeclInit();
   services::VectorSlotsInit();

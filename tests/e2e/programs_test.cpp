@@ -31,6 +31,11 @@ class ProgramRun : public ::testing::Test {
     int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
+  // The help files the build puts beside the programs, as a plant's working directory has them.
+  void CopyHelpFiles() {
+    for (const char* name : {"ZOVOVOV.IRI", "TAVRISSP.HLP"})
+      fs::copy_file(fs::path(TROVALD_PATH).parent_path() / name, dir_ / name);
+  }
   std::string Read(const std::string& name) {
     std::ifstream f(dir_ / name, std::ios::binary);
     std::stringstream s;
@@ -50,11 +55,37 @@ TEST_F(ProgramRun, CollectorQuitsOnAKeyAndQThenEnter) {
 }
 
 TEST_F(ProgramRun, CollectorWithoutSampleDataStopsAtTheFirstMissingFile) {
+  CopyHelpFiles();
   EXPECT_EQ(Run(TROVALD_PATH, "PC_SAMPLE_DATA=0"), 99);
   std::string screen = Read("screen.txt");
   EXPECT_NE(screen.find("English version 1.13"), std::string::npos);
   EXPECT_NE(screen.find("konfig data ikke laest / er slettet (CONFIG.DAT)"), std::string::npos);
   EXPECT_FALSE(fs::exists(dir_ / "CONFIG.DAT"));
+}
+
+TEST_F(ProgramRun, ProgramsWithoutTheirHelpFileEndWithOne) {
+  struct Case {
+    const char* program;
+    const char* settings;
+  };
+  for (const Case& c :
+       {Case{TROVALD_PATH, "PC_SAMPLE_DATA=0"}, Case{TROVALD_ES_PATH, "PC_SAMPLE_DATA=0"},
+        Case{HISTVIEW_PATH, "PC_KEYS='Enter Enter Enter'"},
+        Case{HISTVIEW_ES_PATH, "PC_KEYS='Enter Enter Enter'"}}) {
+    EXPECT_EQ(Run(c.program, c.settings), 1) << c.program;
+    EXPECT_NE(Read("screen.txt").find("Help file TAVRIS.HLP not found"), std::string::npos)
+        << c.program;
+  }
+}
+
+TEST_F(ProgramRun, ViewerQuitsOnEscAndStoresItsFiles) {
+  CopyHelpFiles();
+  EXPECT_EQ(Run(HISTVIEW_PATH, "PC_KEYS='Enter Enter Enter Esc'"), 0);
+  EXPECT_EQ(fs::file_size(dir_ / "NORMALP.DAT"), 59u);
+  EXPECT_EQ(Read("SKIFTEH.DAT"), std::string(32, '\0'));
+  // The window is gone at the end; the shift file's message beneath it comes back.
+  EXPECT_NE(Read("screen.txt").find("Skiftehold ikke laest / er slettet (SKIFTEH.DAT)"),
+            std::string::npos);
 }
 
 TEST_F(ProgramRun, CollectorStopsAtTheDriveDPrompt) {
