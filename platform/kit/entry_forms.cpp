@@ -205,7 +205,8 @@ std::string BoundText(const EntryField& f, double x) {
 // ---- the edit of the current field ----------------------------------------------------------
 
 struct Edit {
-  std::string text;  // free text, or the whole picture text of a date or a time
+  std::string text;      // free text, or the whole picture text of a date or a time
+  std::string original;  // the text as the field was entered
   int cursor = 0;
   uint8_t pending = 0;  // the value of a choice or an Off/On field
   bool fresh = true;    // nothing typed since the field was entered
@@ -227,6 +228,7 @@ void Begin(const EntryForm& form, int number, Edit& e) {
     }
     e.cursor = int(e.text.size());
   }
+  e.original = e.text;
 }
 
 std::string Shown(const EntryField& f, const Edit& e) {
@@ -258,7 +260,9 @@ bool Blank(const EntryField& f, const Edit& e) {
 }
 
 // Reads the edit back into the field's variable; false (and the variable untouched) when the
-// value is refused. `low` and `high` are the bounds to name then.
+// value is refused. `low` and `high` are the bounds to name then. A field left as it was
+// entered is checked but not written, so that a value the picture does not show in full (the
+// seconds of a time, the third decimal of a real) stays.
 bool Store(const EntryField& f, const Edit& e, double& low, double& high) {
   low = f.low, high = f.high;
   if (!f.HasRange()) KindLimits(f, low, high);
@@ -280,6 +284,7 @@ bool Store(const EntryField& f, const Edit& e, double& low, double& high) {
       Val(t, x, code);
       if (code != 0 || x.ToDouble() < low || x.ToDouble() > high) return false;
     }
+    if (e.text == e.original) return true;
     std::array<uint8_t, 6> bytes = x.Bytes();
     std::copy(bytes.begin(), bytes.end(), f.variable);
     return true;
@@ -301,7 +306,7 @@ bool Store(const EntryField& f, const Edit& e, double& low, double& high) {
     value = std::stoll(digits) * (negative ? -1 : 1);
     if (value < low || value > high) return false;
   }
-  WriteInt(f, value);
+  if (e.text != e.original) WriteInt(f, value);
   return true;
 }
 

@@ -42,11 +42,17 @@ char SelectChar(const MenuItem& item) {
   return p >= 1 && p <= int(item.text.size()) ? Upper(item.text[std::size_t(p - 1)]) : 0;
 }
 
-// The deepest open level: where the keys go.
+// The open levels from the top down; the last is where the keys go.
+std::vector<SubMenu*> OpenLevels(Menu& m) {
+  std::vector<SubMenu*> open;
+  for (SubMenu* s = m.top.get(); s;
+       s = s->openItem >= 0 ? s->items[std::size_t(s->openItem)].submenu.get() : nullptr)
+    open.push_back(s);
+  return open;
+}
+
 SubMenu* Active(Menu& m) {
-  SubMenu* s = m.top.get();
-  while (s && s->openItem >= 0) s = s->items[std::size_t(s->openItem)].submenu.get();
-  return s;
+  return OpenLevels(m).back();
 }
 
 void DrawItem(const SubMenu& s, int i, bool active) {
@@ -186,9 +192,7 @@ bool AddMenuCommand(Menu& m, uint16_t keyWord, uint8_t command) {
 uint16_t MenuChoice(Menu& m, uint8_t& command) {
   command = kMenuExit;
   if (!m.top || m.top->items.empty()) return 0;
-  for (SubMenu* s = m.top.get(); s;
-       s = s->openItem >= 0 ? s->items[std::size_t(s->openItem)].submenu.get() : nullptr)
-    Draw(*s, s->openItem < 0);
+  for (SubMenu* s : OpenLevels(m)) Draw(*s, s->openItem < 0);
   uint16_t cursor = CursorShape();
   HiddenCursor();
   uint16_t result = 0;
@@ -257,10 +261,7 @@ uint16_t MenuChoice(Menu& m, uint8_t& command) {
 }
 
 void EraseMenu(Menu& m, bool resetSelections) {
-  std::vector<SubMenu*> open;
-  for (SubMenu* s = m.top.get(); s;
-       s = s->openItem >= 0 ? s->items[std::size_t(s->openItem)].submenu.get() : nullptr)
-    open.push_back(s);
+  std::vector<SubMenu*> open = OpenLevels(m);
   for (auto s = open.rbegin(); s != open.rend(); ++s) Erase(**s);
   DisposeSaves(m.top.get());
   if (resetSelections) ResetLevels(m.top.get());

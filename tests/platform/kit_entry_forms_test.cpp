@@ -31,8 +31,12 @@ constexpr uint8_t kColors[kEntryColorCount] = {0x1B, 0x1F, 0x5F, 0x0F};
 constexpr char kQuit = '!', kRun = '"';
 constexpr uint16_t kKeyCtrlY = 0x1519;
 
+// The field numbers the choice routine was called with.
+std::vector<uint16_t> choiceIds;
+
 // A choice of four names, stepped as the viewer's choices are.
-void StepFour(uint8_t& value, uint16_t /*fieldId*/, int16_t delta, std::string& text) {
+void StepFour(uint8_t& value, uint16_t fieldId, int16_t delta, std::string& text) {
+  choiceIds.push_back(fieldId);
   static const char* const kNames[] = {"Zero", "One", "Two", "Three"};
   if (delta == 1) value = value >= 3 ? 0 : value + 1;
   if (delta == -1) value = value == 0 ? 3 : value - 1;
@@ -447,6 +451,39 @@ TEST_F(KitEntryFormTest, CommandsRefusedWhenTakenOrTooMany) {
   for (int i = 4; i < kEntryCommandsMax; ++i)
     EXPECT_TRUE(AddEntryCommand(form, AltFKey(i - 3), 'x'));
   EXPECT_FALSE(AddEntryCommand(form, kKeyF10, 'y'));
+}
+
+TEST_F(KitEntryFormTest, ChoiceRoutineNamesTheFieldByItsNumber) {
+  Start();
+  EntryForm form;
+  Three(form);
+  EXPECT_EQ(AddChoiceField(form, {"Shift", 8, 5, "XXXXX", 8, 20, 263}, StepFour, v.choice), 3);
+  choiceIds.clear();
+  DrawForm(form);
+  EXPECT_EQ(RowText(8, 20, 5), "One  ");
+  Type("{Up}+{F9}");
+  EXPECT_EQ(EditForm(form), kRun);
+  EXPECT_EQ(v.choice, 2);
+  ASSERT_FALSE(choiceIds.empty());
+  for (uint16_t id : choiceIds) EXPECT_EQ(id, 3);
+}
+
+TEST_F(KitEntryFormTest, AFieldLeftAsItWasKeepsWhatItsPictureDoesNotShow) {
+  Start();
+  v.time = 14 * 3600 + 59;  // 14:00:59, from a file
+  v.real = 7.004;
+  EntryForm form;
+  Three(form);
+  AddRealField(form, {"Deviation", 8, 5, "9999.99", 8, 20, 269}, 0, 0, v.real);
+  Type("{Down}{Down}{Down}{Up}{F9}");
+  EXPECT_EQ(EditForm(form), kRun);
+  EXPECT_EQ(v.time, 14 * 3600 + 59);
+  EXPECT_DOUBLE_EQ(v.real.ToDouble(), Real6(7.004).ToDouble());
+  // Typed over, the time loses its seconds.
+  form.current = 1;
+  Type("{Right}5{F9}");
+  EXPECT_EQ(EditForm(form), kRun);
+  EXPECT_EQ(v.time, 15 * 3600);
 }
 
 }  // namespace
