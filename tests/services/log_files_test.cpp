@@ -11,7 +11,6 @@
 #include "cycle/control_log_sampling.h"
 #include "cycle/cycle_variables.h"
 #include "cycle/load_units.h"
-#include "cycle/control_log_sampling.h"
 #include "cycle/shot_log_record.h"
 #include "platform/backend/backend.h"
 #include "platform/dos/dos.h"
