@@ -1,11 +1,14 @@
 #include "cycle/process_screen.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 #include "cycle/cycle_variables.h"
 #include "platform/kit/crt.h"
 #include "platform/kit/datetime.h"
 #include "platform/kit/windows.h"
+#include "platform/module_state.h"
 #include "platform/pascal/cp437.h"
 #include "services/config_records.h"
 #include "services/data_files.h"
@@ -128,11 +131,35 @@ constexpr int kBarcodeLists = 4;
 constexpr uint8_t kHighestBarcodeIndex = 20;
 constexpr uint16_t kEscKey = 0x011B;
 
-std::string PadRight(std::string_view text, std::size_t width) {
-  std::string s(text);
-  if (s.size() < width) s.append(width - s.size(), ' ');
-  return s;
-}
+// A line of the screen put together without the heap (the idle loop writes the status line
+// and the legend in every pass): its parts, then blanks up to a width. A text longer than
+// the width is kept whole, up to 255 characters.
+class ScreenLine {
+ public:
+  void Add(std::string_view text) {
+    const std::size_t n = std::min(text.size(), cells_.size() - length_);
+    std::copy_n(text.data(), n, cells_.data() + length_);
+    length_ += n;
+  }
+  void PadTo(std::size_t width) {
+    while (length_ < width && length_ < cells_.size()) cells_[length_++] = ' ';
+  }
+  std::string_view View() const { return {cells_.data(), length_}; }
+
+ private:
+  std::array<char, 255> cells_{};
+  std::size_t length_ = 0;
+};
+
+// The clock and date texts last shown, worked out again only when the time moved on.
+struct ShownTexts {
+  int32_t clockSeconds = -1;
+  std::string clock;
+  uint8_t dateValid = 0;
+  uint16_t dateDay = 0;
+  std::string date;
+};
+platform::Global<ShownTexts> shownTexts;
 
 bool IsShown(Shown shown) {
   const services::ConfigRecordType& config = services::ConfigRecord;
@@ -218,32 +245,54 @@ void ProcessScreenHook() {}
 
 void ShowClock() {
   using namespace platform::kit;
-  FastWrite(TimeToTimeString("hh:mm:ss", CurrentTime()), 1, 6, kFrameAttr);
+  // The idle loop shows the clock in every pass; the text changes once a second.
+  ShownTexts& shown = *shownTexts;
+  const int32_t now = CurrentTime();
+  if (now != shown.clockSeconds) {
+    shown.clockSeconds = now;
+    shown.clock = TimeToTimeString("hh:mm:ss", now);
+  }
+  FastWrite(shown.clock, 1, 6, kFrameAttr);
 }
 
 void ShowDate() {
   using namespace platform::kit;
-  FastWrite(DateToDateString("dd/mm/yyyy", Today()), 1, 70, kFrameAttr);
+  ShownTexts& shown = *shownTexts;
+  const uint16_t today = Today();
+  if (shown.dateValid == 0 || today != shown.dateDay) {
+    shown.dateValid = 1;
+    shown.dateDay = today;
+    shown.date = DateToDateString("dd/mm/yyyy", today);
+  }
+  FastWrite(shown.date, 1, 70, kFrameAttr);
 }
 
 void ShowStatusText(std::string_view Text) {
   if (services::ConfigRecord.StatusLineShown == 0) return;
-  FastWrite(PadRight(Text, kStatusWidth), 25, 1, kStatusAttr);
+  ScreenLine line;
+  line.Add(Text);
+  line.PadTo(kStatusWidth);
+  FastWrite(line.View(), 25, 1, kStatusAttr);
 }
 
 void ShowKeyHelp(uint8_t Flag) {
-  std::string line1 = " ";
-  std::string line2 = " ";
+  ScreenLine line1;
+  ScreenLine line2;
   if (Flag == 1) {
     const services::ConfigRecordType& config = services::ConfigRecord;
-    line1 = kLegendLine1();
-    line2 = config.ControlLogOn != 0 ? std::string(kLegendLog()) : std::string(15, ' ');
+    line1.Add(kLegendLine1());
+    line2.Add(config.ControlLogOn != 0 ? kLegendLog() : std::string_view("               "));
     // The legend names the page whenever the setting is not 0; the key itself opens it only
     // for the value 1.
-    if (config.PlcDisplayPage != 0) line2 += kLegendPlcPage();
+    if (config.PlcDisplayPage != 0) line2.Add(kLegendPlcPage());
+  } else {
+    line1.Add(" ");
+    line2.Add(" ");
   }
-  FastWrite(PadRight(line1, kLegendWidth), 24, kLegendColumn, kStatusAttr);
-  FastWrite(PadRight(line2, kLegendWidth), 25, kLegendColumn, kStatusAttr);
+  line1.PadTo(kLegendWidth);
+  line2.PadTo(kLegendWidth);
+  FastWrite(line1.View(), 24, kLegendColumn, kStatusAttr);
+  FastWrite(line2.View(), 25, kLegendColumn, kStatusAttr);
 }
 
 void ShowBarcodeTexts() {

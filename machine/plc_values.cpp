@@ -1,6 +1,7 @@
 #include "machine/plc_values.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "cycle/error_buffer.h"
@@ -25,6 +26,12 @@ struct PlcValuesState {
   FaultBitImage previousFaultBits;
   platform::Array<services::PlcEventRecord, 0, 400> eventRing;
   MessageBitImage previousMessageBits;
+  // The last word decoded into each display slot and its Real, so that a word the PLC has
+  // not changed is not worked out again in every idle pass.
+  std::array<uint16_t, 12> decodedWord{};
+  std::array<uint8_t, 12> decodedCoding{};
+  std::array<std::array<uint8_t, 6>, 12> decodedBytes{};
+  std::array<bool, 12> decoded{};
 };
 platform::Global<PlcValuesState> plcValues;
 
@@ -149,24 +156,23 @@ void DecodePlcDisplayValues() {
     const uint16_t word =
         static_cast<uint16_t>(PlcReceiveBuffer[at] << 8 | PlcReceiveBuffer[at + 1]);
     PlcDisplayValue& slot = PlcDisplayValues[i];
-    switch (services::PlcDisplayDefinitions[i].Coding) {
-      case kCodingBcd: {
-        auto bytes = DecodeBcdValue(word).Bytes();
-        std::copy(bytes.begin(), bytes.end(), slot.Bytes);
-        break;
-      }
-      case kCodingWord:
-        slot.Bytes[0] = static_cast<uint8_t>(word & 0xFF);
-        slot.Bytes[1] = static_cast<uint8_t>(word >> 8);
-        break;
-      case kCodingTenths: {
-        auto bytes = (platform::Real6(word) / platform::Real6(10)).Bytes();
-        std::copy(bytes.begin(), bytes.end(), slot.Bytes);
-        break;
-      }
-      default:
-        break;
+    const uint8_t coding = services::PlcDisplayDefinitions[i].Coding;
+    if (coding == kCodingWord) {
+      slot.Bytes[0] = static_cast<uint8_t>(word & 0xFF);
+      slot.Bytes[1] = static_cast<uint8_t>(word >> 8);
+      continue;
     }
+    if (coding != kCodingBcd && coding != kCodingTenths) continue;
+    PlcValuesState& state = *plcValues;
+    auto& bytes = state.decodedBytes[i];
+    if (!state.decoded[i] || state.decodedWord[i] != word || state.decodedCoding[i] != coding) {
+      bytes = coding == kCodingBcd ? DecodeBcdValue(word).Bytes()
+                                   : (platform::Real6(word) / platform::Real6(10)).Bytes();
+      state.decoded[i] = true;
+      state.decodedWord[i] = word;
+      state.decodedCoding[i] = coding;
+    }
+    std::copy(bytes.begin(), bytes.end(), slot.Bytes);
   }
 }
 

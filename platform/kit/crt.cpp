@@ -36,8 +36,9 @@ bool OnScreen(int row, int column) {
 
 void PutCell(int row, int column, uint8_t c, uint8_t attr) {
   int at = Screen::Offset(row, column);
-  Scr().WriteByte(at, c);
-  Scr().WriteByte(at + 1, attr);
+  Screen& screen = Scr();
+  screen.WriteByte(at, c);
+  screen.WriteByte(at + 1, attr);
 }
 
 // Copies the window row 'from' over row 'to' (video bytes read and written).
@@ -278,10 +279,11 @@ void SetMonochrome(bool on) {
 void FastWrite(std::string_view text, int row, int column, uint8_t attribute) {
   if (!OnScreen(row, column)) return;
   int at = Screen::Offset(row, column);
+  Screen& screen = Scr();
   for (char ch : text) {
     if (at >= kVideoBytes) break;
-    Scr().WriteByte(at, static_cast<uint8_t>(ch));
-    Scr().WriteByte(at + 1, attribute);
+    screen.WriteByte(at, static_cast<uint8_t>(ch));
+    screen.WriteByte(at + 1, attribute);
     at += 2;
   }
 }
