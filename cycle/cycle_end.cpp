@@ -9,16 +9,27 @@
 #include "machine/io_cards.h"
 #include "machine/set_flow_output.h"
 #include "platform/kit/datetime.h"
+#include "platform/module_state.h"
 #include "platform/pc/standin.h"
 #include "services/config_records.h"
 #include "services/log_files.h"
 
 namespace cycle {
 
+namespace {
+struct CycleEndState {
+  uint8_t lastBuiltShot = 0;
+};
+platform::Global<CycleEndState> cycleEnd;
+}  // namespace
+
+uint8_t& LastBuiltShot = cycleEnd->lastBuiltShot;
+
 void SaveShotRecord() {
   const uint8_t shot = CurrentShot;
   if (shot < 1 || shot > 3) return;
   BuildLogRecord(ShotRecords[shot]);
+  LastBuiltShot = shot;
   if (services::SystemRecord.PrintMode == services::kPrintAfterClosing)
     services::SaveScreenToFile("D:" + std::to_string(shot) + ".SCR");
 }

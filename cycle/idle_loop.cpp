@@ -326,6 +326,7 @@ void IdleEntry() {
   EndedByAlarm = 0;
   ClosingAborted = 0;
   CycleEngaged = 0;
+  LastBuiltShot = 0;
 }
 
 CycleStep IdlePass() {
