@@ -8,7 +8,8 @@ namespace {
 constexpr int64_t kPrepareNs = 100'000'000;
 constexpr int64_t kShortestStrobeNs = 150'000'000;
 constexpr int64_t kReleaseAfterLastCloseNs = 100'000'000;
-constexpr uint8_t kReadyBit = 0x40;  // flow-counter output 6
+constexpr uint8_t kReadyBit = 0x40;        // flow-counter output 6
+constexpr uint8_t kCycleOutputBit = 0x02;  // I/O card 1 output 1, active low
 
 void PutWord(std::array<uint8_t, 512>& block, int byte, uint16_t value) {
   block[byte] = static_cast<uint8_t>(value >> 8);
@@ -21,12 +22,17 @@ CycleSequencer::CycleSequencer(DosingMachine& machine, PlcPeer& plc)
   machine_.onFlowCardOutput = [this](int card, uint8_t before, uint8_t now) {
     if (card == 1 && ((before ^ now) & kReadyBit)) ReadyChanged(now & kReadyBit);
   };
+  machine_.onIoCardOutput = [this](int head, uint8_t before, uint8_t now) {
+    if (head == 1 && ((before ^ now) & kCycleOutputBit))
+      CycleOutputChanged(!(now & kCycleOutputBit));
+  };
   machine_.onHeadOpened = [this](int head, int64_t t) { HeadOpened(head, t); };
   machine_.onHeadClosed = [this](int head, int64_t t) { HeadClosed(head, t); };
 }
 
 CycleSequencer::~CycleSequencer() {
   machine_.onFlowCardOutput = nullptr;
+  machine_.onIoCardOutput = nullptr;
   machine_.onHeadOpened = nullptr;
   machine_.onHeadClosed = nullptr;
 }
@@ -69,6 +75,8 @@ void CycleSequencer::Prepare(int64_t strobeAt) {
   ready_ = false;
   requested_ = false;
   shot_ = 0;
+  earlyStopPlanned_ = false;
+  restarting_ = false;
   releasedAt_ = kNever;
   WritePlcData(plan);
   machine_.SetPosition(static_cast<uint8_t>(plan.position));
@@ -128,8 +136,11 @@ void CycleSequencer::ReadyChanged(bool on) {
   if (!running_) return;
   ready_ = on;
   if (on && releasedAt_ != kNever) RequestShots(machine_.Now());
+}
+
+void CycleSequencer::CycleOutputChanged(bool on) {
   // The collector gave the cycle up (or ended it): the machine takes its requests back.
-  if (!on && requested_) EndCycle();
+  if (running_ && !on && requested_) EndCycle();
 }
 
 void CycleSequencer::RequestShots(int64_t from) {
@@ -157,14 +168,27 @@ void CycleSequencer::HeadOpened(int head, int64_t t) {
   const CyclePlan& plan = cycles_[index_];
   if (shot_ >= plan.shots.size() || plan.shots[shot_].head != head) return;
   const ShotPlan& s = plan.shots[shot_];
+  machine_.SetFurther(false);
+  if (restarting_) {
+    // Open again after the early stop: the rest of the shot.
+    restarting_ = false;
+    machine_.Head(head).openingDelayNs = s.openingDelayNs;
+    return;
+  }
   const int first = head == 1 ? 1 : 4;
   for (int k = first; k < first + 3; ++k) machine_.SetFlowResponse(k, s.flowGain, 0.0);
   if (s.earlyStopAfterNs != kNever) {
     const int64_t on = t + s.earlyStopAfterNs;
     const int64_t off = on + s.earlyStopHoldNs;
-    Later(on, [this, off] {
+    earlyStopPlanned_ = true;
+    Later(on, [this, off, ends = s.endedByEarlyStop] {
       machine_.SetEarlyStop(true);
-      Later(off, [this] { machine_.SetEarlyStop(false); });
+      if (ends)
+        for (const ShotPlan& p : cycles_[index_].shots) machine_.SetOpenRequest(p.head, false);
+      Later(off, [this] {
+        machine_.SetEarlyStop(false);
+        earlyStopPlanned_ = false;
+      });
     });
   }
 }
@@ -173,11 +197,23 @@ void CycleSequencer::HeadClosed(int head, int64_t t) {
   if (!running_ || !requested_) return;
   const CyclePlan& plan = cycles_[index_];
   if (shot_ >= plan.shots.size() || plan.shots[shot_].head != head) return;
+  if (earlyStopPlanned_ && machine_.EarlyStop() && machine_.OpenRequest(head)) {
+    // Stopped by the early stop while the machine still wants the shot: the restart
+    // reports the head open at once.
+    restarting_ = true;
+    machine_.Head(head).openingDelayNs = 0;
+    return;
+  }
   const int first = head == 1 ? 1 : 4;
   for (int k = first; k < first + 3; ++k) machine_.SetFlowResponse(k, 1.0, 0.0);
   ++shot_;
+  earlyStopPlanned_ = false;
   SetHeadForShot(shot_);
-  if (shot_ == plan.shots.size()) Later(t + kReleaseAfterLastCloseNs, [this] { EndCycle(); });
+  if (shot_ == plan.shots.size()) {
+    Later(t + kReleaseAfterLastCloseNs, [this] { EndCycle(); });
+  } else if (plan.shots[shot_].furtherAfterNs != kNever) {
+    Later(t + plan.shots[shot_].furtherAfterNs, [this] { machine_.SetFurther(true); });
+  }
 }
 
 void CycleSequencer::EndCycle() {
@@ -188,7 +224,10 @@ void CycleSequencer::EndCycle() {
   }
   machine_.SetNoCount(false);
   machine_.SetEarlyStop(false);
+  machine_.SetFurther(false);
   requested_ = false;
+  restarting_ = false;
+  earlyStopPlanned_ = false;
   // Nothing of this cycle is left to happen.
   ++cycle_;
 }

@@ -10,13 +10,18 @@
 //   S           strobe on, held for strobeNs (at least 150 ms)
 //   release     strobe off
 //   ready       the collector's ready output (flow-counter output 6) on: once the strobe is
-//               released, after requestDelayNs, the open-MK request of the first shot's head
-//               (bit 3 of its I/O card) goes on; the heads of later shots join it
+//               released, after requestDelayNs, the open-MK requests (bit 3 of the I/O card)
+//               of every head of the cycle's shots go on and stay on across the shots
 //   shots       each head opens after the start pulse (its opening delay, or never) and
 //               closes when its shot timer runs out; while it is open the flows follow the
-//               shot's gain, early stop (I/O card 1 input 7) and no-count as planned
+//               shot's gain, early stop (I/O card 1 input 7) and no-count as planned; while
+//               it is closed the components recirculate at their set flows. A head stopped
+//               during an early stop is not the end of its shot when the machine still wants
+//               it: the restart reports the head open again at once. Before a later shot
+//               the PLC's "further" signal (card 1 +400h bit 6) comes when planned and goes
+//               when the head opens
 //   end         the requests drop 100 ms after the last planned shot closed, or at once when
-//               the collector takes its ready output off (the cycle given up)
+//               the collector switches its cycle output (I/O card 1 output 1) off
 //   S + periodNs  the next cycle's strobe
 // A cycle whose strobe the collector never answers still runs to its period.
 #pragma once
@@ -38,7 +43,13 @@ struct ShotPlan {
   double flowGain = 1.0;                  // actual flows = set flows x gain while it is open
   int64_t earlyStopAfterNs = kNever;      // early stop this long after the head opened
   int64_t earlyStopHoldNs = 100'000'000;  // and held for this long
-  bool noCount = false;                   // the no-count input held for the shot
+  // The machine ends the shot with its early stop: the requests drop with it, so the head
+  // stays stopped.
+  bool endedByEarlyStop = false;
+  // A pause ended by the PLC: the "further" signal this long after the previous shot's head
+  // closed (kNever: not given).
+  int64_t furtherAfterNs = kNever;
+  bool noCount = false;  // the no-count input held for the shot
 };
 
 struct CyclePlan {
@@ -95,6 +106,7 @@ class CycleSequencer {
   void Prepare(int64_t strobeAt);
   void Strobe(int64_t strobeAt);
   void ReadyChanged(bool on);
+  void CycleOutputChanged(bool on);
   void RequestShots(int64_t from);
   void HeadOpened(int head, int64_t t);
   void HeadClosed(int head, int64_t t);
@@ -119,7 +131,9 @@ class CycleSequencer {
   int64_t releasedAt_ = kNever;
   bool ready_ = false;
   bool requested_ = false;
-  std::size_t shot_ = 0;  // shots of the cycle whose head opened
+  std::size_t shot_ = 0;           // shots of the cycle whose head closed
+  bool earlyStopPlanned_ = false;  // the running shot's early stop is on its way
+  bool restarting_ = false;        // the head was stopped by the early stop, not closed
 };
 
 }  // namespace sim

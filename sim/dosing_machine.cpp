@@ -278,8 +278,10 @@ uint8_t DosingMachine::IoCardInputByte(int head) {
 
 void DosingMachine::IoCardOutputWritten(int head, uint8_t value) {
   Sync();
+  const uint8_t before = heads_[head - 1].OutputLatch();
   heads_[head - 1].WriteOutputs(value, clock_.Now());
   Sync();
+  if (onIoCardOutput) onIoCardOutput(head, before, value);
 }
 
 }  // namespace sim

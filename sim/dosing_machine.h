@@ -140,6 +140,8 @@ class DosingMachine {
   void SetNoCount(bool active) { ioInputs_[0][1] = active; }
   void SetIoCardInput(int head, int bit, bool active) { ioInputs_[head - 1][bit] = active; }
   bool OpenRequest(int head) const { return ioInputs_[head - 1][3]; }
+  bool EarlyStop() const { return ioInputs_[0][7]; }
+  bool Further() const { return further_; }
 
   // The request of a head goes active the given time after flow-counter output 6 (the
   // collector ready for the shot) comes on; kNever switches it off.
@@ -156,6 +158,8 @@ class DosingMachine {
   std::function<void(int, int64_t)> onHeadOpened;
   std::function<void(int, int64_t)> onHeadClosed;
   std::function<void(int, uint8_t, uint8_t)> onFlowCardOutput;
+  // The collector wrote an I/O card's output byte (head 1 or 2, before, now).
+  std::function<void(int, uint8_t, uint8_t)> onIoCardOutput;
 
   // Flows: actual flow = set flow x gain + offset while the pumps run, else 0.
   void UseFlowSource(SetFlowSource* source) { source_ = source ? source : &manual_; }

@@ -59,6 +59,7 @@ TEST_F(CycleSequencerTest, ACycleFromItsStrobeToTheRequestAndBack) {
   // The collector is ready while the strobe is still on: the request waits for its release.
   WaitMs(50);
   machine::SetFlowCardOutput6(true);
+  machine::SetIoOutput1(true);
   WaitMs(149);
   EXPECT_TRUE(machine::StrobeInput());
   EXPECT_FALSE(machine::OpenMixingHeadInput(2));
@@ -69,8 +70,11 @@ TEST_F(CycleSequencerTest, ACycleFromItsStrobeToTheRequestAndBack) {
   WaitMs(1);
   EXPECT_TRUE(machine::OpenMixingHeadInput(2));
   EXPECT_FALSE(machine::OpenMixingHeadInput(1));
-  // The collector gives the cycle up: the machine takes its request back.
+  // The ready output goes off once the strobe is released; the request stays.
   machine::SetFlowCardOutput6(false);
+  EXPECT_TRUE(machine::OpenMixingHeadInput(2));
+  // The collector gives the cycle up: the machine takes its request back.
+  machine::SetIoOutput1(false);
   EXPECT_FALSE(machine::OpenMixingHeadInput(2));
   EXPECT_EQ(plant->sequencer.CyclesStarted(), 1);
 }
@@ -85,6 +89,7 @@ TEST_F(CycleSequencerTest, ShotsRunAsPlannedAndTheRequestsDropAfterTheLast) {
   plant->sequencer.Run({plan}, Now());
   WaitMs(300);
   machine::SetFlowCardOutput6(true);
+  machine::SetIoOutput1(true);
   WaitMs(101);
   ASSERT_TRUE(machine::OpenMixingHeadInput(1));
   EXPECT_TRUE(machine::OpenMixingHeadInput(2));
@@ -109,7 +114,7 @@ TEST_F(CycleSequencerTest, ShotsRunAsPlannedAndTheRequestsDropAfterTheLast) {
   EXPECT_FALSE(machine::MixingHeadOpen(2));
   EXPECT_TRUE(machine::OpenMixingHeadInput(1));
   machine::StopShotHead2();
-  machine::SetFlowCardOutput6(false);
+  machine::SetIoOutput1(false);
   EXPECT_FALSE(machine::OpenMixingHeadInput(1));
   EXPECT_FALSE(machine::OpenMixingHeadInput(2));
   EXPECT_FALSE(machine::NoCountInput());
