@@ -75,10 +75,16 @@ class CollectorCycleTest : public testsupport::PcTest {
 TEST_F(CollectorCycleTest, TheStrobeBringsThePositionAndTheRobotTelegramGoesOut) {
   CyclePlan second = At(2);
   std::vector<CyclePlan> cycles = {At(1), second};
+  // The machine asks for no shot in the first cycle: the second strobe, taken while the
+  // collector waits for MK open, starts the next cycle at once.
+  cycles[0].shots.clear();
   cycles[0].periodNs = 3000 * kNsPerMs;
   EXPECT_EQ(RunCollector("+7s x q Enter", cycles), 0);
-  // Two cycles: each a position fetch from block 11 and a robot telegram to block 10.
-  const std::vector<PlcTelegram> t = Telegrams();
+  // Two cycles: each a position fetch from block 11 and a robot telegram to block 10 (the
+  // open-MK clear blocks left aside).
+  std::vector<PlcTelegram> t;
+  for (const PlcTelegram& each : Telegrams())
+    if (each.data.size() != 14) t.push_back(each);
   ASSERT_EQ(t.size(), 4u);
   for (int i : {0, 2}) {
     EXPECT_EQ(t[i].kind, PlcTelegram::Kind::Fetch);
