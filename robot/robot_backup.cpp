@@ -4,13 +4,14 @@
 
 #include "platform/dos/dos.h"
 #include "platform/kit/crt.h"
+#include "platform/kit/file_picker.h"
+#include "platform/kit/pick_list.h"
 #include "platform/kit/windows.h"
 #include "platform/module_state.h"
 #include "platform/pascal/pstring.h"
 #include "platform/pascal/runtime.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/printer.h"
-#include "robot/pending_picker.h"
 #include "robot/robot_link.h"
 #include "services/message_boxes.h"
 #include "services/startup_units.h"
@@ -27,6 +28,7 @@ struct RobotBackupState {
   char menuKey = 0;
   platform::ExitProcedure savedExitProc = nullptr;
   platform::kit::WindowPtr mainWindow = nullptr;
+  platform::kit::PickColors pickerColors;
   platform::PString<79> chosenFile;
   platform::PString<255> lineBuffer;
 };
@@ -34,7 +36,9 @@ platform::Global<RobotBackupState> backup;
 
 constexpr uint8_t kWindowAttr = 0x1F;
 constexpr uint8_t kHeaderAttr = 0x2F;
-constexpr std::array<uint8_t, 6> kPickerColors = {0x4F, 0x42, 0x2F, 0x1E, 0x00, 0x00};
+// The file picker's window, frame, header and bar; the two alternate colours go unused.
+constexpr uint8_t kPickerColors[platform::kit::kPickColorCount] = {0x4F, 0x42, 0x2F,
+                                                                   0x1E, 0x00, 0x00};
 // The 30 backup files take 368640 bytes; the backup asks only this much free space.
 constexpr int32_t kBackupSpace = 245760;
 constexpr unsigned kMessageMs = 2000;
@@ -173,8 +177,12 @@ void SaveOne() {
 void RestoreOne() {
   using namespace platform::kit;
   if (!AnyFile("robot\\*.rbp")) return ShowMessage(kNoData);
+  // Files only (2Fh), names in upper case without their extension, in one column from
+  // screen column 1 between rows 3 and 15.
+  DirShowExtensions = false;
+  DirUpperCase = true;
   std::string chosen;
-  uint16_t result = PickFile("robot\\*.rbp", 0x2F, 1, 3, 15, 1, chosen);
+  int result = GetFileName("robot\\*.rbp", 0x2F, 1, 3, 15, backup->pickerColors, chosen);
   backup->chosenFile = chosen;
   if (result != 0 || backup->chosenFile.Empty()) return;
   NormalCursor();
@@ -214,7 +222,7 @@ void RobotBackupMain() {
   services::CommonDeclInit();
   services::VectorSlotsInit();
 
-  PickerColors = kPickerColors;
+  backup->pickerColors = platform::kit::PickColorsOf(kPickerColors);
   backup->savedExitProc = platform::ExitProc;
   platform::ExitProc = RobotExitProc;
   backup->mainWindow = MakeWindow(1, 1, 70, 15, true, true, true, kWindowAttr, kWindowAttr,

@@ -365,6 +365,23 @@ TEST_F(RobotBackupTest, RestoreOneThroughThePicker) {
   EXPECT_TRUE(Commands().empty());
   EXPECT_EQ(robot.Bank(4, 0)[0], sim::RobotPeer::PatternByte(4, 0, 0));
 
+  // The picker lists the names without their extension, in the search's order, from screen
+  // column 1 between rows 3 and 15; Down and Enter take the second.
+  WriteRobotFile("A.RBP", ImageOf(9, Junk));
+  WriteRobotFile("B.RBP", ImageOf(6, Junk));
+  fs::remove(workDir() / "ROBOT" / "SMALL.RBP");
+  robot.ClearLog();
+  Start({{"KEYS", "3 Down Enter \"4\" Enter 9"}});
+  ScreenWatch names(Pc(), 4, 1, 6), frame(Pc(), 3, 1, 1), bottom(Pc(), 15, 1, 1);
+  ASSERT_EQ(RunUntilHalt([] { robot::RobotBackupMain(); }), 0);
+  ASSERT_GE(names.Shown().size(), 1u);
+  // Row 3 is the main window's side until the picker's frame covers it; row 4 its first name.
+  EXPECT_EQ(frame.Shown(), (std::vector<std::string>{"\xB3", "\xD5", "\xB3"}));
+  EXPECT_EQ(names.Shown(), (std::vector<std::string>{"\xB3     ", "\xB3 A   ", "\xB3     "}));
+  EXPECT_EQ(bottom.Shown(), std::vector<std::string>{"\xD4"});
+  EXPECT_EQ(Commands(), Transfers('S', {4}));
+  EXPECT_EQ(robot.Bank(4, 0), robot.Bank(6, 0));
+
   // Esc in the picker is back to the menu.
   robot.ClearLog();
   ASSERT_EQ(Run("3 Esc \"4\" Enter 9"), 0);

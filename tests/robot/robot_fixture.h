@@ -51,8 +51,8 @@ class ScreenWatch {
 
  private:
   void Look() {
-    std::string now = testsupport::RowText(*pc_.screen, row_, column_, count_);
-    now.resize(static_cast<std::size_t>(count_), ' ');
+    std::string now = testsupport::RowBytes(*pc_.screen, row_, column_, count_);
+
     if (changes_.empty() || changes_.back().text != now)
       changes_.push_back({pc_.clock.Now(), now, 1});
     else
