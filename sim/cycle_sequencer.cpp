@@ -81,6 +81,7 @@ void CycleSequencer::Prepare(int64_t strobeAt) {
   WritePlcData(plan);
   machine_.SetPosition(static_cast<uint8_t>(plan.position));
   machine_.SetMeasuringAllowed(plan.measuringAllowed);
+  machine_.SetFlowCardInput(1, 1, plan.supervised);
   if (plan.plcFault != PlcFault::None)
     plc_.FailExchanges(plc_.Exchanges() + plan.plcFaultFirst, plan.plcFaultCount, plan.plcFault);
   SetHeadForShot(0);

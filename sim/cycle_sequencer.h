@@ -57,6 +57,9 @@ struct CyclePlan {
   int64_t strobeNs = 200'000'000;
   int64_t periodNs = 10'000'000'000;
   bool measuringAllowed = true;
+  // The supervision input (flow-counter card 1 input 1): while it is active the collector
+  // judges the shot by its alarms and warnings.
+  bool supervised = true;
   // PLC position telegram: mould temperatures x 10, flags (2: no shot 2, 4: no shot 3).
   int16_t mouldTemperature1 = 0;
   int16_t mouldTemperature2 = 0;

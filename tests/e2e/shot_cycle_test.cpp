@@ -11,6 +11,7 @@
 #include "cycle/collector_main.h"
 #include "cycle/cycle_end.h"
 #include "cycle/cycle_variables.h"
+#include "cycle/error_buffer.h"
 #include "cycle/error_buffer_unit.h"
 #include "cycle/shot_log_record.h"
 #include "platform/backend/backend.h"
@@ -31,10 +32,10 @@ using sim::CyclePlan;
 using sim::PlcTelegram;
 using sim::ShotPlan;
 
-constexpr int64_t kFirstStrobeNs = 2000 * kNsPerMs;
+constexpr int64_t kFirstStrobeNs = 10000 * kNsPerMs;
 
 // Alarm code c is bit (c-1) mod 8 of byte (c-1) div 8 of a record's alarm set.
-[[maybe_unused]] bool HasAlarm(const cycle::ShotLogRecord& r, int code) {
+bool HasAlarm(const cycle::ShotLogRecord& r, int code) {
   return r.AlarmSet[(code - 1) / 8] & (1 << ((code - 1) % 8));
 }
 
@@ -73,6 +74,8 @@ class ShotCycleTest : public testsupport::PcTest {
     Restart({{"KEYS", "+" + std::to_string(seconds) + "s x q Enter"}});
     plant = sim::InstallPlant(Pc());
     plant->dosingMachine.UseFlowSource(&plant->dacBoards);
+    // Measuring is allowed from the start, so the analog means have settled by the strobe.
+    plant->dosingMachine.SetMeasuringAllowed(true);
     plant->sequencer.Run(std::move(cycles), Pc().clock.Now() + kFirstStrobeNs);
     try {
       return RunUntilHalt([] { cycle::MainBlock(); });
@@ -123,6 +126,129 @@ TEST_F(ShotCycleTest, AGoodOneShotCycle) {
   EXPECT_EQ(services::ConsumptionRecord->FaultyShots, 0u);
   EXPECT_EQ(services::PresetCounters[1], 2499);
   EXPECT_EQ(testsupport::StandInCount("StoringStep"), 1);
+}
+
+// Mould 4 with a third shot on head 1: 0.5 s, after a pause of 0.5 s.
+void AddThirdShot(services::MouldRecord& m) {
+  m.Shot3 = m.Shot1;
+  m.Shot3.SetShotTime = Real6(0.5);
+  m.Shot3.SetShotWeight = Real6(0.075);
+  m.PauseBeforeShot3 = Real6(0.5);
+}
+
+TEST_F(ShotCycleTest, AGoodThreeShotCycleOnBothHeads) {
+  ChangeMould(4, AddThirdShot);
+  EXPECT_EQ(RunCollector({At(4, {ShotPlan{.head = 1}, ShotPlan{.head = 2}, ShotPlan{.head = 1}})}),
+            0);
+  sim::DosingMachine& m = plant->dosingMachine;
+  EXPECT_EQ(m.Head(1).Openings(), 2);
+  EXPECT_EQ(m.Head(2).Openings(), 1);
+  // Shot 1: 1.0 s at 150 g/s; shot 2: 0.8 s at 200 g/s; shot 3: 0.5 s at 150 g/s.
+  const double times[] = {1.0, 0.8, 0.5};
+  const double weights[] = {0.15, 0.16, 0.075};
+  for (int shot = 1; shot <= 3; ++shot) {
+    SCOPED_TRACE(shot);
+    EXPECT_EQ(Record(shot).MouldNumber, 4);
+    EXPECT_EQ(Record(shot).StatusByte & 0x0F, shot);
+    EXPECT_NEAR(Time(shot), times[shot - 1], 0.02);
+    EXPECT_NEAR(Weight(shot), weights[shot - 1], 0.008);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(Record(shot).AlarmSet[i], 0);
+  }
+  // The pause before shot 3 is counted from the close of shot 2.
+  const int64_t pause = m.Head(1).LastOpenedAt() - m.Head(2).LastClosedAt();
+  EXPECT_GE(pause, 500 * kNsPerMs);
+  EXPECT_LT(pause, 530 * kNsPerMs);
+  // A mould of joined parts counts its cycle once.
+  EXPECT_EQ(services::ConsumptionRecord->GoodShots, 1u);
+  EXPECT_EQ(services::ConsumptionRecord->FaultyShots, 0u);
+}
+
+TEST_F(ShotCycleTest, TheMachineLeavesShotTwoOutWithThePlcFlags) {
+  CyclePlan c = At(4, {ShotPlan{.head = 1}, ShotPlan{.head = 2}});
+  c.flags = 2;
+  EXPECT_EQ(RunCollector({c}), 0);
+  EXPECT_EQ(plant->dosingMachine.Head(1).Openings(), 1);
+  EXPECT_EQ(plant->dosingMachine.Head(2).Openings(), 0);
+  EXPECT_NEAR(Time(1), 1.0, 0.02);
+  EXPECT_EQ(Record(2).MouldNumber, 0);  // never built
+}
+
+TEST_F(ShotCycleTest, AHeadThatDoesNotOpenIsAlarm48AndAFaultyShot) {
+  EXPECT_EQ(RunCollector({At(1, {ShotPlan{.head = 1, .openingDelayNs = sim::kNever}})}), 0);
+  EXPECT_EQ(plant->dosingMachine.Head(1).Openings(), 0);
+  EXPECT_EQ(Record(1).MouldNumber, 1);
+  EXPECT_TRUE(HasAlarm(Record(1), 48));
+  EXPECT_EQ(services::ConsumptionRecord->FaultyShots, 1u);
+}
+
+TEST_F(ShotCycleTest, AShotEndedEarlyByTheMachineIsTooShort) {
+  EXPECT_EQ(
+      RunCollector({At(
+          1, {ShotPlan{.head = 1, .earlyStopAfterNs = 500 * kNsPerMs, .endedByEarlyStop = true}})}),
+      0);
+  EXPECT_EQ(plant->dosingMachine.Head(1).Openings(), 1);
+  // The head stops at the first closing pass that sees the early stop.
+  EXPECT_GT(Time(1), 0.5);
+  EXPECT_LT(Time(1), 0.65);
+  EXPECT_TRUE(HasAlarm(Record(1), 42));
+  ASSERT_TRUE(cycle::LastFaultyShot.Present);
+  EXPECT_EQ(cycle::LastFaultyShot.Codes[0], 42);
+  EXPECT_EQ(services::ConsumptionRecord->FaultyShots, 1u);
+}
+
+TEST_F(ShotCycleTest, AfterAnEarlyStopTheHeadGoesOnWithTheRestOfItsTime) {
+  EXPECT_EQ(RunCollector({At(1, {ShotPlan{.head = 1, .earlyStopAfterNs = 500 * kNsPerMs}})}), 0);
+  EXPECT_EQ(plant->dosingMachine.Head(1).Openings(), 2);
+  EXPECT_NEAR(Time(1), 2.0, 0.06);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(Record(1).AlarmSet[i], 0);
+  EXPECT_FALSE(cycle::LastFaultyShot.Present);
+}
+
+TEST_F(ShotCycleTest, AFlowOutOfItsAlarmBandEndsTheShot) {
+  // 30 % above the set flows, against an alarm tolerance of 10 %.
+  EXPECT_EQ(RunCollector({At(1, {ShotPlan{.head = 1, .flowGain = 1.3}})}), 0);
+  EXPECT_TRUE(HasAlarm(Record(1), 1));
+  EXPECT_TRUE(HasAlarm(Record(1), 3));
+  EXPECT_LT(Time(1), 1.0);  // given up after the configured passes
+  ASSERT_TRUE(cycle::LastFaultyShot.Present);
+  EXPECT_EQ(services::ConsumptionRecord->FaultyShots, 1u);
+}
+
+TEST_F(ShotCycleTest, AWeightAboveItsWarningBandIsLoggedAsAWarning) {
+  // 4 % above the set flows: the weight leaves its 3 % warning band, not its 5 % alarm band.
+  EXPECT_EQ(RunCollector({At(1, {ShotPlan{.head = 1, .flowGain = 1.04}})}), 0);
+  EXPECT_NE(Record(1).LoggedWarningSet & cycle::WarningBit(52), 0u);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(Record(1).AlarmSet[i], 0);
+  EXPECT_FALSE(cycle::LastFaultyShot.Present);
+  EXPECT_EQ(services::ConsumptionRecord->GoodShots, 1u);
+  EXPECT_EQ(services::ConsumptionRecord->FaultyShots, 0u);
+}
+
+TEST_F(ShotCycleTest, APauseEndedByThePlcLastsUntilItsFurtherSignal) {
+  ChangeConfig([](services::ConfigRecordType& c) { c.PauseBeforeNextShot = 1; });
+  EXPECT_EQ(RunCollector({At(
+                4, {ShotPlan{.head = 1}, ShotPlan{.head = 2, .furtherAfterNs = 3000 * kNsPerMs}})}),
+            0);
+  sim::DosingMachine& m = plant->dosingMachine;
+  EXPECT_EQ(m.Head(2).Openings(), 1);
+  // Not the mould's 1.0 s pause: the head opens at the first pause pass after the signal.
+  const int64_t pause = m.Head(2).LastOpenedAt() - m.Head(1).LastClosedAt();
+  EXPECT_GE(pause, 3000 * kNsPerMs);
+  EXPECT_LT(pause, 3300 * kNsPerMs);
+  EXPECT_NEAR(Time(2), 0.8, 0.02);
+}
+
+TEST_F(ShotCycleTest, ARunDownPresetCounterStopsShotTwoOfSeparateParts) {
+  ChangeMould(4, [](services::MouldRecord& m) { m.SeparateParts = 1; });
+  services::ReadPresetFile();
+  services::PresetCounters[4] = 1;
+  services::WritePresetFile();
+  EXPECT_EQ(RunCollector({At(4, {ShotPlan{.head = 1}, ShotPlan{.head = 2}})}), 0);
+  EXPECT_EQ(plant->dosingMachine.Head(2).Openings(), 0);
+  EXPECT_EQ(services::PresetCounters[4], 0);
+  // Shot 2's record is an alarm record, and the shot made went into the consumption.
+  EXPECT_TRUE(HasAlarm(Record(2), 45));
+  EXPECT_EQ(services::ConsumptionRecord->GoodShots, 1u);
 }
 
 }  // namespace
