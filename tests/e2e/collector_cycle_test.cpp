@@ -16,6 +16,7 @@
 #include "platform/pc/pc.h"
 #include "platform/pc/standin.h"
 #include "sim/plant.h"
+#include "tests/e2e/collector_run.h"
 #include "tests/support/pc_test.h"
 #include "tests/support/screen_text.h"
 
@@ -30,35 +31,10 @@ using testsupport::ScreenContains;
 
 constexpr int64_t kFirstStrobeNs = 2000 * kNsPerMs;
 
-class CollectorCycleTest : public testsupport::PcTest {
+class CollectorCycleTest : public testsupport::CollectorRunTest {
  protected:
-  void SetUp() override {
-    PcTest::SetUp();
-    apps::FillSampleWorkDir();
-  }
-  void TearDown() override {
-    plant.reset();
-    PcTest::TearDown();
-  }
-  platform::PcOptions Options() override {
-    platform::PcOptions o = PcTest::Options();
-    o.args = args_;
-    o.programPath = "C:\\TROVALD.EXE";
-    return o;
-  }
-  // Starts trovald with the key script and the plant's cycles; the exit code, or -1 when the
-  // run ended waiting for a key the script no longer had.
   int RunCollector(const std::string& keys, std::vector<CyclePlan> cycles) {
-    plant.reset();
-    Restart({{"KEYS", keys}});
-    plant = sim::InstallPlant(Pc());
-    plant->dosingMachine.UseFlowSource(&plant->dacBoards);
-    plant->sequencer.Run(std::move(cycles), Pc().clock.Now() + kFirstStrobeNs);
-    try {
-      return RunUntilHalt([] { cycle::MainBlock(); });
-    } catch (const platform::KeyScriptExhausted&) {
-      return -1;
-    }
+    return CollectorRunTest::RunCollector(keys, std::move(cycles), kFirstStrobeNs);
   }
   static CyclePlan At(uint16_t position) {
     CyclePlan c;
@@ -67,9 +43,6 @@ class CollectorCycleTest : public testsupport::PcTest {
     return c;
   }
   std::vector<PlcTelegram> Telegrams() { return plant->plc.Telegrams(); }
-
-  std::vector<std::string> args_;
-  std::unique_ptr<sim::Plant> plant;
 };
 
 TEST_F(CollectorCycleTest, TheStrobeBringsThePositionAndTheRobotTelegramGoesOut) {

@@ -21,7 +21,7 @@
 #include "services/mould_pager.h"
 #include "services/preset_counters.h"
 #include "sim/plant.h"
-#include "tests/support/pc_test.h"
+#include "tests/e2e/collector_run.h"
 #include "tests/support/screen_text.h"
 
 namespace {
@@ -39,21 +39,8 @@ bool HasAlarm(const cycle::ShotLogRecord& r, int code) {
   return r.AlarmSet[(code - 1) / 8] & (1 << ((code - 1) % 8));
 }
 
-class ShotCycleTest : public testsupport::PcTest {
+class ShotCycleTest : public testsupport::CollectorRunTest {
  protected:
-  void SetUp() override {
-    PcTest::SetUp();
-    apps::FillSampleWorkDir();
-  }
-  void TearDown() override {
-    plant.reset();
-    PcTest::TearDown();
-  }
-  platform::PcOptions Options() override {
-    platform::PcOptions o = PcTest::Options();
-    o.programPath = "C:\\TROVALD.EXE";
-    return o;
-  }
   // Changes the sample files before the collector reads them.
   template <typename F>
   void ChangeConfig(F change) {
@@ -68,20 +55,11 @@ class ShotCycleTest : public testsupport::PcTest {
     change(services::MouldPageBuffer->Moulds[mould]);
     services::WriteMouldFile(0);
   }
-  // Runs trovald through the cycles and ends it with the quit keys; its exit code.
+  // Runs trovald through the cycles and ends it with the quit keys; its exit code. Measuring
+  // is allowed from the start, so the analog means have settled by the strobe.
   int RunCollector(std::vector<CyclePlan> cycles, int seconds = 45) {
-    plant.reset();
-    Restart({{"KEYS", "+" + std::to_string(seconds) + "s x q Enter"}});
-    plant = sim::InstallPlant(Pc());
-    plant->dosingMachine.UseFlowSource(&plant->dacBoards);
-    // Measuring is allowed from the start, so the analog means have settled by the strobe.
-    plant->dosingMachine.SetMeasuringAllowed(true);
-    plant->sequencer.Run(std::move(cycles), Pc().clock.Now() + kFirstStrobeNs);
-    try {
-      return RunUntilHalt([] { cycle::MainBlock(); });
-    } catch (const platform::KeyScriptExhausted&) {
-      return -1;
-    }
+    return CollectorRunTest::RunCollector("+" + std::to_string(seconds) + "s x q Enter",
+                                          std::move(cycles), kFirstStrobeNs, true);
   }
   static CyclePlan At(uint16_t position, std::vector<ShotPlan> shots) {
     CyclePlan c;
@@ -99,8 +77,6 @@ class ShotCycleTest : public testsupport::PcTest {
       if (t.kind == PlcTelegram::Kind::Send && static_cast<int>(t.data.size()) == bytes) ++n;
     return n;
   }
-
-  std::unique_ptr<sim::Plant> plant;
 };
 
 TEST_F(ShotCycleTest, AGoodOneShotCycle) {
