@@ -58,6 +58,9 @@ void CycleSequencer::Run(std::vector<CyclePlan> cycles, int64_t firstStrobeNs, b
   running_ = !cycles_.empty();
   index_ = 0;
   if (!running_) return;
+  // The machine is running: measuring is allowed (or not) from now on, not only from the
+  // first cycle, so the collector's measured values have settled by the first strobe.
+  machine_.SetMeasuringAllowed(cycles_[0].measuringAllowed);
   const int64_t strobeAt = std::max(firstStrobeNs, machine_.Now());
   InSequence(std::max(machine_.Now(), strobeAt - kPrepareNs),
              [this, strobeAt] { Prepare(strobeAt); });

@@ -47,9 +47,11 @@ class CollectorCycleTest : public testsupport::CollectorRunTest {
 
 TEST_F(CollectorCycleTest, TheStrobeBringsThePositionAndTheRobotTelegramGoesOut) {
   CyclePlan second = At(2);
-  std::vector<CyclePlan> cycles = {At(1), second};
   // The machine asks for no shot in the first cycle: the second strobe, taken while the
-  // collector waits for MK open, starts the next cycle at once.
+  // collector waits for MK open, starts the next cycle at once. It is held long enough for
+  // the measuring pass of the wait and the idle pass that follows.
+  second.strobeNs = 500 * kNsPerMs;
+  std::vector<CyclePlan> cycles = {At(1), second};
   cycles[0].shots.clear();
   cycles[0].periodNs = 3000 * kNsPerMs;
   EXPECT_EQ(RunCollector("+7s x q Enter", cycles), 0);

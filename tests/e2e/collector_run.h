@@ -36,12 +36,11 @@ class CollectorRunTest : public PcTest {
   // time after the start; the exit code, or -1 when the run ended waiting for a key the
   // script no longer had. The plant is ready for inspection afterwards.
   int RunCollector(const std::string& keys, std::vector<sim::CyclePlan> cycles,
-                   int64_t firstStrobeNs, bool measuringFromStart = false) {
+                   int64_t firstStrobeNs) {
     plant.reset();
     Restart({{"KEYS", keys}});
     plant = sim::InstallPlant(Pc());
     plant->dosingMachine.UseFlowSource(&plant->dacBoards);
-    if (measuringFromStart) plant->dosingMachine.SetMeasuringAllowed(true);
     plant->sequencer.Run(std::move(cycles), Pc().clock.Now() + firstStrobeNs);
     try {
       return RunUntilHalt([] { cycle::MainBlock(); });

@@ -55,11 +55,10 @@ class ShotCycleTest : public testsupport::CollectorRunTest {
     change(services::MouldPageBuffer->Moulds[mould]);
     services::WriteMouldFile(0);
   }
-  // Runs trovald through the cycles and ends it with the quit keys; its exit code. Measuring
-  // is allowed from the start, so the analog means have settled by the strobe.
+  // Runs trovald through the cycles and ends it with the quit keys; its exit code.
   int RunCollector(std::vector<CyclePlan> cycles, int seconds = 45) {
     return CollectorRunTest::RunCollector("+" + std::to_string(seconds) + "s x q Enter",
-                                          std::move(cycles), kFirstStrobeNs, true);
+                                          std::move(cycles), kFirstStrobeNs);
   }
   static CyclePlan At(uint16_t position, std::vector<ShotPlan> shots) {
     CyclePlan c;
