@@ -146,7 +146,8 @@ void WriteMachineConstants() {
     s.Density[k] = Real6(1.0);
     s.FlowCounterFactor[k] = Real6(kFlowCounterFactor);
   }
-  s.PrintMode = services::kPrintNone;
+  // The screens of each cycle go to the printer at its end.
+  s.PrintMode = services::kPrintAfterClosing;
   services::WriteSystemFile();
 
   services::ToleranceRecordType& t = services::ToleranceRecord;

@@ -1,5 +1,13 @@
 // The end of a mould cycle: the shot records built after each shot, and the storing and
 // reset steps that write them and put the machine back to idle.
+//
+// End-of-cycle telegrams with the PLC (words 16-bit, high byte first):
+//   send   block = configuration byte 272, word 1, 64 bytes: the whole transmit buffer as
+//          the cycle left it (0-25 the robot telegram, 0-13 zero once the open-MK clear
+//          block went out; 26-63 zero)
+//   fetch  block = configuration byte 273, word 1, 64 bytes into the receive buffer, whose
+//          bytes 0-11 are zeroed first; bytes 40-61 are the eleven PLC display values
+// With SINEC L1 the pair is one 64-byte transfer of the two buffers.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +15,9 @@
 #include "cycle/idle_loop.h"
 
 namespace cycle {
+
+inline constexpr int kCycleEndTelegramBytes = 64;
+inline constexpr uint8_t kCycleEndWord = 1;
 
 // The last shot (1..3) whose record SaveShotRecord built in this cycle; 0 (none) from the
 // idle entry. The storing step stores, sums and prints only up to it, so that a shot that
@@ -18,11 +29,14 @@ extern uint8_t& LastBuiltShot;
 // the cycle. Any other shot number does nothing.
 void SaveShotRecord();
 
-// The storing step (end-of-cycle telegrams with the PLC, preset counters, control log,
-// totals, day log, printing); names the reset step.
+// The storing step: the end-of-cycle telegrams with the PLC, the preset counters, the
+// control log, the totals of a multi-shot mould, the day log and the print of the cycle;
+// names the reset step. A failed exchange is reported as system error 17 and the storing
+// goes on without the PLC's display values: the records were built during the shots.
 CycleStep StoringStep();
-// The reset step (the open-MK signal waited for, the cycle's outputs off); the idle entry
-// follows.
+// The reset step: waits for the machine's open-MK signal to drop (pulsing I/O card 1's
+// output 2 for a second when it does not), switches the cycle's outputs off; the idle
+// entry follows.
 void ResetStep();
 
 }  // namespace cycle

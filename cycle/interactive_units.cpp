@@ -39,5 +39,9 @@ void CtrlGAction() {
 void IdleTimeElapsed(uint8_t) {
   platform::StandIn("IdleTimeElapsed");
 }
+bool PrintProfile(uint8_t) {
+  platform::StandIn("PrintProfile");
+  return true;
+}
 
 }  // namespace cycle
