@@ -106,8 +106,13 @@ TEST_F(CollectorCycleTest, APositionWithoutAMouldIsAlarm49) {
   EXPECT_TRUE(cycle::LastFaultyShot.Present);
   EXPECT_EQ(cycle::LastFaultyShot.CodeCount, 1);
   EXPECT_EQ(cycle::LastFaultyShot.Codes[0], 49);
-  EXPECT_EQ(Telegrams().size(), 1u);
-  EXPECT_EQ(testsupport::StandInCount("StoringStep"), 1);
+  // The position fetch, then the storing step's end-of-cycle send and fetch.
+  const std::vector<PlcTelegram> t = Telegrams();
+  ASSERT_EQ(t.size(), 3u);
+  EXPECT_EQ(t[1].kind, PlcTelegram::Kind::Send);
+  EXPECT_EQ(t[1].data.size(), 64u);
+  EXPECT_EQ(t[2].kind, PlcTelegram::Kind::Fetch);
+  EXPECT_EQ(t[2].words, 32);
 }
 
 TEST_F(CollectorCycleTest, APlcThatDoesNotAnswerIsSystemError2) {
