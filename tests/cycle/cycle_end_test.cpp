@@ -151,6 +151,7 @@ TEST_F(StoringStepTest, OnlyTheShotsBuiltThisCycleAreStored) {
   LastBuiltShot = 0;
   CurrentShot = 2;
   SetPrintMode(services::kPrintAfterClosing);
+  Lpt().ClearPrinted();
   StoringStep();
   EXPECT_EQ(DayLog().size(), 4 * kRecordBytes);
   EXPECT_EQ(Lpt().Printed(), "");
