@@ -56,10 +56,10 @@ TEST_F(CollectorCycleTest, TheStrobeBringsThePositionAndTheRobotTelegramGoesOut)
   cycles[0].periodNs = 3000 * kNsPerMs;
   EXPECT_EQ(RunCollector("+7s x q Enter", cycles), 0);
   // Two cycles: each a position fetch from block 11 and a robot telegram to block 10 (the
-  // open-MK clear blocks left aside).
+  // open-MK clear blocks and the 32-word end-of-cycle exchange left aside).
   std::vector<PlcTelegram> t;
   for (const PlcTelegram& each : Telegrams())
-    if (each.data.size() != 14) t.push_back(each);
+    if (each.data.size() != 14 && each.words != 32) t.push_back(each);
   ASSERT_EQ(t.size(), 4u);
   for (int i : {0, 2}) {
     EXPECT_EQ(t[i].kind, PlcTelegram::Kind::Fetch);

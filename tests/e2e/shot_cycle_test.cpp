@@ -100,7 +100,9 @@ TEST_F(ShotCycleTest, AGoodOneShotCycle) {
   EXPECT_EQ(services::ConsumptionRecord->GoodShots, 1u);
   EXPECT_EQ(services::ConsumptionRecord->FaultyShots, 0u);
   EXPECT_EQ(services::PresetCounters[1], 2499);
-  EXPECT_EQ(testsupport::StandInCount("StoringStep"), 1);
+  // The cycle stored: the end-of-cycle telegram went out and the day log holds the record.
+  EXPECT_EQ(Sends(64), 1);
+  EXPECT_EQ(ReadFile("LOG/20260302.LO5").size(), sizeof(cycle::ShotLogRecord));
 }
 
 // Mould 4 with a third shot on head 1: 0.5 s, after a pause of 0.5 s.
