@@ -228,4 +228,15 @@ TEST_F(ShotCycleTest, ARunDownPresetCounterStopsShotTwoOfSeparateParts) {
   EXPECT_EQ(services::ConsumptionRecord->GoodShots, 1u);
 }
 
+TEST_F(ShotCycleTest, AClearBlockThePlcDoesNotTakeIsSystemError12AndNoShot) {
+  CyclePlan c = At(1, {ShotPlan{.head = 1}});
+  c.plcFault = sim::PlcFault::Silence;
+  c.plcFaultFirst = 3;  // the position fetch and the robot telegram go through
+  EXPECT_EQ(RunCollector({c}, 14), -1);
+  EXPECT_TRUE(testsupport::ScreenContains("SystemError No. 12"));
+  EXPECT_EQ(Sends(26), 1);
+  EXPECT_EQ(Sends(14), 0);
+  EXPECT_EQ(plant->dosingMachine.Head(1).Openings(), 0);
+}
+
 }  // namespace

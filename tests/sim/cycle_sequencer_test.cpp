@@ -120,6 +120,50 @@ TEST_F(CycleSequencerTest, ShotsRunAsPlannedAndTheRequestsDropAfterTheLast) {
   EXPECT_FALSE(machine::NoCountInput());
 }
 
+TEST_F(CycleSequencerTest, AnEarlyStopRestartOpensAtOnceAndTheFurtherSignalPrecedesShotTwo) {
+  CyclePlan plan;
+  plan.shots = {ShotPlan{.head = 1, .earlyStopAfterNs = 200 * kNsPerMs},
+                ShotPlan{.head = 1, .furtherAfterNs = 500 * kNsPerMs}};
+  plan.periodNs = 60'000 * kNsPerMs;
+  plant->sequencer.Run({plan}, Now());
+  WaitMs(300);
+  machine::SetFlowCardOutput6(true);
+  machine::SetIoOutput1(true);
+  WaitMs(101);
+  ASSERT_TRUE(machine::OpenMixingHeadInput(1));
+  machine::PresetShotTimer1(1.0);
+  machine::StartShotHead1();
+  WaitMs(210);
+  // The early stop: the head stopped is not the end of the shot, the request stays.
+  ASSERT_TRUE(machine::IoCardInput7());
+  machine::StopShotHead1();
+  EXPECT_FALSE(machine::MixingHeadOpen(1));
+  WaitMs(100);
+  EXPECT_FALSE(machine::IoCardInput7());
+  EXPECT_TRUE(machine::OpenMixingHeadInput(1));
+  machine::StartShotHead1();
+  EXPECT_TRUE(machine::MixingHeadOpen(1));  // at once
+  WaitMs(1000);
+  EXPECT_FALSE(machine::MixingHeadOpen(1));
+  EXPECT_EQ(DosingMachine().Head(1).Openings(), 2);
+  // Shot 2: the "further" signal (card 1 +400h bit 6 clear) 500 ms after the close, taken
+  // back when the head opens; no second early stop.
+  EXPECT_FALSE(machine::OutputBit6Clear());
+  WaitMs(500);
+  EXPECT_TRUE(machine::OutputBit6Clear());
+  machine::PresetShotTimer1(0.5);
+  machine::StartShotHead1();
+  WaitMs(10);
+  EXPECT_TRUE(machine::MixingHeadOpen(1));
+  EXPECT_FALSE(machine::OutputBit6Clear());
+  WaitMs(300);
+  EXPECT_FALSE(machine::IoCardInput7());
+  WaitMs(300);
+  EXPECT_FALSE(machine::MixingHeadOpen(1));
+  // The requests drop within 150 ms of the last close.
+  EXPECT_FALSE(machine::OpenMixingHeadInput(1));
+}
+
 TEST_F(CycleSequencerTest, TheLastCloseEndsTheCycleAndTheNextComesAtItsPeriod) {
   CyclePlan first;
   first.position = 3;
