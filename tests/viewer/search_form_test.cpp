@@ -221,8 +221,10 @@ TEST_F(SearchFormTest, F8KeepsTheEditorOpenOnAnOverlapAndLeavingStoresBothFiles)
 
 TEST_F(SearchFormTest, F9RunsTheDistributionAndComesBackToTheForm) {
   WriteStartFiles();
-  EXPECT_TRUE(RunViewer("F9 Esc"));
-  EXPECT_EQ(platform::StandInCalls().at("RunStandardDistribution"), 1);
+  EXPECT_FALSE(RunViewer("F9"));
+  EXPECT_TRUE(testsupport::ScreenContains("No LOG directory"));
+  EXPECT_TRUE(RunViewer("F9 Esc Esc"));
+  EXPECT_EQ(ReadFile("NORMALP.DAT"), kDefaultCriteria);
 }
 
 }  // namespace
