@@ -3,6 +3,7 @@
 // COM1, keys from a key script.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,14 +35,16 @@ class CollectorRunTest : public PcTest {
   }
   // Starts trovald with the key script and the plant's cycles, the first strobe the given
   // time after the start; the exit code, or -1 when the run ended waiting for a key the
-  // script no longer had. The plant is ready for inspection afterwards.
+  // script no longer had. The plant is ready for inspection afterwards; `before` may plan
+  // more of the plant before the run.
   int RunCollector(const std::string& keys, std::vector<sim::CyclePlan> cycles,
-                   int64_t firstStrobeNs) {
+                   int64_t firstStrobeNs, const std::function<void(sim::Plant&)>& before = {}) {
     plant.reset();
     Restart({{"KEYS", keys}});
     plant = sim::InstallPlant(Pc());
     plant->dosingMachine.UseFlowSource(&plant->dacBoards);
     plant->sequencer.Run(std::move(cycles), Pc().clock.Now() + firstStrobeNs);
+    if (before) before(*plant);
     try {
       return RunUntilHalt([] { cycle::MainBlock(); });
     } catch (const platform::KeyScriptExhausted&) {

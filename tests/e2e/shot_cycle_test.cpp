@@ -56,9 +56,10 @@ class ShotCycleTest : public testsupport::CollectorRunTest {
     services::WriteMouldFile(0);
   }
   // Runs trovald through the cycles and ends it with the quit keys; its exit code.
-  int RunCollector(std::vector<CyclePlan> cycles, int seconds = 45) {
+  int RunCollector(std::vector<CyclePlan> cycles, int seconds = 45,
+                   const std::function<void(sim::Plant&)>& before = {}) {
     return CollectorRunTest::RunCollector("+" + std::to_string(seconds) + "s x q Enter",
-                                          std::move(cycles), kFirstStrobeNs);
+                                          std::move(cycles), kFirstStrobeNs, before);
   }
   static CyclePlan At(uint16_t position, std::vector<ShotPlan> shots) {
     CyclePlan c;
@@ -237,6 +238,23 @@ TEST_F(ShotCycleTest, AClearBlockThePlcDoesNotTakeIsSystemError12AndNoShot) {
   EXPECT_EQ(Sends(26), 1);
   EXPECT_EQ(Sends(14), 0);
   EXPECT_EQ(plant->dosingMachine.Head(1).Openings(), 0);
+}
+
+TEST_F(ShotCycleTest, APauseGivenUpStillConsumesTheShotMade) {
+  // Mould 4: shot 1 closes about 1.5 s after the strobe, then 1.0 s of pause; measuring
+  // stops in the middle of it.
+  const auto measuringOff = [](sim::Plant& p) {
+    p.dosingMachine.At(p.dosingMachine.Now() + kFirstStrobeNs + 2000 * kNsPerMs,
+                       [&p] { p.dosingMachine.SetMeasuringAllowed(false); });
+  };
+  EXPECT_EQ(RunCollector({At(4, {ShotPlan{.head = 1}, ShotPlan{.head = 2}})}, 20, measuringOff), 0);
+  EXPECT_EQ(plant->dosingMachine.Head(1).Openings(), 1);
+  EXPECT_EQ(plant->dosingMachine.Head(2).Openings(), 0);
+  EXPECT_NEAR(Time(1), 1.0, 0.02);
+  // Shot 1's components (100 and 50 g/s for 1.0 s) are in the consumption.
+  EXPECT_EQ(services::ConsumptionRecord->GoodShots, 1u);
+  EXPECT_NEAR(static_cast<double>(services::ConsumptionRecord->TotalWeight[1]), 0.1, 0.005);
+  EXPECT_NEAR(static_cast<double>(services::ConsumptionRecord->TotalWeight[2]), 0.05, 0.003);
 }
 
 }  // namespace
