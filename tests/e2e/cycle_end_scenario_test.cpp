@@ -1,0 +1,231 @@
+// Ten mould cycles in a row end to end, as a shift would run them: one-shot and three-shot
+// moulds, a head that does not open, and a PLC that misses one end-of-cycle exchange; over
+// 3964R and over SINEC L1. What the plant's office would check afterwards: the day log
+// record by record and field by field, the control-log files, the preset counters and the
+// consumption file on disk, and the printer stream of print mode "After closing MK".
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cycle/collector_main.h"
+#include "platform/kit/datetime.h"
+#include "platform/pascal/real6.h"
+#include "platform/pc/pc.h"
+#include "platform/pc/printer.h"
+#include "platform/pc/standin.h"
+#include "services/config_records.h"
+#include "services/mould_pager.h"
+#include "services/preset_counters.h"
+#include "sim/plant.h"
+#include "tests/e2e/collector_run.h"
+#include "tests/support/screen_text.h"
+
+namespace {
+
+using platform::kNsPerMs;
+using platform::Real6;
+using sim::CyclePlan;
+using sim::PlcTelegram;
+using sim::ShotPlan;
+
+constexpr int64_t kFirstStrobeNs = 10000 * kNsPerMs;
+// A cycle with the control log on samples on after its last shot until the log's buffer is
+// full (about half a minute while measuring stays allowed).
+constexpr int64_t kPeriodNs = 60000 * kNsPerMs;
+constexpr std::size_t kRecordBytes = 559;
+constexpr int kMissedCycle = 6;  // its end-of-cycle exchange gets no answer
+
+// One day-log record as the bytes lie in the file.
+struct RecordBytes {
+  const uint8_t* p;
+  int Word(int at) const { return p[at] | p[at + 1] << 8; }
+  int32_t Long(int at) const {
+    int32_t v;
+    std::memcpy(&v, p + at, 4);
+    return v;
+  }
+  double Real(int at) const { return Real6::FromBytes(p + at).ToDouble(); }
+  std::string Name() const { return std::string(reinterpret_cast<const char*>(p + 11), p[10]); }
+  bool Alarm(int code) const { return p[419 + (code - 1) / 8] & (1 << ((code - 1) % 8)); }
+  bool NoAlarm() const {
+    return std::all_of(p + 419, p + 427, [](uint8_t b) { return b == 0; });
+  }
+  // Value blocks: set values at 43, actual values at 191.
+  double Weight(int block) const { return Real(block); }
+  double Time(int block) const { return Real(block + 6); }
+  double Flow(int block, int k) const { return Real(block + 12 + 6 * (k - 1)); }
+};
+
+class CycleEndScenarioTest : public testsupport::CollectorRunTest {
+ protected:
+  void SetUp() override {
+    CollectorRunTest::SetUp();
+    // Mould 4 with a third shot on head 1: 0.5 s, after a pause of 0.5 s.
+    if (!services::TakeMouldPageBuffer()) FAIL();
+    services::ReadMouldFile(0);
+    services::MouldRecord& m = services::MouldPageBuffer->Moulds[4];
+    m.Shot3 = m.Shot1;
+    m.Shot3.SetShotTime = Real6(0.5);
+    m.Shot3.SetShotWeight = Real6(0.075);
+    m.PauseBeforeShot3 = Real6(0.5);
+    services::WriteMouldFile(0);
+  }
+  void UseProtocol(uint8_t protocol) {
+    services::ReadConfigFile();
+    services::ConfigRecord.PlcProtocol = protocol;
+    services::WriteConfigFile();
+  }
+  static CyclePlan At(uint16_t position, std::vector<ShotPlan> shots) {
+    CyclePlan c;
+    c.position = position;
+    c.shots = std::move(shots);
+    c.periodNs = kPeriodNs;
+    return c;
+  }
+  // The shift: moulds 1, 4 (three shots), 2, 1 with flows 30 % high, 3 (head 2),
+  // 1 whose end-of-cycle exchange fails all five attempts, 4, 2, 1, 4.
+  static std::vector<CyclePlan> Shift() {
+    const std::vector<ShotPlan> three = {ShotPlan{.head = 1}, ShotPlan{.head = 2},
+                                         ShotPlan{.head = 1}};
+    std::vector<CyclePlan> c = {
+        At(1, {ShotPlan{.head = 1}}),
+        At(4, three),
+        At(2, {ShotPlan{.head = 1}}),
+        At(1, {ShotPlan{.head = 1, .flowGain = 1.3}}),
+        At(3, {ShotPlan{.head = 2}}),
+        At(1, {ShotPlan{.head = 1}}),
+        At(4, three),
+        At(2, {ShotPlan{.head = 1}}),
+        At(1, {ShotPlan{.head = 1}}),
+        At(4, three),
+    };
+    // Position, robot telegram and open-MK clear block go through; the fourth exchange is
+    // the end of the cycle.
+    CyclePlan& missed = c[kMissedCycle - 1];
+    missed.plcFault = sim::PlcFault::Silence;
+    missed.plcFaultFirst = 4;
+    missed.plcFaultCount = 5;
+    return c;
+  }
+  // Runs the shift; the system error of the missed exchange is answered with the Esc typed
+  // while that cycle's control log samples on.
+  void RunShift() {
+    const int64_t answer = (kFirstStrobeNs + (kMissedCycle - 1) * kPeriodNs) / kNsPerMs + 10000;
+    const int64_t quit = (kFirstStrobeNs + 10 * kPeriodNs) / kNsPerMs - answer;
+    ASSERT_EQ(RunCollector(
+                  "+" + std::to_string(answer) + "ms Esc +" + std::to_string(quit) + "ms x q Enter",
+                  Shift(), kFirstStrobeNs),
+              0)
+        << testsupport::ScreenDump();
+  }
+  std::string DayLog() { return ReadFile("LOG/" + Today() + ".LO5"); }
+  static std::string Today() {
+    return platform::kit::DateToDateString("yyyymmdd", platform::kit::Today());
+  }
+
+  // The checks both protocols share.
+  void CheckShift() {
+    const std::string log = DayLog();
+    // Records per cycle: 1, 3 + total, 1, 1, 1, 1, 3 + total, 1, 1, 3 + total.
+    const std::vector<int> moulds = {1, 4, 4, 4, 4, 2, 1, 3, 1, 4, 4, 4, 4, 2, 1, 4, 4, 4, 4};
+    const std::vector<int> status = {1, 1, 2, 3, 4, 1, 1, 1, 1, 1, 2, 3, 4, 1, 1, 1, 2, 3, 4};
+    ASSERT_EQ(log.size(), moulds.size() * kRecordBytes);
+    const auto record = [&](std::size_t i) {
+      return RecordBytes{reinterpret_cast<const uint8_t*>(log.data()) + i * kRecordBytes};
+    };
+    for (std::size_t i = 0; i < moulds.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(record(i).Word(6), moulds[i]);
+      EXPECT_EQ(record(i).Word(8), moulds[i]);  // the position of a sample mould is its number
+      EXPECT_EQ(record(i).p[518] & 0x0F, status[i]);
+      EXPECT_EQ(record(i).Word(0), platform::kit::Today());
+      if (i > 0) {
+        EXPECT_GE(record(i).Long(2), record(i - 1).Long(2));
+      }
+    }
+    // Record 1, field by field: mould 1 "Dashboard left", 2.0 s at 200 g/s.
+    const RecordBytes first = record(0);
+    EXPECT_EQ(first.Name(), "Dashboard left");
+    EXPECT_GT(first.Long(2), 8 * 3600);
+    EXPECT_LT(first.Long(2), 8 * 3600 + 30);
+    EXPECT_EQ(first.Long(39), 2499);  // the preset counter after the shot
+    EXPECT_NEAR(first.Time(43), 2.0, 1e-9);
+    EXPECT_NEAR(first.Flow(43, 1), 110, 1e-9);
+    EXPECT_NEAR(first.Flow(43, 2), 80, 1e-9);
+    EXPECT_NEAR(first.Flow(43, 3), 10, 1e-9);
+    EXPECT_EQ(first.Word(175), 1);  // robot
+    EXPECT_NEAR(first.Real(177), 45.0, 1e-9);
+    EXPECT_NEAR(first.Real(183), 50.0, 1e-9);
+    EXPECT_EQ(first.Word(189), 11);  // special field
+    EXPECT_NEAR(first.Time(191), 2.0, 0.05);
+    EXPECT_NEAR(first.Weight(191), 0.4, 0.02);
+    EXPECT_NEAR(first.Flow(191, 1), 110, 6);
+    EXPECT_TRUE(first.NoAlarm());
+    EXPECT_EQ(first.Long(519), 0);  // no warning
+    // The total of the first three-shot cycle: the three shots summed.
+    const RecordBytes total = record(4);
+    EXPECT_NEAR(total.Time(43), 1.0 + 0.8 + 0.5, 1e-6);
+    EXPECT_NEAR(total.Weight(191),
+                record(1).Weight(191) + record(2).Weight(191) + record(3).Weight(191), 1e-6);
+    EXPECT_NEAR(total.Time(191), 2.3, 0.06);
+    EXPECT_TRUE(total.NoAlarm());
+    // The flows 30 % high: an alarm record with the flow alarms of components 1 and 3.
+    EXPECT_TRUE(record(6).Alarm(1));
+    EXPECT_TRUE(record(6).Alarm(3));
+    // The cycle whose end-of-cycle exchange failed is stored all the same (record 9).
+    EXPECT_TRUE(record(8).NoAlarm());
+    EXPECT_NEAR(record(8).Time(191), 2.0, 0.05);
+
+    // One control-log file a cycle.
+    for (int n = 1; n <= 10; ++n) EXPECT_TRUE(FileExists("CTRLLOG/" + std::to_string(n) + ".CTL"));
+    EXPECT_FALSE(FileExists("CTRLLOG/11.CTL"));
+    // The preset counters on disk: a shot is counted when it starts, so mould 1 ran down by
+    // its four cycles (the faulty one too) and mould 2 by two.
+    services::ReadPresetFile();
+    EXPECT_EQ(services::PresetCounters[1], 2496);
+    EXPECT_EQ(services::PresetCounters[2], 1198);
+    // The consumption file: every cycle counted at its first shot, the faulty one once more
+    // as faulty.
+    services::ReadConsumptionFile();
+    EXPECT_EQ(services::ConsumptionRecord->GoodShots, 10u);
+    EXPECT_EQ(services::ConsumptionRecord->FaultyShots, 1u);
+    // The printer: the screen of every shot built (16), each after the set-up sequence.
+    const std::string printed = Pc().printer->Printed();
+    std::size_t screens = 0;
+    for (std::size_t at = printed.find("\x1B:"); at != std::string::npos;
+         at = printed.find("\x1B:", at + 1))
+      ++screens;
+    EXPECT_EQ(screens, 16u);
+    EXPECT_NE(printed.find("Dashboard left"), std::string::npos);
+    EXPECT_NE(printed.find("Door panel"), std::string::npos);
+    // The Esc the box of system error 17 put back opened the setup menu, once.
+    EXPECT_EQ(testsupport::StandInCount("EscMenu"), 1);
+  }
+};
+
+TEST_F(CycleEndScenarioTest, TenCyclesOver3964R) {
+  RunShift();
+  CheckShift();
+  // Every cycle's end-of-cycle send of 64 bytes to block 10 and fetch of 32 words from
+  // block 11, except the missed one, which got no answer.
+  int sends = 0, fetches = 0;
+  for (const PlcTelegram& t : plant->plc.Telegrams()) {
+    if (t.kind == PlcTelegram::Kind::Send && t.data.size() == 64 && t.block == 10) ++sends;
+    if (t.kind == PlcTelegram::Kind::Fetch && t.words == 32 && t.block == 11) ++fetches;
+  }
+  EXPECT_EQ(sends, 9);
+  EXPECT_EQ(fetches, 9);
+}
+
+TEST_F(CycleEndScenarioTest, TenCyclesOverSinecL1) {
+  UseProtocol(services::kProtocolSinecL1);
+  RunShift();
+  CheckShift();
+  EXPECT_TRUE(plant->plc.Telegrams().size() > 0);
+  for (const PlcTelegram& t : plant->plc.Telegrams()) EXPECT_EQ(t.kind, PlcTelegram::Kind::SinecL1);
+}
+
+}  // namespace
