@@ -230,9 +230,8 @@ void WriteCounters() {
 
 void WriteUsers() {
   services::UserTable = services::UserTableType{};
-  services::UserTable[0].Name = "Operator";
-  services::UserTable[1].Name = "Supervisor";
-  services::UserTable[1].PlcPageRight = 1;
+  // The supervisor alone, with no code: no log-in is asked for.
+  services::UserTable[0].Name = "Supervisor";
   services::WriteUserFile();
 }
 

@@ -1,5 +1,6 @@
 #include "cycle/interactive_units.h"
 
+#include "cycle/users.h"
 #include "platform/module_state.h"
 #include "platform/pc/standin.h"
 
@@ -36,8 +37,10 @@ void RunEditor(std::string_view) {
 void CtrlGAction() {
   platform::StandIn("CtrlGAction");
 }
-void IdleTimeElapsed(uint8_t) {
-  platform::StandIn("IdleTimeElapsed");
+// The idle time logs out whoever is logged in, so an unattended collector does not stay
+// open to changes.
+void IdleTimeElapsed(uint8_t flag) {
+  if (flag == 1) LogOut(IULogOutIdle);
 }
 bool PrintProfile(uint8_t) {
   platform::StandIn("PrintProfile");

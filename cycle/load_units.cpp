@@ -1,6 +1,7 @@
 #include "cycle/load_units.h"
 
-#include "platform/pc/standin.h"
+#include "cycle/users.h"
+#include "services/data_files.h"
 #include "services/log_files.h"
 
 namespace cycle {
@@ -8,8 +9,14 @@ namespace cycle {
 void ControlLogLoad() {
   services::ScanControlLogs();
 }
+// At every load: the filter-cleaning history from "FILTER.DAT" (a missing or short file
+// gives three empty records, without a message, as on a new machine), then the screens are
+// locked again when codes exist and nobody is logged in.
 void LoadHook() {
-  platform::StandIn("LoadHook");
+  if (services::ReadRecord("FILTER.DAT", &services::FilterHistory,
+                           sizeof(services::FilterHistoryType)) != 0)
+    services::FilterHistory = services::FilterHistoryType{};
+  ApplyAccessLock();
 }
 
 }  // namespace cycle

@@ -40,10 +40,17 @@ bool WriteRecordInto(std::string_view fileName, const void* table, uint32_t size
 
 #pragma pack(push, 1)
 
-// One user of the setup screens (entries 0..10, the index is the user number).
+// One user of the setup screens (entries 0..10, the index is the user number; user 0, the
+// supervisor, has every right). The code is never kept in the clear: only the first 8 bytes
+// of its SHA-256 hash, taken over the user number and the code.
 struct UserRecord {
-  uint8_t SetupBytes[13];
-  uint8_t PlcPageRight;  // non-zero: the user may open the PLC display page
+  uint8_t CodeHash[8];
+  uint8_t CodeSet;        // 1: the user has a code
+  uint8_t SetupRight;     // non-zero: the user may change the setup screens
+  uint8_t MouldsRight;    // ... the moulds
+  uint8_t CountersRight;  // ... the counters
+  uint8_t UsersRight;     // ... the users
+  uint8_t PlcPageRight;   // non-zero: the user may open the PLC display page
   platform::PString<35> Name;
 };
 
@@ -86,7 +93,12 @@ using BarcodeTextTableType = platform::Array<platform::Array<platform::PString<1
 using PlcDisplayDefinitionTable = platform::Array<PlcDisplayDefinition, 1, 11>;
 using MultiPositionTableType = platform::Array<MultiPositionEntry, 1, 40>;
 
-static_assert(offsetof(UserRecord, SetupBytes) == 0);
+static_assert(offsetof(UserRecord, CodeHash) == 0);
+static_assert(offsetof(UserRecord, CodeSet) == 8);
+static_assert(offsetof(UserRecord, SetupRight) == 9);
+static_assert(offsetof(UserRecord, MouldsRight) == 10);
+static_assert(offsetof(UserRecord, CountersRight) == 11);
+static_assert(offsetof(UserRecord, UsersRight) == 12);
 static_assert(offsetof(UserRecord, PlcPageRight) == 13);
 static_assert(offsetof(UserRecord, Name) == 14);
 static_assert(sizeof(UserRecord) == 50);

@@ -21,6 +21,7 @@
 #include "cycle/page_requests.h"
 #include "cycle/process_screen.h"
 #include "cycle/shot_log_record.h"
+#include "cycle/users.h"
 #include "machine/flow_cards.h"
 #include "machine/flow_regulation.h"
 #include "machine/io_cards.h"
@@ -381,19 +382,26 @@ TEST_F(IdlePassTest, TheIdleAlarmFiresOnceUntilAShotAnswersIt) {
   EXPECT_EQ(IdleAlarmRaised, 1);
 }
 
-TEST_F(IdlePassTest, TheIdleTimeCountsFromTheLastActivity) {
+TEST_F(IdlePassTest, TheIdleTimeCountsFromTheLastActivityAndLogsTheUserOut) {
   services::ConfigRecord.IdleTimeSeconds = 5;
+  services::UserTable[2].Name = "Hansen";
+  SetUserCode(services::UserTable[2], 2, "4711");
+  ASSERT_TRUE(LogIn("4711"));
   IdleTimer = platform::kit::CurrentTime();
   plant->dosingMachine.SetMeasuringAllowed(true);
   platform::kit::Delay(6000);
   // Measuring allowed is activity.
   EXPECT_EQ(IdlePass(), CycleStep::Idle);
-  EXPECT_EQ(testsupport::StandInCount("IdleTimeElapsed"), 0);
+  EXPECT_EQ(services::CurrentUser, 2);
   plant->dosingMachine.SetMeasuringAllowed(false);
   platform::kit::Delay(6000);
   EXPECT_EQ(IdlePass(), CycleStep::Idle);
   EXPECT_EQ(IdlePass(), CycleStep::Idle);
-  EXPECT_EQ(testsupport::StandInCount("IdleTimeElapsed"), 1);
+  EXPECT_EQ(services::CurrentUser, 0);
+  EXPECT_EQ(AccessLock, 1);
+  EXPECT_EQ(IULog().NextSlot, 2);
+  EXPECT_EQ(IULog().Slots[1].Kind, IULogOutIdle);
+  EXPECT_EQ(IULog().Slots[1].User, 2);
 }
 
 }  // namespace

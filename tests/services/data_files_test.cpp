@@ -268,7 +268,7 @@ TEST_F(DataFilesTest, UserFileIsStoredScrambled) {
   ReadUserFile();
   EXPECT_EQ(UserTable[3].Name, "Hansen");
   EXPECT_EQ(UserTable[3].PlcPageRight, 1);
-  EXPECT_EQ(UserTable[3].SetupBytes[0], 0xFF);
+  EXPECT_EQ(UserTable[3].CodeHash[0], 0xFF);
   EXPECT_EQ(UserTable[10].Name, "Berg");
   EXPECT_EQ(UserTable[0].PlcPageRight, 0);
   EXPECT_EQ(UserTable[0].Name.length, 0);
@@ -277,7 +277,7 @@ TEST_F(DataFilesTest, UserFileIsStoredScrambled) {
   WriteUserFile();
   EXPECT_EQ(ReadFile("Bruger.dat"), UserFileImage(0xA5));
   EXPECT_EQ(UserTable[3].Name, "Hansen");  // the table is plain again after the write
-  EXPECT_EQ(UserTable[3].SetupBytes[0], 0xFF);
+  EXPECT_EQ(UserTable[3].CodeHash[0], 0xFF);
 }
 
 TEST_F(DataFilesTest, UserFileKeyIsASetting) {
@@ -307,7 +307,7 @@ TEST_F(DataFilesTest, ShortUserFileGivesItsWholeRecordsAndLeavesTheRestEmpty) {
     for (int u = c.firstEmpty; u <= 10; ++u) {
       EXPECT_EQ(UserTable[u].PlcPageRight, 0) << u;
       EXPECT_EQ(UserTable[u].Name.length, 0) << u;
-      EXPECT_EQ(UserTable[u].SetupBytes[0], 0) << u;
+      EXPECT_EQ(UserTable[u].CodeHash[0], 0) << u;
     }
     EXPECT_FALSE(ScreenContains("Bruger"));
     EXPECT_FALSE(KeysLeft());
@@ -319,7 +319,7 @@ TEST_F(DataFilesTest, MissingUserFileGivesTheMessageAndAnEmptyTable) {
   PushEnter();
   ReadUserFile();
   EXPECT_EQ(UserTable[2].PlcPageRight, 0);
-  EXPECT_EQ(UserTable[0].SetupBytes[0], 0);
+  EXPECT_EQ(UserTable[0].CodeHash[0], 0);
   const std::string message = "Bruger koder ikke laest / er slettet (BRUGER.DAT)";
   EXPECT_EQ(RowText(2, 1, int(message.size())), message);
   EXPECT_FALSE(KeysLeft());
