@@ -127,7 +127,7 @@ TEST_F(KeyDispatcherTest, KeysWhoseConditionIsNotMetDoNothing) {
 
 TEST_F(KeyDispatcherTest, ARefusedPlcPageShowsNothingButSetsTheClock) {
   services::ConfigRecord.PlcDisplayPage = 1;
-  // A user without the right to the page (user 2 has none in the sample users).
+  // A user without the right to the page.
   services::CurrentUser = 2;
   const uint16_t before = JournalCount();
   int clockReads = Pc().cmos->StatusAReads();
@@ -145,7 +145,8 @@ TEST_F(KeyDispatcherTest, ARefusedPlcPageShowsNothingButSetsTheClock) {
   EXPECT_EQ(testsupport::StandInCount("ShowPlcPageB"), 0);
   EXPECT_GT(Pc().cmos->StatusAReads(), clockReads);
   AccessLock = 0;
-  // User 1 has the right.
+  // A user with the right.
+  services::UserTable[1].PlcPageRight = 1;
   services::CurrentUser = 1;
   PlcPageTime = -4000;
   Pc().keyboard->Push(kF4);
