@@ -5,9 +5,7 @@
 
 namespace platform {
 
-namespace {
-Pc* installed = nullptr;
-}
+Pc* detail::installedPc = nullptr;
 
 // The constructor and the destructor, which know every device, are the PC's assembly
 // (platform/assembly/pc_assembly.cpp).
@@ -30,17 +28,12 @@ long Pc::SettingNumber(std::string_view name, long fallback) const {
   return (end && *end == 0) ? n : fallback;
 }
 
-Pc& pc() {
-  if (!installed) throw std::logic_error("no PC installed");
-  return *installed;
-}
-
-bool HasPc() {
-  return installed != nullptr;
+void detail::NoPcInstalled() {
+  throw std::logic_error("no PC installed");
 }
 
 void InstallPc(Pc* thePc) {
-  installed = thePc;
+  detail::installedPc = thePc;
 }
 
 }  // namespace platform

@@ -91,9 +91,20 @@ class Pc {
   PcOptions options_;
 };
 
-// The installed PC. Installing nullptr removes it.
-Pc& pc();
-bool HasPc();
+// The installed PC. Installing nullptr removes it. pc() is inline: every port access of
+// the card code goes through it.
+namespace detail {
+extern Pc* installedPc;
+[[noreturn]] void NoPcInstalled();
+}  // namespace detail
+inline Pc& pc() {
+  if (!detail::installedPc) [[unlikely]]
+    detail::NoPcInstalled();
+  return *detail::installedPc;
+}
+inline bool HasPc() {
+  return detail::installedPc != nullptr;
+}
 void InstallPc(Pc* thePc);
 
 // Short forms for the port bus of the installed PC, as the card code uses them.
