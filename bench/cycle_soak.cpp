@@ -115,7 +115,8 @@ SoakFigures RunSoak(int cycles, const std::filesystem::path& folder) {
   o.settings["SCREEN_DUMP"] = "";
   // The quit keys come in the idle time of the last cycle.
   const int64_t quitMs = (kFirstStrobeNs + cycles * kPeriodNs) / kNsPerMs - 2000;
-  o.settings["KEYS"] = "+" + std::to_string(quitMs) + "ms x q Enter";
+  // (whole seconds: a long run's mark in milliseconds would not fit the script's number)
+  o.settings["KEYS"] = "+" + std::to_string(quitMs / 1000) + "s x q Enter";
 
   SoakFigures f;
   DayLogCounter counter(folder / "LOG");
