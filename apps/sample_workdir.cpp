@@ -7,6 +7,7 @@
 #include "apps/help_files.h"
 #include "machine/plc_values.h"
 #include "platform/dos/dos.h"
+#include "platform/kit/datetime.h"
 #include "platform/pascal/format.h"
 #include "platform/pascal/real6.h"
 #include "platform/pc/pc.h"
@@ -268,6 +269,14 @@ void WriteUnitTables() {
   services::WriteIULog();
   *services::MultiPositionTable = services::MultiPositionTableType{};
   services::WriteMultiPositionFile();
+
+  // The fan filter was cleaned the day the directory was made, so the setup menu does not
+  // ask for it at once.
+  services::FilterHistory = services::FilterHistoryType{};
+  services::FilterHistory[1].UserName = "Supervisor";
+  services::FilterHistory[1].Day = platform::kit::Today();
+  services::WriteRecordFile("FILTER.DAT", &services::FilterHistory,
+                            sizeof(services::FilterHistoryType));
 }
 
 // "ErrText.dat": a line for every alarm and warning code the collector raises, and for the

@@ -1,5 +1,6 @@
 #include "cycle/interactive_units.h"
 
+#include "cycle/setup_menu.h"
 #include "cycle/users.h"
 #include "platform/module_state.h"
 #include "platform/pc/standin.h"
@@ -16,7 +17,7 @@ platform::Global<InteractiveUnitsState> units;
 uint8_t& AccessLock = units->accessLock;
 
 void EscMenu() {
-  platform::StandIn("EscMenu");
+  RunSetupMenu();
 }
 bool PlcPageAllowed() {
   platform::StandIn("PlcPageAllowed");

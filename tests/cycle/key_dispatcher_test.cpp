@@ -170,9 +170,9 @@ TEST_F(KeyDispatcherTest, TheEscOfASystemErrorResetsReloadsAndOpensTheSetupMenu)
   services::ConfigRecord.IdleTimeSeconds = 1;  // changed in memory, not on disk
   Pc().keyboard->Push(kEsc);                   // the operator's answer to the box
   services::ShowSystemError(2);
+  Pc().keyboard->Push(kEsc);  // leaves the setup menu
   IdleTimer = 0;
   EXPECT_TRUE(KeyDispatcher());
-  EXPECT_EQ(testsupport::StandInCount("EscMenu"), 1);
   EXPECT_FALSE(machine::ActiveSetFlows.HeadActive[1]);
   EXPECT_EQ(services::ConfigRecord.IdleTimeSeconds, 600);  // read again from "Config.dat"
   EXPECT_TRUE(machine::FlowCard1OutputShadow & 0x20);

@@ -94,9 +94,8 @@ TEST_F(CollectorCycleTest, APositionAbove1999IsRefusedWithASystemError) {
 
 TEST_F(CollectorCycleTest, EscAnswersTheSystemErrorAndOpensTheSetupMenu) {
   // The box of a refused position puts Esc back twice: the set points are reset, the
-  // configuration reloaded and the setup menu opened for each.
+  // configuration reloaded and the setup menu opened, which the second Esc leaves.
   EXPECT_EQ(RunCollector("+3s Esc +2s x q Enter", {At(2000)}), 0);
-  EXPECT_EQ(testsupport::StandInCount("EscMenu"), 2);
   EXPECT_TRUE(ScreenContains("Position number"));
   EXPECT_FALSE(ScreenContains("SystemError"));
 }
@@ -122,9 +121,9 @@ TEST_F(CollectorCycleTest, APlcThatDoesNotAnswerIsSystemError2) {
   EXPECT_EQ(RowText(12, 11, 29), "SystemError No. 2  PLC strobe");
   EXPECT_GE(plant->plc.counts().connectionRequests, 5);
   EXPECT_TRUE(Telegrams().empty());
-  // Answered with Esc, the collector goes on to the setup menu and back to idle.
-  EXPECT_EQ(RunCollector("+6s Esc +2s x q Enter", {silent}), 0);
-  EXPECT_EQ(testsupport::StandInCount("EscMenu"), 1);
+  // Answered with Esc, the collector goes on to the setup menu, left with Esc, and back to
+  // idle.
+  EXPECT_EQ(RunCollector("+6s Esc +1s Esc +2s x q Enter", {silent}), 0);
   EXPECT_FALSE(ScreenContains("SystemError"));
 }
 

@@ -111,13 +111,13 @@ class CycleEndScenarioTest : public testsupport::CollectorRunTest {
     return c;
   }
   // Runs the shift; the system error of the missed exchange is answered with the Esc typed
-  // while that cycle's control log samples on.
+  // while that cycle's control log samples on, and the setup menu it opens is left with Esc.
   void RunShift() {
     const int64_t answer = (kFirstStrobeNs + (kMissedCycle - 1) * kPeriodNs) / kNsPerMs + 10000;
     const int64_t quit = (kFirstStrobeNs + 10 * kPeriodNs) / kNsPerMs - answer;
-    ASSERT_EQ(RunCollector(
-                  "+" + std::to_string(answer) + "ms Esc +" + std::to_string(quit) + "ms x q Enter",
-                  Shift(), kFirstStrobeNs),
+    ASSERT_EQ(RunCollector("+" + std::to_string(answer) + "ms Esc +10ms Esc +" +
+                               std::to_string(quit - 10) + "ms x q Enter",
+                           Shift(), kFirstStrobeNs),
               0)
         << testsupport::ScreenDump();
   }
@@ -201,8 +201,6 @@ class CycleEndScenarioTest : public testsupport::CollectorRunTest {
     EXPECT_EQ(screens, 16u);
     EXPECT_NE(printed.find("Dashboard left"), std::string::npos);
     EXPECT_NE(printed.find("Door panel"), std::string::npos);
-    // The Esc the box of system error 17 put back opened the setup menu, once.
-    EXPECT_EQ(testsupport::StandInCount("EscMenu"), 1);
   }
 };
 

@@ -1,0 +1,112 @@
+// The setup menu: log-in and log-out through its keys, the filter question on opening, the
+// save question and the log-in history, newest first.
+#include "cycle/setup_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cycle/interactive_units.h"
+#include "cycle/users.h"
+#include "platform/kit/datetime.h"
+#include "platform/pc/key_buffer.h"
+#include "services/config_records.h"
+#include "services/data_files.h"
+#include "tests/support/pc_test.h"
+
+namespace {
+
+using namespace cycle;
+
+constexpr uint16_t kEsc = 0x011B, kEnter = 0x1C0D;
+
+class SetupMenuTest : public testsupport::PcTest {
+ protected:
+  void SetUp() override {
+    PcTest::SetUp();
+    ASSERT_TRUE(services::TakeIULogImage());
+    *services::IULogImage = services::IULogImageType{};
+    services::ToleranceRecord.SetupValue126 = 4;
+    services::FilterHistory[1].Day = platform::kit::Today();  // not due
+  }
+  void Keys(std::string_view typed, std::initializer_list<uint16_t> after = {}) {
+    for (char c : typed) Pc().keyboard->Push(uint8_t(c));
+    for (uint16_t k : after) Pc().keyboard->Push(k);
+  }
+  void Hansen() {
+    services::UserTable[3].Name = "Hansen";
+    SetUserCode(services::UserTable[3], 3, "4711");
+    ApplyAccessLock();
+  }
+  bool KeysLeft() { return !Pc().keyboard->Waiting().empty(); }
+};
+
+TEST_F(SetupMenuTest, LogInAndOutThroughTheMenu) {
+  Hansen();
+  EXPECT_EQ(AccessLock, 1);
+  // 'L' chooses "Log in" at once ("Log-in history" is chosen by its 'h').
+  Keys("L4711", {kEnter, kEsc});
+  EscMenu();
+  EXPECT_FALSE(KeysLeft());
+  EXPECT_EQ(services::CurrentUser, 3);
+  EXPECT_EQ(AccessLock, 0);
+  // The first item is now "Log out".
+  Keys("L", {kEsc});
+  EscMenu();
+  EXPECT_EQ(AccessLock, 1);
+  EXPECT_EQ(services::CurrentUser, 0);
+  EXPECT_EQ(IULog().NextSlot, 2);
+  EXPECT_EQ(IULog().Slots[1].Kind, IULogOut);
+  EXPECT_EQ(LogInHistoryLine(0).substr(22), "3   Hansen       out");
+  EXPECT_EQ(LogInHistoryLine(1).substr(22), "3   Hansen       in");
+  EXPECT_EQ(LogInHistoryCount(), 2);
+}
+
+TEST_F(SetupMenuTest, AWrongCodeOrEscLeavesTheScreensLocked) {
+  Hansen();
+  Keys("L4712", {kEnter, kEsc /* the error box */, kEsc});
+  EscMenu();
+  Keys("L4711", {kEsc, kEsc});
+  EscMenu();
+  EXPECT_FALSE(KeysLeft());
+  EXPECT_EQ(AccessLock, 1);
+  EXPECT_EQ(LogInHistoryCount(), 0);
+}
+
+TEST_F(SetupMenuTest, WithoutCodesThereIsNoLogIn) {
+  // No item has the select character 'L' then, so it chooses nothing; the history opens on
+  // its 'h' and closes on Esc.
+  Keys("Lh", {kEsc, kEsc});
+  EscMenu();
+  EXPECT_FALSE(KeysLeft());
+  EXPECT_EQ(AccessLock, 0);
+}
+
+TEST_F(SetupMenuTest, TheFilterQuestionComesOnOpeningWhenACleaningIsDue) {
+  struct Case {
+    int daysAgo;
+    bool due;
+  };
+  for (Case c : {Case{28, false}, Case{29, true}}) {
+    services::FilterHistory[1].Day = uint16_t(platform::kit::Today() - c.daysAgo);
+    EXPECT_EQ(FilterCleaningDue(), c.due) << c.daysAgo;
+  }
+  Keys("y", {kEsc});
+  EscMenu();
+  EXPECT_FALSE(KeysLeft());
+  EXPECT_EQ(testsupport::Copy(services::FilterHistory[1].Day), platform::kit::Today());
+  EXPECT_EQ(ReadFile("FILTER.DAT").size(), 81u);
+}
+
+TEST_F(SetupMenuTest, SaveChangesAnswers) {
+  for (char c : std::string("YyJjSs")) {
+    Keys(std::string(1, c));
+    EXPECT_TRUE(AskSaveChanges()) << c;
+  }
+  for (uint16_t k : {uint16_t('N'), kEsc, kEnter}) {
+    Pc().keyboard->Push(k);
+    EXPECT_FALSE(AskSaveChanges()) << k;
+  }
+}
+
+}  // namespace
