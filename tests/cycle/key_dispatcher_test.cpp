@@ -16,6 +16,7 @@
 #include "cycle/interactive_units.h"
 #include "cycle/page_requests.h"
 #include "cycle/process_screen.h"
+#include "cycle/users.h"
 #include "machine/flow_cards.h"
 #include "machine/set_flow_output.h"
 #include "platform/kit/crt.h"
@@ -153,6 +154,27 @@ TEST_F(KeyDispatcherTest, ARefusedPlcPageShowsNothingButSetsTheClock) {
   EXPECT_FALSE(KeyDispatcher());
   EXPECT_EQ(testsupport::StandInCount("ShowPlcPageB"), 1);
   EXPECT_EQ(PlcPageTime, platform::kit::CurrentTime());
+}
+
+// With codes the page stays shut until a user with the right logs in, and shuts again at
+// the log-out.
+TEST_F(KeyDispatcherTest, F4BeforeAndAfterALogIn) {
+  services::ConfigRecord.PlcDisplayPage = 1;
+  services::UserTable[4].Name = "Olsen";
+  services::UserTable[4].PlcPageRight = 1;
+  SetUserCode(services::UserTable[4], 4, "2468");
+  ApplyAccessLock();
+  Pc().keyboard->Push(kF4);
+  EXPECT_FALSE(KeyDispatcher());
+  EXPECT_EQ(testsupport::StandInCount("ShowPlcPageB"), 0);
+  ASSERT_TRUE(LogIn("2468"));
+  Pc().keyboard->Push(kF4);
+  EXPECT_FALSE(KeyDispatcher());
+  EXPECT_EQ(testsupport::StandInCount("ShowPlcPageB"), 1);
+  IdleTimeElapsed(1);
+  Pc().keyboard->Push(kF4);
+  EXPECT_FALSE(KeyDispatcher());
+  EXPECT_EQ(testsupport::StandInCount("ShowPlcPageB"), 1);
 }
 
 TEST_F(KeyDispatcherTest, F5TogglesItsSwitch) {
