@@ -30,7 +30,9 @@ constexpr uint8_t kFrameChars[3][6] = {
 
 constexpr uint16_t kVideo = platform::kColourVideoSegment;
 
-void Put(uint8_t c) { kit::Write(static_cast<char>(c)); }
+void Put(uint8_t c) {
+  kit::Write(static_cast<char>(c));
+}
 
 void WriteCentred(int x1, int x2, int y, const std::string& text) {
   if (text.empty()) return;
@@ -116,9 +118,15 @@ uint8_t ReadKeyExt() {
   }
 }
 
-void SetCursorShape(uint16_t shape) { kit::SetCursorShape(shape); }
-void CursorOff() { SetCursorShape(0x2105); }
-void CursorOn() { SetCursorShape(0x0106); }
+void SetCursorShape(uint16_t shape) {
+  kit::SetCursorShape(shape);
+}
+void CursorOff() {
+  SetCursorShape(0x2105);
+}
+void CursorOn() {
+  SetCursorShape(0x0106);
+}
 
 void InitWindows() {
   windows->saveBuffers.fill(nullptr);

@@ -40,14 +40,18 @@ TEST_F(ScreenEffectsTest, TypeLineCentresInEitherDirection) {
     bool leftToRight;
     int first;  // column of the first letter
   };
-  const Case cases[] = {
-      {"abc", true, 39}, {"abc", false, 39}, {"abcd", true, 38}, {"abcd", false, 39}, {"x", false, 40}};
+  const Case cases[] = {{"abc", true, 39},
+                        {"abc", false, 39},
+                        {"abcd", true, 38},
+                        {"abcd", false, 39},
+                        {"x", false, 40}};
   for (const Case& c : cases) {
     kit::ClrScr();
     games::SetTypewriter(40, 5, 20);
     games::TypewriterLeftToRight = c.leftToRight;
     int64_t ms = Ms([&] { games::TypeLine(c.text); });
-    EXPECT_EQ(testsupport::RowText(5), std::string(c.first - 1, ' ') + c.text + std::string(81 - c.first - c.text.size(), ' '))
+    EXPECT_EQ(testsupport::RowText(5), std::string(c.first - 1, ' ') + c.text +
+                                           std::string(81 - c.first - c.text.size(), ' '))
         << c.text << c.leftToRight;
     EXPECT_EQ(ms, 20 * static_cast<int64_t>(c.text.size()));
     EXPECT_EQ(games::TypewriterRow, 6);

@@ -117,7 +117,10 @@ TEST_F(TextWindowsTest, SingleLineAndFillerFrames) {
   games::FrameFooter = "end";
   games::DrawFrame(10, 5, 20, 8, 7, 0, "");
   EXPECT_EQ(testsupport::RowBytes(5, 10, 11), "\xDA" + std::string(9, '\xC4') + "\xBF");
-  EXPECT_EQ(testsupport::RowBytes(8, 10, 11), "\xC0\xC4\xC4\xC4" "end" "\xC4\xC4\xC4\xD9");
+  EXPECT_EQ(testsupport::RowBytes(8, 10, 11),
+            "\xC0\xC4\xC4\xC4"
+            "end"
+            "\xC4\xC4\xC4\xD9");
   EXPECT_EQ(games::FrameFooter, "");
   games::FrameStyle = 0;
   games::DrawFrame(30, 5, 32, 7, 7, 0, "");
