@@ -1,0 +1,89 @@
+#include "games/game_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "games/text_windows.h"
+#include "platform/backend/backend.h"
+#include "platform/kit/crt.h"
+#include "platform/pc/pc.h"
+#include "platform/pc/video_memory.h"
+#include "tests/support/pc_test.h"
+#include "tests/support/screen_text.h"
+
+namespace {
+
+namespace kit = platform::kit;
+
+class GameMenuTest : public testsupport::PcTest {
+ protected:
+  int Run(const std::string& keys) {
+    Restart({{"KEYS", keys}});
+    return RunUntilHalt([] { games::GameMenuMain(); });
+  }
+};
+
+TEST_F(GameMenuTest, F9BringsBackTheScreenFromBefore) {
+  Restart({{"KEYS", "x F9"}});
+  for (int row = 1; row <= 25; ++row)
+    kit::FastWrite("before the menu " + std::to_string(row), row, 3, 0x1E);
+  kit::Window(5, 5, 50, 20);
+  kit::GotoXY(4, 6);
+  kit::TextAttr = 0x4F;
+  const auto before = Pc().screen->video;
+  EXPECT_EQ(RunUntilHalt([] { games::GameMenuMain(); }), 0);
+  EXPECT_TRUE(Pc().screen->video == before);
+  EXPECT_EQ(kit::CursorShape(), 0x2105);
+  EXPECT_EQ(kit::TextAttr, 0x4F);
+  EXPECT_EQ(kit::CurrentWindow().x1, 5);
+  EXPECT_EQ(kit::WhereX(), 4);
+  EXPECT_EQ(kit::WhereY(), 6);
+  EXPECT_EQ(games::WindowLevel, 0);
+}
+
+TEST_F(GameMenuTest, TheFKeysStartTheirGamesAndTheIntroComesAgain) {
+  // Each key before the intro skips it and is consumed; the menu then takes the F-key.
+  EXPECT_EQ(Run("x F1 x F2 x F3 x F4 x F5 x F9"), 0);
+  EXPECT_EQ(testsupport::StandInCount("Exec"), 5);
+}
+
+TEST_F(GameMenuTest, OrdinaryKeysStartNothing) {
+  EXPECT_EQ(Run("x a 1 Enter Esc Space F9"), 0);
+  EXPECT_EQ(testsupport::StandInCount("Exec"), 0);
+  // F6 and an arrow key bring the intro back: its key is the x that follows.
+  EXPECT_EQ(Run("x F6 x Up x F9"), 0);
+  EXPECT_EQ(testsupport::StandInCount("Exec"), 0);
+}
+
+TEST_F(GameMenuTest, AKeyDuringTheIntroIsConsumed) {
+  Restart({{"KEYS", "+1500ms F2"}});
+  EXPECT_THROW(RunUntilHalt([] { games::GameMenuMain(); }), platform::KeyScriptExhausted);
+  EXPECT_EQ(testsupport::StandInCount("Exec"), 0);
+  EXPECT_TRUE(testsupport::ScreenContains("v\u00e6lg spil ... ?"));
+}
+
+TEST_F(GameMenuTest, TheMenuScreen) {
+  Restart({{"KEYS", "x"}});
+  EXPECT_THROW(RunUntilHalt([] { games::GameMenuMain(); }), platform::KeyScriptExhausted);
+  const std::string dump = testsupport::ScreenDump(false) + "\n" + testsupport::AttrDump() + "\n";
+  const std::string path = std::string(SOURCE_ROOT) + "/tests/games/data/menu_screen.txt";
+  if (std::getenv("UPDATE_IMAGES") != nullptr) std::ofstream(path, std::ios::binary) << dump;
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream stored;
+  stored << in.rdbuf();
+  EXPECT_EQ(dump, stored.str());
+  EXPECT_EQ(kit::CursorShape(), 0x0106);
+}
+
+TEST_F(GameMenuTest, TheIntroScreen) {
+  Restart({{"KEYS", "+60s x"}});
+  EXPECT_THROW(RunUntilHalt([] { games::GameMenuMain(); }), platform::KeyScriptExhausted);
+  // Ended whole before the key: the sparkle clear took it, the menu is up.
+  EXPECT_TRUE(testsupport::ScreenContains("G A M E S"));
+}
+
+}  // namespace
