@@ -5,6 +5,7 @@
 #include "platform/kit/crt.h"
 #include "platform/module_state.h"
 #include "platform/pascal/runtime.h"
+#include "platform/pc/pc.h"
 
 namespace games {
 namespace {
@@ -85,6 +86,8 @@ void AbortGraphics(const std::string& name) {
 }
 
 void InitGraphics() {
+  // The games' machine has an EGA adapter: their coordinates are laid out for 640 x 350.
+  platform::pc().graphics->DeclareAdapter(platform::GraphAdapter::Ega);
   if (graph::RegisterBgiDriver(graph::LinkedDriver::EgaVga) < 0) AbortGraphics("EGA/VGA");
   struct Font {
     graph::LinkedFont font;
