@@ -27,6 +27,17 @@ class ScreenEffectsTest : public testsupport::PcTest {
   void RandomScreen() {
     for (auto& b : Pc().screen->video) b = static_cast<uint8_t>(platform::Random(256));
   }
+  // Every cell but count cells of the row from the column is as it was.
+  void ExpectUnchangedOutside(const std::array<uint8_t, 4000>& before, int homeRow, int first,
+                              int count) {
+    for (int row = 1; row <= 25; ++row)
+      for (int column = 1; column <= 80; ++column) {
+        if (row == homeRow && column >= first && column < first + count) continue;
+        const int at = platform::Screen::Offset(row, column);
+        ASSERT_EQ(Pc().screen->video[at], before[at]) << row << "," << column;
+        ASSERT_EQ(Pc().screen->video[at + 1], before[at + 1]) << row << "," << column;
+      }
+  }
   int64_t Ms(const std::function<void()>& effect) {
     int64_t start = Pc().clock.Now();
     effect();
@@ -76,13 +87,7 @@ TEST_F(ScreenEffectsTest, DropTextLeavesEveryOtherCellAlone) {
   RandomScreen();
   const std::array<uint8_t, 4000> before = Pc().screen->video;
   games::DropText(20, 12, 14, 1, "Velkommen");
-  for (int row = 1; row <= 25; ++row)
-    for (int column = 1; column <= 80; ++column) {
-      const int at = platform::Screen::Offset(row, column);
-      if (row == 12 && column >= 20 && column < 29) continue;
-      ASSERT_EQ(Pc().screen->video[at], before[at]) << row << "," << column;
-      ASSERT_EQ(Pc().screen->video[at + 1], before[at + 1]) << row << "," << column;
-    }
+  ExpectUnchangedOutside(before, 12, 20, 9);
   EXPECT_EQ(testsupport::RowText(12, 20, 9), "Velkommen");
   EXPECT_EQ(testsupport::RowAttrs(12, 20, 2), "1E 1E");
   EXPECT_EQ(kit::TextAttr, 0x1E);
@@ -93,13 +98,7 @@ TEST_F(ScreenEffectsTest, GatherTextLeavesEveryOtherCellAlone) {
   RandomScreen();
   const std::array<uint8_t, 4000> before = Pc().screen->video;
   games::GatherText(30, 8, 15, 4, "spil");
-  for (int row = 1; row <= 25; ++row)
-    for (int column = 1; column <= 80; ++column) {
-      const int at = platform::Screen::Offset(row, column);
-      if (row == 8 && column >= 31 && column < 35) continue;
-      ASSERT_EQ(Pc().screen->video[at], before[at]) << row << "," << column;
-      ASSERT_EQ(Pc().screen->video[at + 1], before[at + 1]) << row << "," << column;
-    }
+  ExpectUnchangedOutside(before, 8, 31, 4);
   EXPECT_EQ(testsupport::RowText(8, 31, 4), "spil");
   EXPECT_EQ(testsupport::RowAttrs(8, 31, 4), "4F 4F 4F 4F");
 }
