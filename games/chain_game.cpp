@@ -49,15 +49,6 @@ void DefaultText(int size) {
   graph::SetTextJustify(graph::kLeftText, graph::kTopText);
 }
 
-// One key as a digit 1..6 written at x on the prompt line; 0 for any other key.
-int ReadDigit(int x) {
-  char c = kit::ReadKey();
-  int value = 0, code = 0;
-  platform::Val(std::string(1, c), value, code);
-  graph::OutTextXY(x, graph::GetMaxY() - 30, std::string(1, c));
-  return code == 0 && value >= 1 && value <= kChainCells ? value : 0;
-}
-
 }  // namespace
 
 ChainGrid& CellOwner = chain->cellOwner;
@@ -122,11 +113,11 @@ void ReadCell() {
     graph::SetColor(PlayerColour());
     DefaultText(1);
     graph::OutTextXY(0, row, "Indtast X nr .. ");
-    const int x = ReadDigit(128);
+    const int x = ReadPromptDigit(128, row, kChainCells);
     if (x == 0) continue;
     CellX = static_cast<int16_t>(x);
     graph::OutTextXY(200, row, "Indtast Y nr .. ");
-    const int y = ReadDigit(328);
+    const int y = ReadPromptDigit(328, row, kChainCells);
     if (y == 0) continue;
     CellY = static_cast<int16_t>(y);
     if (CellOwner[CellX][CellY] == CurrentPlayer || CellCount[CellX][CellY] == 0) break;

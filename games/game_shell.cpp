@@ -4,6 +4,7 @@
 #include "platform/graph/graph.h"
 #include "platform/kit/crt.h"
 #include "platform/module_state.h"
+#include "platform/pascal/format.h"
 #include "platform/pascal/runtime.h"
 #include "platform/pc/pc.h"
 
@@ -109,6 +110,15 @@ void InitGraphics() {
 
 std::string IntToStr(int32_t n) {
   return std::to_string(n);
+}
+
+int ReadPromptDigit(int x, int y, int highest) {
+  const std::string key(1, kit::ReadKey());
+  int32_t value = 0;
+  int code = 0;
+  platform::Val(key, value, code);
+  graph::OutTextXY(x, y, key);
+  return code == 0 && value >= 1 && value <= highest ? value : 0;
 }
 
 void StartGraphicsGame(const std::string& helpFile, bool cursorToPromptRow) {

@@ -19,6 +19,9 @@ void DrawTextBox(int x1, int y1, int x2, int y2);
 [[noreturn]] void AbortGraphics(const std::string& name);
 void InitGraphics();
 std::string IntToStr(int32_t n);
+// The board games' coordinate prompt: reads one key, writes it at (x, y) in the current
+// drawing colour and gives its digit when it is 1..highest, else 0.
+int ReadPromptDigit(int x, int y, int highest);
 // The start of every graphics game up to graphics mode: the exit procedure, the help text in
 // its box, Enter, InitGraphics. The grid game puts the cursor at (2, 23) before the wait.
 void StartGraphicsGame(const std::string& helpFile, bool cursorToPromptRow);

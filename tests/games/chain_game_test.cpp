@@ -15,34 +15,13 @@
 #include "platform/pc/key_source.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/speaker.h"
+#include "tests/games/pictures.h"
 #include "tests/support/graph_start.h"
 #include "tests/support/pc_test.h"
 
 namespace {
 
 namespace kit = platform::kit;
-
-platform::IndexedImage Picture(const platform::GraphicsDevice& g) {
-  platform::IndexedImage image;
-  image.width = g.Width();
-  image.height = g.Height();
-  image.pixels = g.Pixels();
-  for (int c = 0; c < platform::kGraphColours; ++c) image.palette.push_back(g.PaletteRgb(c));
-  return image;
-}
-
-// Compares the picture with the stored one; UPDATE_IMAGES=1 writes it anew for review.
-void ExpectPicture(const platform::IndexedImage& image, const std::string& name) {
-  const std::string path = std::string(SOURCE_ROOT) + "/tests/games/data/" + name;
-  if (std::getenv("UPDATE_IMAGES") != nullptr) {
-    ASSERT_TRUE(platform::WritePng(path, image));
-  }
-  std::optional<platform::IndexedImage> stored = platform::ReadPng(path);
-  ASSERT_TRUE(stored.has_value()) << path;
-  EXPECT_EQ(stored->width, image.width);
-  EXPECT_EQ(stored->height, image.height);
-  EXPECT_TRUE(stored->pixels == image.pixels) << name;
-}
 
 // Plays both sides: whenever the game waits for a key it gets the first usable cell of the
 // player to move, or the answer to the play-again question.

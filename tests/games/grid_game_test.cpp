@@ -1,0 +1,168 @@
+#include "games/grid_game.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/graph/graph.h"
+#include "platform/pc/key_buffer.h"
+#include "platform/pc/key_source.h"
+#include "platform/pc/pc.h"
+#include "tests/games/pictures.h"
+#include "tests/support/graph_start.h"
+#include "tests/support/pc_test.h"
+
+namespace {
+
+namespace graph = platform::graph;
+
+// Plays both sides with the first capturing square, then Enter under the winner box.
+class GridPlayers : public platform::KeySource {
+ public:
+  explicit GridPlayers(platform::Pc& pc) : pc_(pc) {}
+  void KeyStarved() override {
+    if (!pc_.graphics->Active() || done) return Push('\r');
+    if (++moves == 2) first = Picture(*pc_.graphics);
+    if (moves > 200) throw std::runtime_error("no end");
+    for (int x = 1; x <= 8; ++x)
+      for (int y = 1; y <= 8; ++y) {
+        if (games::GridBoard[x][y] != 0) continue;
+        games::MoveX = static_cast<int16_t>(x);
+        games::MoveY = static_cast<int16_t>(y);
+        if (!games::CheckCapture()) continue;
+        Push(static_cast<char>('0' + x));
+        return Push(static_cast<char>('0' + y));
+      }
+    // No move left: the game shows its winner and waits for Enter.
+    done = true;
+    end = Picture(*pc_.graphics);
+    Push('\r');
+  }
+  int moves = 0;
+  bool done = false;
+  std::optional<platform::IndexedImage> first, end;
+
+ private:
+  void Push(char c) { pc_.keyboard->Push(static_cast<uint8_t>(c)); }
+  platform::Pc& pc_;
+};
+
+class GridGameTest : public testsupport::PcTest {
+ protected:
+  void StartBoard() {
+    testsupport::StartGraphics();
+    games::DrawGridBoard();
+    games::CurrentGridPlayer = 1;
+  }
+  // Rows of the board as text, '.' empty, 'g' green, 'r' red.
+  void SetBoard(const std::vector<std::string>& rows) {
+    for (int y = 1; y <= 8; ++y)
+      for (int x = 1; x <= 8; ++x) {
+        char c = rows[y - 1][x - 1];
+        games::GridBoard[x][y] = static_cast<int16_t>(c == 'g' ? 1 : c == 'r' ? 2 : 0);
+      }
+  }
+  std::string Board() {
+    std::string out;
+    for (int y = 1; y <= 8; ++y) {
+      for (int x = 1; x <= 8; ++x) out += ".gr"[int16_t(games::GridBoard[x][y])];
+      out += '\n';
+    }
+    return out;
+  }
+};
+
+TEST_F(GridGameTest, CapturesAndTurnedDiscs) {
+  struct Case {
+    std::vector<std::string> board;
+    int x, y;
+    bool captures;
+    std::string after;
+  };
+  const Case cases[] = {
+      // Broken by an empty square.
+      {{"g.rr....", "........", "........", "........", "........", "........", "........",
+        "........"},
+       5,
+       1,
+       false,
+       ""},
+      // To the edge without an own disc.
+      {{"..rrr...", "........", "........", "........", "........", "........", "........",
+        "........"},
+       2,
+       1,
+       false,
+       ""},
+      // Three directions at once: right, down, down-right.
+      {{".rg.....", "rr......", "g.g.....", "........", "........", "........", "........",
+        "........"},
+       1,
+       1,
+       true,
+       "ggg.....\ngg......\ng.g.....\n........\n........\n........\n........\n........\n"},
+  };
+  for (const Case& c : cases) {
+    StartBoard();
+    SetBoard(c.board);
+    games::MoveX = static_cast<int16_t>(c.x);
+    games::MoveY = static_cast<int16_t>(c.y);
+    EXPECT_EQ(games::CheckCapture(), c.captures) << c.x << "," << c.y;
+    if (!c.captures) continue;
+    games::GridBoard[c.x][c.y] = 1;
+    games::FlipDiscs();
+    EXPECT_EQ(Board(), c.after);
+  }
+  // The opening: the four squares next to the centre that green may take.
+  StartBoard();
+  std::vector<std::pair<int, int>> legal;
+  for (int x = 1; x <= 8; ++x)
+    for (int y = 1; y <= 8; ++y) {
+      games::MoveX = static_cast<int16_t>(x);
+      games::MoveY = static_cast<int16_t>(y);
+      if (games::GridBoard[x][y] == 0 && games::CheckCapture()) legal.emplace_back(x, y);
+    }
+  EXPECT_EQ(legal, (std::vector<std::pair<int, int>>{{3, 5}, {4, 6}, {5, 3}, {6, 4}}));
+}
+
+TEST_F(GridGameTest, RefusedSquaresAskAgain) {
+  // '0', '9', a letter, an occupied square, a Y of 9, a square that captures nothing, then 5 3.
+  Restart({{"KEYS", "0 9 a 4 4 1 9 1 1 5 3"}});
+  StartBoard();
+  do games::ReadSquare();
+  while (!games::CheckCapture());
+  EXPECT_EQ(games::MoveX, 5);
+  EXPECT_EQ(games::MoveY, 3);
+  EXPECT_TRUE(Pc().keyboard->Waiting().empty());
+}
+
+TEST_F(GridGameTest, EqualCountsMakeRedTheWinner) {
+  StartBoard();
+  games::GreenCount = 2;
+  games::RedCount = 2;
+  games::ShowGridWinner();
+  const int x1 = graph::GetMaxX() / 3 - 40, y1 = graph::GetMaxY() / 3;
+  EXPECT_EQ(graph::GetPixel(x1 + 3, y1 + 95), 12);
+  EXPECT_EQ(graph::GetPixel(x1, y1 + 50), 10);  // the outline in the loser's colour
+}
+
+TEST_F(GridGameTest, AGamePlayedToItsEnd) {
+  WriteFile("BRUNVIK.HLP", "Brunvik stavn\r\n");
+  GridPlayers players(Pc());
+  Pc().keyboard->SetKeySource(&players);
+  EXPECT_EQ(RunUntilHalt([] { games::GridMain(); }), 0);
+  Pc().keyboard->SetKeySource(nullptr);
+  ASSERT_TRUE(players.first && players.end);
+  EXPECT_TRUE(players.done);
+  ExpectPicture(*players.first, "brunvik_first_move.png");
+  ExpectPicture(*players.end, "brunvik_end.png");
+  for (auto [x, y] : {std::pair{0, 0}, {639, 0}, {0, 349}, {639, 349}})
+    EXPECT_EQ(players.end->At(x, y), 0);
+  // No fill leaked out of a disc: the grid's blank squares stay black.
+  EXPECT_EQ(players.first->At(70, 60), 0);
+}
+
+}  // namespace
