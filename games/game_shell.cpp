@@ -121,6 +121,27 @@ int ReadPromptDigit(int x, int y, int highest) {
   return code == 0 && value >= 1 && value <= highest ? value : 0;
 }
 
+void ShowWinnerBox(int winnerColour, int otherColour, const char* winner, int promptStrip) {
+  const int x1 = graph::GetMaxX() / 3 - 40, x2 = 2 * x1 + 80;
+  const int y1 = graph::GetMaxY() / 3, y2 = y1 + 100;
+  graph::SetFillStyle(graph::kSolidFill, winnerColour);
+  graph::SetColor(otherColour);
+  graph::Bar(x1, y1, x2, y2);
+  graph::Rectangle(x1, y1, x2, y2);
+  graph::SetTextStyle(graph::kGothicFont, graph::kHorizDir, 4);
+  graph::SetTextJustify(graph::kCenterText, graph::kTopText);
+  graph::SetColor(0);
+  graph::OutTextXY((x1 + x2) / 2, y1 + 10, "Vinder er");
+  graph::OutTextXY((x1 + x2) / 2, y1 + 50, winner);
+  graph::SetFillStyle(graph::kSolidFill, 0);
+  graph::Bar(0, graph::GetMaxY() - promptStrip, graph::GetMaxX(), graph::GetMaxY());
+  graph::Bar(x1 + 30, graph::GetMaxY() - 35, x2 - 45, graph::GetMaxY());
+  graph::SetTextStyle(graph::kTriplexFont, graph::kHorizDir, 3);
+  graph::SetTextJustify(graph::kCenterText, graph::kTopText);
+  graph::SetColor(11);
+  graph::OutTextXY((x1 + x2) / 2, graph::GetMaxY() - 30, "TAST 'RETURN' ");
+}
+
 void StartGraphicsGame(const std::string& helpFile, bool cursorToPromptRow) {
   shell->savedExitProc = platform::ExitProc;
   platform::ExitProc = GameExitProc;

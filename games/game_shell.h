@@ -22,6 +22,9 @@ std::string IntToStr(int32_t n);
 // The board games' coordinate prompt: reads one key, writes it at (x, y) in the current
 // drawing colour and gives its digit when it is 1..highest, else 0.
 int ReadPromptDigit(int x, int y, int highest);
+// The board games' winner box in the winner's colour, outlined in the other's, and the
+// Enter prompt below it; the prompt strip of the given height at the bottom is cleared.
+void ShowWinnerBox(int winnerColour, int otherColour, const char* winner, int promptStrip);
 // The start of every graphics game up to graphics mode: the exit procedure, the help text in
 // its box, Enter, InitGraphics. The grid game puts the cursor at (2, 23) before the wait.
 void StartGraphicsGame(const std::string& helpFile, bool cursorToPromptRow);

@@ -164,23 +164,7 @@ void CountDiscs() {
 
 void ShowGridWinner() {
   const bool green = GreenCount > RedCount;  // equal counts: red wins
-  const int x1 = graph::GetMaxX() / 3 - 40, x2 = 2 * x1 + 80;
-  const int y1 = graph::GetMaxY() / 3, y2 = y1 + 100;
-  graph::SetFillStyle(graph::kSolidFill, green ? 10 : 12);
-  graph::SetColor(green ? 12 : 10);
-  graph::Bar(x1, y1, x2, y2);
-  graph::Rectangle(x1, y1, x2, y2);
-  graph::SetTextStyle(graph::kGothicFont, graph::kHorizDir, 4);
-  graph::SetTextJustify(graph::kCenterText, graph::kTopText);
-  graph::SetColor(0);
-  graph::OutTextXY((x1 + x2) / 2, y1 + 10, "Vinder er");
-  graph::OutTextXY((x1 + x2) / 2, y1 + 50, green ? "groen spiller" : "roed spiller");
-  SolidBar(0, 0, graph::GetMaxY() - 10, graph::GetMaxX(), graph::GetMaxY());
-  SolidBar(0, x1 + 30, graph::GetMaxY() - 35, x2 - 45, graph::GetMaxY());
-  graph::SetTextStyle(graph::kTriplexFont, graph::kHorizDir, 3);
-  graph::SetTextJustify(graph::kCenterText, graph::kTopText);
-  graph::SetColor(11);
-  graph::OutTextXY((x1 + x2) / 2, graph::GetMaxY() - 30, "TAST 'RETURN' ");
+  ShowWinnerBox(green ? 10 : 12, green ? 12 : 10, green ? "groen spiller" : "roed spiller", 10);
 }
 
 bool AnyLegalMove() {

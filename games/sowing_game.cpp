@@ -204,23 +204,7 @@ void ShowSowingWinner() {
   }
   DrawPit(kStore, static_cast<int16_t>(other));
   const bool yellow = SowingBoard[kStore][1] > SowingBoard[kStore][2];  // equal: red wins
-  const int x1 = graph::GetMaxX() / 3 - 40, x2 = 2 * x1 + 80;
-  const int y1 = graph::GetMaxY() / 3, y2 = y1 + 100;
-  graph::SetFillStyle(graph::kSolidFill, yellow ? 14 : 12);
-  graph::SetColor(yellow ? 12 : 14);
-  graph::Bar(x1, y1, x2, y2);
-  graph::Rectangle(x1, y1, x2, y2);
-  graph::SetTextStyle(graph::kGothicFont, graph::kHorizDir, 4);
-  graph::SetTextJustify(graph::kCenterText, graph::kTopText);
-  graph::SetColor(0);
-  graph::OutTextXY((x1 + x2) / 2, y1 + 10, "Vinder er");
-  graph::OutTextXY((x1 + x2) / 2, y1 + 50, yellow ? "gul spiller" : "roed spiller");
-  SolidBar(0, 0, graph::GetMaxY() - 30, graph::GetMaxX(), graph::GetMaxY());
-  SolidBar(0, x1 + 30, graph::GetMaxY() - 35, x2 - 45, graph::GetMaxY());
-  graph::SetTextStyle(graph::kTriplexFont, graph::kHorizDir, 3);
-  graph::SetTextJustify(graph::kCenterText, graph::kTopText);
-  graph::SetColor(11);
-  graph::OutTextXY((x1 + x2) / 2, graph::GetMaxY() - 30, "TAST 'RETURN' ");
+  ShowWinnerBox(yellow ? 14 : 12, yellow ? 12 : 14, yellow ? "gul spiller" : "roed spiller", 30);
 }
 
 void SowingMain() {
