@@ -354,6 +354,26 @@ void WriteErrorTexts() {
   platform::dos::IOResult();
 }
 
+// The operator's notes that F7 to F10 open in the editor (F10 may save its file).
+void WriteNoteFiles() {
+  for (int key = 7; key <= 10; ++key) {
+    platform::dos::TextFile f;
+    platform::dos::Assign(f, "TEXTF" + std::to_string(key) + ".TXT");
+    platform::dos::Rewrite(f);
+    if (services::IsSpanish()) {
+      platform::dos::WriteLn(f, "Notas F" + std::to_string(key));
+      platform::dos::WriteLn(f, key == 10 ? "Este texto se puede cambiar y guardar."
+                                          : "Este texto solo se puede leer.");
+    } else {
+      platform::dos::WriteLn(f, "Notes F" + std::to_string(key));
+      platform::dos::WriteLn(
+          f, key == 10 ? "This text may be changed and saved." : "This text can only be read.");
+    }
+    platform::dos::Close(f);
+    platform::dos::IOResult();
+  }
+}
+
 // The tables go back to the zeros a program starts with, so that what the collector does
 // before its first configuration load (the early serial set-up) is as on any start.
 void ClearTables() {
@@ -383,6 +403,7 @@ void FillSampleWorkDir() {
   WriteUnitTables();
   WriteErrorTexts();
   WriteHelpFiles();
+  WriteNoteFiles();
   ClearTables();
   // The folders of the day log and the control log; a folder that is there already is left
   // alone. The collector numbers its control-log files from 1 in an empty folder.

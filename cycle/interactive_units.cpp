@@ -32,9 +32,6 @@ void ShowPlcPageB() {
 void ShowControlLogPage() {
   platform::StandIn("ShowControlLogPage");
 }
-void RunEditor(std::string_view) {
-  platform::StandIn("RunEditor");
-}
 void CtrlGAction() {
   platform::StandIn("CtrlGAction");
 }

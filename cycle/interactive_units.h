@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "cycle/editor_launch.h"
+#include "cycle/profile_print.h"
+
 namespace cycle {
 
 // Set by the setup menu while its pages are locked; the PLC display page needs it 0.
@@ -22,9 +25,6 @@ bool PlcPageAllowed();
 void ShowPlcPageA();
 void ShowPlcPageB();
 void ShowControlLogPage();
-// Runs the editor with the command line ("ED.EXE TEXTF7.TXT" ...) through the command
-// interpreter.
-void RunEditor(std::string_view commandLine);
 void CtrlGAction();
 // Called from the idle loop with 1 when the idle time has passed.
 void IdleTimeElapsed(uint8_t flag);

@@ -253,6 +253,26 @@ void TerminalBackend::Shutdown(int /*exitCode*/) {
   Restore();
 }
 
+bool TerminalBackend::HandOverTerminal() {
+  if (!open_) return false;
+  endwin();
+  if (haveSavedTermios) tcsetattr(0, TCSANOW, &savedTermios);
+  std::fflush(stdout);
+  return true;
+}
+
+void TerminalBackend::TakeBackTerminal() {
+  if (!open_) return;
+  reset_prog_mode();
+  clearok(curscr, TRUE);
+  erase();
+  shownValid_ = false;
+  cursorMode_ = -1;
+  pictureShown_ = false;
+  lastDrawNs_ = 0;
+  Draw();
+}
+
 void TerminalBackend::Refresh() {
   if (!open_) return;
   const GraphicsDevice& g = *pc_.graphics;

@@ -31,6 +31,8 @@ class TerminalBackend : public Backend {
   void PollKeys() override;
   void Refresh() override;
   void Shutdown(int exitCode) override;
+  bool HandOverTerminal() override;
+  void TakeBackTerminal() override;
 
   // Puts the terminal back as it was and writes the last screen's text (once).
   void Restore();

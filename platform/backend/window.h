@@ -35,6 +35,8 @@ class WindowBackend : public Backend {
   void KeyStarved() override;
   void Refresh() override;
   void Shutdown(int exitCode) override;
+  bool HandOverTerminal() override { return inner_->HandOverTerminal(); }
+  void TakeBackTerminal() override { inner_->TakeBackTerminal(); }
 
   Backend& Inner() { return *inner_; }
   // Whether the window is on the screen (graphics mode on).

@@ -255,6 +255,21 @@ uint16_t DosVersion();
 int ParamCount();
 std::string ParamStr(int i);
 
+// Program start. Runs a program with the command tail and waits for it to end; DosError is
+// 0 when it ran, 2 when there is no such program, 8 when the host could not start it.
+// The DOS name (its base name and extension) picks the host program: setting
+// PROGRAM_<NAME>_<EXT> (PC_PROGRAM_ED_EXE for "ED.EXE"), else the program of the system of
+// the base name in lower case ("ed") from the running program's own folder. The tail's
+// words are the arguments as they stand: no shell sees them. The program runs in the host
+// folder of the current DOS directory; the terminal is handed over to it and the screen
+// drawn again after; a program without a terminal runs headless with empty input. While
+// it runs the waiting program ignores SIGINT and SIGQUIT, and its clock stands still
+// unless it is paced to the wall clock.
+void Exec(std::string_view program, std::string_view tail);
+// Exit code of the last program Exec ran: its code in the low byte; the high byte 0 when
+// it ended normally, 1 when a signal ended it.
+uint16_t DosExitCode();
+
 // Fault injection for tests: the k-th operation of the kind from now (k = 1: the next one)
 // fails with the given DOS or run-time error number.
 enum class DosOp { Open, Create, Read, Write, Close, Erase, Rename, MkDir };

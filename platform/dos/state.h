@@ -49,6 +49,7 @@ struct DosState {
   std::array<Drive, kDriveCount> drives;
   std::array<std::optional<int64_t>, kDriveCount> freeOverride;
   std::vector<Fault> faults;
+  uint16_t exitCode = 0;  // of the last program Exec ran
 };
 
 DosState& State();

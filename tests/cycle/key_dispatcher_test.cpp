@@ -46,6 +46,8 @@ constexpr uint16_t kQ = 0x1071;
 
 class KeyDispatcherTest : public testsupport::CollectorTest {
  protected:
+  // The editor is a program that does nothing.
+  KeyDispatcherTest() { extraSettings_["PROGRAM_ED_EXE"] = EXECPROBE_PATH; }
   void SetUp() override {
     CollectorTest::SetUp();
     SystemEventTick(1);
@@ -88,8 +90,8 @@ TEST_F(KeyDispatcherTest, EachKeyRunsItsPageBetweenItsJournalEntries) {
       {"Ctrl-L", kCtrlL, true, {"52/1", "52/0"}, "01", "ShowControlLogPage"},
       // The PLC display page runs with output 5 on.
       {"F4", kF4, false, {"53/1", "53/0"}, "011", "ShowPlcPageA"},
-      {"F7", kF7, false, {"55/1", "55/0"}, "01", "RunEditor"},
-      {"F10", kF10, false, {"58/1", "58/0"}, "01", "RunEditor"},
+      {"F7", kF7, false, {"55/1", "55/0"}, "01", nullptr},
+      {"F10", kF10, false, {"58/1", "58/0"}, "01", nullptr},
       {"Ctrl-G", kCtrlG, true, {"59/1", "59/0"}, "01", "CtrlGAction"},
       {"q is no key of the dispatcher", kQ, false, {}, "", nullptr},
   };
