@@ -38,11 +38,6 @@ class Backend : public KeySource {
   virtual void Refresh() {}
   // The program ends with this code: restore the terminal, or write the dump.
   virtual void Shutdown(int /*exitCode*/) {}
-  // A started program takes the terminal over: true when there is one to hand over (it is
-  // then in the state the program found it in at start); TakeBack sets it up again and
-  // draws the whole screen.
-  virtual bool HandOverTerminal() { return false; }
-  virtual void TakeBackTerminal() {}
 
  protected:
   Pc& pc_;

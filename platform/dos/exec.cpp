@@ -12,9 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/backend.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/state.h"
+#include "platform/pc/key_buffer.h"
+#include "platform/pc/key_source.h"
 #include "platform/pc/pc.h"
 
 namespace platform::dos {
@@ -86,8 +87,8 @@ void Exec(std::string_view program, std::string_view tail) {
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
 
-  Backend* backend = pc().backend.get();
-  bool handedOver = backend && backend->HandOverTerminal();
+  KeySource* terminal = pc().keyboard ? pc().keyboard->Source() : nullptr;
+  bool handedOver = terminal && terminal->HandOverTerminal();
 
   struct sigaction ignore {
   }, oldInt{}, oldQuit{};
@@ -124,7 +125,7 @@ void Exec(std::string_view program, std::string_view tail) {
   }
   sigaction(SIGINT, &oldInt, nullptr);
   sigaction(SIGQUIT, &oldQuit, nullptr);
-  if (handedOver) backend->TakeBackTerminal();
+  if (handedOver) terminal->TakeBackTerminal();
 
   if (!ran) {
     DosError = kNotEnoughMemory;

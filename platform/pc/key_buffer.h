@@ -37,6 +37,7 @@ class Keyboard {
 
   // The PC's assembly plugs the backend in; without a source no key ever comes.
   void SetKeySource(KeySource* source) { source_ = source; }
+  KeySource* Source() const { return source_; }
 
  private:
   bool Poll();

@@ -15,6 +15,11 @@ class KeySource {
   // code; in a test this throws KeyScriptExhausted. A terminal never starves; nor does a
   // script whose next key is still to come at a later time.
   virtual void KeyStarved() {}
+  // A started program takes the terminal, and with it the keys, over: true when there is a
+  // terminal to hand over (it is then in the state the program found it in at start);
+  // TakeBackTerminal sets it up again and draws the whole screen.
+  virtual bool HandOverTerminal() { return false; }
+  virtual void TakeBackTerminal() {}
 };
 
 }  // namespace platform
