@@ -40,9 +40,5 @@ void CtrlGAction() {
 void IdleTimeElapsed(uint8_t flag) {
   if (flag == 1) LogOut(IULogOutIdle);
 }
-bool PrintProfile(uint8_t) {
-  platform::StandIn("PrintProfile");
-  return true;
-}
 
 }  // namespace cycle

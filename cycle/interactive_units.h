@@ -1,9 +1,10 @@
 // The collector's separately loaded interactive units that the key dispatcher and the idle
 // loop enter at fixed points: the setup menu with its access test (EscMenuUnit), the two
 // variants of the PLC display page (PlcPageUnitA, PlcPageUnitB), the control-log page
-// (ControlLogUnit), the editor launch (EditorLaunchUnit), the Ctrl-G action (CtrlGUnit),
-// the idle-time action (IdleTimeUnit), and the profile print (ProfilePrintUnit) of print mode
-// "Profiles" at the end of a cycle. Each page leaves the screen as it found it.
+// (ControlLogUnit), the editor launch (EditorLaunchUnit, editor_launch.h), the Ctrl-G action
+// (CtrlGUnit), the idle-time action (IdleTimeUnit), and the profile print (ProfilePrintUnit,
+// profile_print.h) of print mode "Profiles" at the end of a cycle. Each page leaves the screen as
+// it found it.
 #pragma once
 
 #include <cstdint>
@@ -28,8 +29,5 @@ void ShowControlLogPage();
 void CtrlGAction();
 // Called from the idle loop with 1 when the idle time has passed.
 void IdleTimeElapsed(uint8_t flag);
-// Prints the profile of record buffer n (1..3 a shot, 4 the total); false at the first
-// failed line.
-bool PrintProfile(uint8_t n);
 
 }  // namespace cycle

@@ -207,9 +207,17 @@ TEST_F(StoringStepTest, ProfilesPrintedByShotsAndParts) {
     SetSeparateParts(c.separate);
     LastBuiltShot = 0;
     MakeShots(c.shots);
-    const int before = testsupport::StandInCount("PrintProfile");
+    Lpt().ClearPrinted();
     StoringStep();
-    EXPECT_EQ(testsupport::StandInCount("PrintProfile") - before, c.profiles) << c.shots;
+    // Each profile's heading on the printer.
+    const std::string printed = Lpt().Printed();
+    int profiles = 0;
+    for (std::size_t at = printed.find("        Profile "); at != std::string::npos;
+         at = printed.find("        Profile ", at + 1))
+      ++profiles;
+    EXPECT_EQ(profiles, c.profiles) << c.shots;
+    EXPECT_EQ(printed.find("Profile total") != std::string::npos, c.shots > 1 && !c.separate)
+        << c.shots;
   }
 }
 
