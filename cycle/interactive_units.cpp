@@ -32,9 +32,6 @@ void ShowPlcPageB() {
 void ShowControlLogPage() {
   platform::StandIn("ShowControlLogPage");
 }
-void CtrlGAction() {
-  platform::StandIn("CtrlGAction");
-}
 // The idle time logs out whoever is logged in, so an unattended collector does not stay
 // open to changes.
 void IdleTimeElapsed(uint8_t flag) {

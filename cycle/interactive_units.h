@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "cycle/ctrl_g_action.h"
 #include "cycle/editor_launch.h"
 #include "cycle/profile_print.h"
 
@@ -26,7 +27,6 @@ bool PlcPageAllowed();
 void ShowPlcPageA();
 void ShowPlcPageB();
 void ShowControlLogPage();
-void CtrlGAction();
 // Called from the idle loop with 1 when the idle time has passed.
 void IdleTimeElapsed(uint8_t flag);
 

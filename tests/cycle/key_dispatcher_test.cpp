@@ -92,7 +92,7 @@ TEST_F(KeyDispatcherTest, EachKeyRunsItsPageBetweenItsJournalEntries) {
       {"F4", kF4, false, {"53/1", "53/0"}, "011", "ShowPlcPageA"},
       {"F7", kF7, false, {"55/1", "55/0"}, "01", nullptr},
       {"F10", kF10, false, {"58/1", "58/0"}, "01", nullptr},
-      {"Ctrl-G", kCtrlG, true, {"59/1", "59/0"}, "01", "CtrlGAction"},
+      {"Ctrl-G", kCtrlG, true, {"59/1", "59/0"}, "01", nullptr},
       {"q is no key of the dispatcher", kQ, false, {}, "", nullptr},
   };
   for (const KeyCase& c : cases) {
@@ -101,6 +101,7 @@ TEST_F(KeyDispatcherTest, EachKeyRunsItsPageBetweenItsJournalEntries) {
     const int entered = c.standIn ? testsupport::StandInCount(c.standIn) : 0;
     Pc().bus.StartTrace();
     Pc().keyboard->Push(c.key);
+    if (c.key == kCtrlG) Pc().keyboard->Push(kEsc);  // leaves the journal list
     EXPECT_EQ(KeyDispatcher(), c.result);
     EXPECT_EQ(LastKeyWord, c.key);
     EXPECT_EQ(EventsSince(before), c.events);
