@@ -1,7 +1,6 @@
 #include "games/game_menu.h"
 
 #include "games/game_shell.h"
-#include "games/pending_exec.h"
 #include "games/screen_effects.h"
 #include "games/text_windows.h"
 #include "platform/dos/dos.h"
