@@ -15,6 +15,7 @@
 #include "platform/pascal/runtime.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/printer.h"
+#include "services/preset_counters.h"
 #include "sim/plant.h"
 
 namespace soak {
@@ -63,8 +64,8 @@ class DayLogCounter {
 };
 
 // The next day of the DOS clock; the day files of the days before are counted, and the
-// printer's file starts again.
-void MoveDateOn(DayLogCounter& counter, platform::Pc& pc) {
+// printer's file and the PLC's line record start again.
+void MoveDateOn(DayLogCounter& counter, platform::Pc& pc, sim::Plant& plant) {
   uint16_t year, month, day, dayOfWeek;
   platform::dos::GetDate(year, month, day, dayOfWeek);
   using namespace std::chrono;
@@ -75,6 +76,7 @@ void MoveDateOn(DayLogCounter& counter, platform::Pc& pc) {
   platform::dos::SetDate(y, m, d);
   counter.CountClosed(DayFileName(y, m, d));
   pc.printer->ClearPrinted();
+  plant.plc.ClearLog();  // the PLC's record of the line, kept for tests
   std::error_code ec;
   if (!pc.printer->TargetPath().empty())
     std::filesystem::resize_file(pc.printer->TargetPath(), 0, ec);
@@ -125,14 +127,21 @@ SoakFigures RunSoak(int cycles, const std::filesystem::path& folder) {
     platform::Pc pc(o);
     platform::InstallPc(&pc);
     apps::FillSampleWorkDir();
+    // A long run keeps the preset counters from running down: a mould whose counter is 0
+    // refuses its cycles at their start, and they store nothing.
+    services::ReadPresetFile();
+    for (uint16_t mould = 1; mould <= 4; ++mould)
+      services::PresetCounters[mould] = services::kNoPresetLimit;
+    services::WritePresetFile();
     {
       auto plant = sim::InstallPlant(pc);
       plant->dosingMachine.UseFlowSource(&plant->dacBoards);
       const int64_t first = pc.clock.Now() + kFirstStrobeNs;
       plant->sequencer.Run(Production(), first, true);
       for (int k = kCyclesPerDay; k < cycles; k += kCyclesPerDay)
-        plant->dosingMachine.At(first + k * kPeriodNs - kDateMoveBeforeStrobeNs,
-                                [&counter, &pc] { MoveDateOn(counter, pc); });
+        plant->dosingMachine.At(
+            first + k * kPeriodNs - kDateMoveBeforeStrobeNs,
+            [&counter, &pc, &plant = *plant] { MoveDateOn(counter, pc, plant); });
       try {
         cycle::MainBlock();
       } catch (const platform::ProgramHalt& h) {
