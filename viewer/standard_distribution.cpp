@@ -504,12 +504,17 @@ void RunStandardDistribution() {
   RedrawHistogram();
   ShrinkYFactor();
   g::SetLineStyle(g::kSolidLn, 0, g::kNormWidth);
-  bool finished = RunPass(1);
-  ShowAverages();
-  services::Beep(3000, 300);
-  if (finished) {
-    finished = RunPass(2);
+  bool finished;
+  {
+    // The scan is not held back by what its key tests and file calls charge.
+    platform::ComputeStretch scan(platform::pc());
+    finished = RunPass(1);
+    ShowAverages();
     services::Beep(3000, 300);
+    if (finished) {
+      finished = RunPass(2);
+      services::Beep(3000, 300);
+    }
   }
   if (finished) {
     ShowStdDevs();

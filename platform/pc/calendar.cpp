@@ -110,7 +110,7 @@ int64_t PcStartLocalNs() {
 }
 
 int64_t DosNowNs() {
-  return PcStartLocalNs() + pc().clock.Now() + calendar->dosOffsetNs;
+  return PcStartLocalNs() + pc().clock.Now() + pc().clock.HostDrift() + calendar->dosOffsetNs;
 }
 DateTime DosNow() {
   return ToDateTime(DosNowNs());
@@ -121,7 +121,7 @@ void SetDosNow(int64_t localNs) {
   if (HasPc() && pc().bios) pc().bios->RebaseTicks();
 }
 int64_t CmosNowNs() {
-  return PcStartLocalNs() + pc().clock.Now() + calendar->cmosOffsetNs;
+  return PcStartLocalNs() + pc().clock.Now() + pc().clock.HostDrift() + calendar->cmosOffsetNs;
 }
 void SetCmosNow(int64_t localNs) {
   calendar->cmosOffsetNs += localNs - CmosNowNs();

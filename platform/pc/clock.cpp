@@ -54,6 +54,40 @@ void Clock::RunListeners() {
   }
 }
 
+void Clock::Wait(int64_t ns) {
+  if (!Computing() || !paced_) {
+    Advance(ns);
+    Sync();
+    return;
+  }
+  // In a compute stretch the pacing is off: the wait takes its time on the host, in steps
+  // of at most 20 ms so that the screen is still shown and a signal still seen.
+  now_ += ns;
+  lastSync_ = now_;
+  int64_t end = HostSteadyNs() + ns;
+  for (;;) {
+    RunListeners();
+    int64_t left = end - HostSteadyNs();
+    if (left <= 0) break;
+    timespec ts{0, static_cast<long>(std::min<int64_t>(left, 20 * kNsPerMs))};
+    nanosleep(&ts, nullptr);
+  }
+}
+
+void Clock::BeginCompute() {
+  if (computeDepth_++ > 0) return;
+  computeStartNow_ = now_;
+  computeStartHost_ = HostSteadyNs();
+}
+
+void Clock::EndCompute() {
+  if (computeDepth_ == 0 || --computeDepth_ > 0) return;
+  if (!paced_) return;
+  int64_t host = HostSteadyNs();
+  hostDriftNs_ += (host - computeStartHost_) - (now_ - computeStartNow_);
+  wallStart_ = host - now_;
+}
+
 void Clock::Sync() {
   lastSync_ = now_;
   if (inSync_) return;
@@ -63,7 +97,7 @@ void Clock::Sync() {
     ~Guard() { flag = false; }
   } guard(inSync_);
   RunListeners();
-  if (!paced_) return;
+  if (!paced_ || Computing()) return;
   int64_t wall = HostSteadyNs() - wallStart_;
   if (now_ < wall) {
     // The program computed for longer than its PC time says: catch up.

@@ -42,11 +42,20 @@ class Clock {
   void AdvanceTo(int64_t ns) {
     if (ns > now_) Advance(ns - now_);
   }
-  // Waits the given time: in a program it really takes that long.
-  void Wait(int64_t ns) {
-    Advance(ns);
-    Sync();
-  }
+  // Waits the given time: in a program it really takes that long (in a compute stretch too).
+  void Wait(int64_t ns);
+
+  // A compute stretch: a scan that charges its costs as it goes but must not be held back
+  // by them. Inside it the charged time does not make a paced program sleep, and polling
+  // for a key does not count as waiting for one; waits still last their time. After it
+  // the program is paced again from where it is, and the DOS and CMOS time keep following
+  // the host's clock (HostDrift; ComputeStretch of pc.h also moves the BIOS
+  // tick count with it). Stretches nest.
+  void BeginCompute();
+  void EndCompute();
+  bool Computing() const { return computeDepth_ > 0; }
+  // Host time minus PC time gained over the compute stretches so far (0 when not paced).
+  int64_t HostDrift() const { return hostDriftNs_; }
 
   void SetPaced(bool paced);
   bool Paced() const { return paced_; }
@@ -83,6 +92,9 @@ class Clock {
   bool inSync_ = false;
   int64_t wallStart_ = 0;  // host steady clock at the moment pacing began, minus now_
   int64_t sleepStepNs_ = kDefaultSleepStepNs;
+  int computeDepth_ = 0;
+  int64_t computeStartNow_ = 0, computeStartHost_ = 0;
+  int64_t hostDriftNs_ = 0;
   // In the order they were added; unique_ptr so that a listener added while the list runs
   // does not move the one running. A removal during the run only marks the entry.
   std::vector<std::unique_ptr<Listener>> listeners_;

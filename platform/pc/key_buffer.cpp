@@ -27,6 +27,11 @@ bool Keyboard::KeyWaiting() {
     idleSince_ = -1;
     return true;
   }
+  // Polling inside a compute stretch is a scan's test for a key, not a wait for one.
+  if (pc_.clock.Computing()) {
+    idleSince_ = -1;
+    return false;
+  }
   // A program that only polls waits for a key as well; past the idle limit the backend hears
   // of it, once for every such stretch.
   int64_t now = pc_.clock.Now();

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "platform/pc/bios.h"
+
 namespace platform {
 
 Pc* detail::installedPc = nullptr;
@@ -26,6 +28,15 @@ long Pc::SettingNumber(std::string_view name, long fallback) const {
   char* end = nullptr;
   long n = std::strtol(v.c_str(), &end, 0);
   return (end && *end == 0) ? n : fallback;
+}
+
+ComputeStretch::ComputeStretch(Pc& thePc) : pc_(thePc), driftBefore_(thePc.clock.HostDrift()) {
+  pc_.clock.BeginCompute();
+}
+
+ComputeStretch::~ComputeStretch() {
+  pc_.clock.EndCompute();
+  if (pc_.clock.HostDrift() != driftBefore_ && pc_.bios) pc_.bios->RebaseTicks();
 }
 
 void detail::NoPcInstalled() {

@@ -107,6 +107,20 @@ inline bool HasPc() {
 }
 void InstallPc(Pc* thePc);
 
+// A compute stretch of the PC's clock (Clock::BeginCompute) for the life of the object;
+// at its end the BIOS tick count follows the DOS time of day when the stretch moved it.
+class ComputeStretch {
+ public:
+  explicit ComputeStretch(Pc& thePc);
+  ~ComputeStretch();
+  ComputeStretch(const ComputeStretch&) = delete;
+  ComputeStretch& operator=(const ComputeStretch&) = delete;
+
+ private:
+  Pc& pc_;
+  int64_t driftBefore_;
+};
+
 // Short forms for the port bus of the installed PC, as the card code uses them.
 inline uint8_t In8(uint16_t port) {
   return pc().bus.In8(port);

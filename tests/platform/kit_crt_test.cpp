@@ -228,6 +228,35 @@ TEST_F(KitCrtTest, PollingStarvesOnlyPastTheIdleLimit) {
   EXPECT_EQ(b.starved, 1);  // once for each stretch of the limit
 }
 
+TEST_F(KitCrtTest, PollingInAComputeStretchNeverStarvesButAReadStill) {
+  auto backend = std::make_unique<StarvingBackend>(Pc(), 1000);
+  StarvingBackend& b = *backend;
+  Pc().ReplaceBackend(std::move(backend));
+  {
+    ComputeStretch scan(Pc());
+    while (Pc().clock.Now() < 30000 * kNsPerMs) {
+      EXPECT_FALSE(KeyPressed());
+      Delay(1);
+    }
+    EXPECT_EQ(b.starved, 0);
+    int64_t t0 = Pc().clock.Now();
+    Delay(300);  // waits last their time on the PC clock
+    EXPECT_EQ(Pc().clock.Now() - t0, 300 * kNsPerMs);
+  }
+  EXPECT_EQ(Pc().clock.HostDrift(), 0);  // a test's clock is not paced
+  // After the stretch the idle time counts again, from its end.
+  while (Pc().clock.Now() < 40100 * kNsPerMs) {
+    KeyPressed();
+    Delay(1);
+  }
+  EXPECT_EQ(b.starved, 0);
+  while (Pc().clock.Now() < 40400 * kNsPerMs) {
+    KeyPressed();
+    Delay(1);
+  }
+  EXPECT_EQ(b.starved, 1);
+}
+
 TEST_F(KitCrtTest, WithTheHeadlessBackendAReadWithoutKeysFailsTheTest) {
   EXPECT_THROW(ReadKeyWord(), KeyScriptExhausted);
 }
