@@ -16,9 +16,10 @@ bool SampleWorkDirWanted();
 // the twenty mould files (moulds 1 to 4 at positions 1 to 4), "Forvalg.dat", "Toleranc.dat",
 // "System.dat", "Forbrug.dat", "PLCELAST.DAT", "DbInds.dat", "SideConf.dat", "StregK.dat",
 // "IULog.dat", "FlerPlas.dat", "Servo.dat", the error texts "ErrText.dat" (in the
-// program's language), both help files and the editor's notes "TEXTF7.TXT" to "TEXTF10.TXT", with the PLC on COM1 and the day log and the control log
-// on; and makes their folders "LOG" and "CTRLLOG". Existing files are overwritten. The collector's
-// tables are zero again afterwards; its configuration load reads them from the files.
+// program's language), both help files and the editor's notes "TEXTF7.TXT" to "TEXTF10.TXT", with
+// the PLC on COM1 and the day log and the control log on; and makes their folders "LOG" and
+// "CTRLLOG". Existing files are overwritten. The collector's tables are zero again afterwards; its
+// configuration load reads them from the files.
 void FillSampleWorkDir();
 
 }  // namespace apps
