@@ -387,11 +387,32 @@ void ClearTables() {
   *services::MouldPageBuffer = services::FormDataFile{};
 }
 
+// The collector's data files, as a directory search finds them (day logs and control logs
+// by their folders). A working directory that holds any one of them is a plant's: one that
+// lacks only "Config.dat" gets the collector's missing-configuration message and wait, and
+// every other file stays as it is.
+constexpr std::string_view kCollectorDataFiles[] = {
+    "CONFIG.DAT",  "BRUGER.DAT", "FORMDA*.DAT",  "FORVALG.DAT",  "FORBRUG.DAT",  "TOLERANC.DAT",
+    "SYSTEM.DAT",  "SERVO.DAT",  "PLCELAST.DAT", "IULOG.DAT",    "PLCBCONF.DAT", "PLCBOER.DAT",
+    "DBINDS.DAT",  "CTRLLP.DAT", "STREGK.DAT",   "SIDECONF.DAT", "FLERPLAS.DAT", "FILTER.DAT",
+    "ERRTEXT.DAT", "LOG\\*.*",   "CTRLLOG\\*.*"};
+
+bool HoldsCollectorData() {
+  namespace dos = platform::dos;
+  constexpr uint8_t kFiles = dos::ReadOnly | dos::Hidden | dos::SysFile | dos::Archive;
+  for (std::string_view pattern : kCollectorDataFiles) {
+    dos::SearchRec found;
+    dos::FindFirst(pattern, kFiles, found);
+    if (dos::DosError == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool SampleWorkDirWanted() {
   if (platform::pc().SettingNumber("SAMPLE_DATA", 1) == 0) return false;
-  return !platform::dos::FileExists("Config.dat");
+  return !HoldsCollectorData();
 }
 
 void FillSampleWorkDir() {

@@ -1,7 +1,7 @@
 // The data collector on the simulated plant. The language variant is the one the program
-// links (variant_en.cpp or variant_es.cpp). A working directory without "Config.dat" gets
-// the simulated plant's configuration and moulds first (setting PC_SAMPLE_DATA=0: not). The
-// plant runs the scenario of PC_PLANT (sim/plant_scenario.h).
+// links (variant_en.cpp or variant_es.cpp). A working directory that holds none of the
+// collector's data files gets the simulated plant's configuration and moulds first (setting
+// PC_SAMPLE_DATA=0: not). The plant runs the scenario of PC_PLANT (sim/plant_scenario.h).
 #include <cstdio>
 #include <cstdlib>
 #include <string>

@@ -32,6 +32,27 @@ TEST_F(SampleWorkDirTest, WantedOnlyWithoutConfigurationAndWhenNotSwitchedOff) {
   EXPECT_FALSE(apps::SampleWorkDirWanted());
 }
 
+// Any one of the collector's data files makes the directory a plant's, whatever else is
+// missing; files of other programs and empty folders do not.
+TEST_F(SampleWorkDirTest, NotWantedWhereAnyDataFileOfTheCollectorLies) {
+  for (const char* file :
+       {"Bruger.dat",    "FormDa7.dat",  "FORMDA19.DAT", "Forvalg.dat",  "Forbrug.dat",
+        "Toleranc.dat",  "System.dat",   "Servo.dat",    "PLCELAST.DAT", "IULog.dat",
+        "PlcBConf.dat",  "PlcBoer.dat",  "DbInds.dat",   "CtrlLP.dat",   "StregK.dat",
+        "SideConf.dat",  "FlerPlas.dat", "FILTER.DAT",   "ErrText.dat",  "LOG/20260302.LO5",
+        "CTRLLOG/17.CTL"}) {
+    SCOPED_TRACE(file);
+    std::filesystem::remove_all(workDir());
+    std::filesystem::create_directories(workDir() / "LOG");
+    std::filesystem::create_directories(workDir() / "CTRLLOG");
+    WriteFile("EVENTLOG.DAT", "the journal is no data file");
+    Restart();
+    EXPECT_TRUE(apps::SampleWorkDirWanted());
+    WriteFile(file, "x");
+    EXPECT_FALSE(apps::SampleWorkDirWanted());
+  }
+}
+
 TEST_F(SampleWorkDirTest, TheLoadReadsEveryFileWithoutAWait) {
   apps::FillSampleWorkDir();
   EXPECT_FALSE(apps::SampleWorkDirWanted());

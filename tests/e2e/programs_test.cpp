@@ -88,6 +88,23 @@ TEST_F(ProgramRun, ViewerQuitsOnEscAndStoresItsFiles) {
             std::string::npos);
 }
 
+// A plant's directory that lacks only its configuration keeps every file byte for byte: the
+// collector says the configuration is missing and waits, and no sample is written over it.
+TEST_F(ProgramRun, APlantDirectoryWithoutConfigurationKeepsItsFiles) {
+  const std::pair<const char*, std::string> files[] = {
+      {"FORMDA0.DAT", std::string(39000, '\x11')}, {"FORMDA1.DAT", std::string(39000, '\x22')},
+      {"FORVALG.DAT", std::string(4000, '\x33')},  {"FORBRUG.DAT", std::string(16214, '\x44')},
+      {"BRUGER.DAT", std::string(550, '\x55')},    {"SYSTEM.DAT", std::string(110, '\x66')},
+      {"PLCELAST.DAT", std::string(4898, '\x77')}};
+  for (const auto& [name, bytes] : files) std::ofstream(dir_ / name, std::ios::binary) << bytes;
+  CopyHelpFiles();
+  EXPECT_EQ(Run(TROVALD_PATH, ""), 99);
+  EXPECT_NE(Read("screen.txt").find("konfig data ikke laest / er slettet (CONFIG.DAT)"),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists(dir_ / "CONFIG.DAT"));
+  for (const auto& [name, bytes] : files) EXPECT_EQ(Read(name), bytes) << name;
+}
+
 TEST_F(ProgramRun, CollectorStopsAtTheDriveDPrompt) {
   EXPECT_EQ(Run(TROVALD_PATH, "PC_DRIVE_D=none"), 99);
   std::string screen = Read("screen.txt");
