@@ -411,7 +411,7 @@ bool HoldsCollectorData() {
 }  // namespace
 
 bool SampleWorkDirWanted() {
-  if (platform::pc().SettingNumber("SAMPLE_DATA", 1) == 0) return false;
+  if (platform::pc().SettingNumber("SAMPLE_DATA", 1, 0, 1) == 0) return false;
   return !HoldsCollectorData();
 }
 

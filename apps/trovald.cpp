@@ -21,12 +21,14 @@ int main(int argc, char** argv) {
   const char* scenario = std::getenv("PC_PLANT");
   plantScenario = scenario != nullptr ? scenario : "cycles";
   if (!sim::IsPlantScenario(plantScenario)) {
-    std::fprintf(stderr,
-                 "TROVALD.EXE: setting PC_PLANT=%s is not a plant scenario (accepted: %s)\n",
+    std::fprintf(stderr, "TROVALD.EXE: PC_PLANT=\"%s\": not a plant scenario; accepted: %s\n",
                  plantScenario.c_str(), std::string(sim::kPlantScenarios).c_str());
     return 255;
   }
-  return platform::RunProgram(argc, argv, {"TROVALD.EXE", true}, [] {
+  // The program's own settings: the scrambling constant of "Bruger.dat" and the sample data.
+  const platform::ProgramInfo info{
+      "TROVALD.EXE", true, {{"USER_FILE_KEY", 0, 255}, {"SAMPLE_DATA", 0, 1}}};
+  return platform::RunProgram(argc, argv, info, [] {
     auto plant = sim::InstallPlant(platform::pc());
     // The heads make the flows the DAC boards ask for, so the regulation has a loop to close.
     plant->dosingMachine.UseFlowSource(&plant->dacBoards);

@@ -193,7 +193,7 @@ bool WriteRecordInto(std::string_view fileName, const void* table, uint32_t size
 // ---- user codes ---------------------------------------------------------------------------
 
 uint8_t UserFileKey() {
-  return static_cast<uint8_t>(platform::pc().SettingNumber("USER_FILE_KEY", 0xA5) & 0xFF);
+  return static_cast<uint8_t>(platform::pc().SettingNumber("USER_FILE_KEY", 0xA5, 0, 255));
 }
 
 void ReadUserFile() {

@@ -12,6 +12,7 @@
 #include "platform/module_state.h"
 #include "platform/pascal/runtime.h"
 #include "platform/pc/bios.h"
+#include "platform/pc/calendar.h"
 #include "platform/pc/cmos.h"
 #include "platform/pc/interrupts.h"
 #include "platform/pc/key_buffer.h"
@@ -35,8 +36,22 @@ Pc::Pc(PcOptions options) : options_(std::move(options)) {
   kit::InstallRunTimeErrorLine();
   Pc* previous = HasPc() ? &pc() : nullptr;
   InstallPc(this);  // the pieces below may look at the settings through pc()
+  try {
+    Assemble();
+  } catch (...) {
+    // A setting the PC cannot be built from: the PC that was there stays installed.
+    InstallPc(previous);
+    throw;
+  }
+  InstallPc(previous);
+}
+
+// Every device reads and checks its settings as it is built.
+void Pc::Assemble() {
   clock.SetPaced(options_.paced);
-  heap = std::make_unique<Heap>(static_cast<std::size_t>(SettingNumber("HEAP", 400000)));
+  StartCalendar();
+  // Real mode gives a program at most the 640 KB of base memory.
+  heap = std::make_unique<Heap>(static_cast<std::size_t>(SettingNumber("HEAP", 400000, 0, 655360)));
   interrupts = std::make_unique<InterruptTable>(*this);
   pic = std::make_unique<Pic>(*this);
   pit = std::make_unique<Pit>(*this);
@@ -53,7 +68,6 @@ Pc::Pc(PcOptions options) : options_(std::move(options)) {
   graphics = std::make_unique<GraphicsDevice>(*this);
   backend = MakeBackend(*this);
   keyboard->SetKeySource(backend.get());
-  InstallPc(previous);
 }
 
 void Pc::ReplaceBackend(std::unique_ptr<Backend> replacement) {

@@ -23,6 +23,43 @@ void OnSignal(int sig) {
 }
 }  // namespace
 
+namespace {
+
+std::string Environment(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+// Where the screen goes: the terminal, or nowhere (keys from the key script). Settings that
+// do not fit the terminal the program was started in are SettingErrors.
+DisplayKind ChooseDisplay(const ProgramInfo& info) {
+  const bool ttys = isatty(0) && isatty(1);
+  std::string d = Environment("PC_DISPLAY");
+  if (!d.empty() && d != "terminal" && d != "headless")
+    BadSetting("DISPLAY", d, "not a display it knows", "terminal or headless");
+  if (!info.textScreen || d == "headless") return DisplayKind::Headless;
+  if (d.empty() && !ttys) {
+    std::fprintf(stderr,
+                 "%s: standard %s is not a terminal, so it runs headless: keys come from "
+                 "PC_KEYS, the last screen goes to screen.txt (PC_DISPLAY=headless: no line)\n",
+                 info.dosName, isatty(0) ? "output" : "input");
+    return DisplayKind::Headless;
+  }
+  if (!ttys)
+    BadSetting("DISPLAY", d,
+               std::string("standard ") + (isatty(0) ? "output" : "input") + " is not a terminal",
+               "terminal only where standard input and output are a terminal, or headless");
+  std::string term = Environment("TERM");
+  if (term.empty() || term == "dumb")
+    throw SettingError(std::string(term.empty() ? "TERM is not set" : "TERM=dumb") +
+                       ": the screen needs a terminal that handles cursor addressing and "
+                       "colour; set TERM to its name (linux, xterm-256color, screen, "
+                       "tmux-256color) or run with PC_DISPLAY=headless");
+  return DisplayKind::Terminal;
+}
+
+}  // namespace
+
 int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*mainBlock)()) {
   PcOptions options;
   options.readEnvironment = true;
@@ -30,25 +67,22 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*mainBlock)
   options.programPath = info.dosName;
   for (int i = 1; i < argc; ++i) options.args.emplace_back(argv[i]);
   options.errorsToStdout = !info.textScreen;
-  const char* display = std::getenv("PC_DISPLAY");
-  std::string d = display ? display : "";
-  if (!info.textScreen) {
-    options.display = DisplayKind::Headless;
-    options.settings["SCREEN_DUMP"] = "";
-  } else if (d == "terminal" || (d.empty() && isatty(0) && isatty(1))) {
-    options.display = DisplayKind::Terminal;
-  } else {
-    options.display = DisplayKind::Headless;
-  }
-  const char* paced = std::getenv("PC_PACED");
-  options.paced = paced ? std::string(paced) != "0" : options.display == DisplayKind::Terminal;
+  if (!info.textScreen) options.settings["SCREEN_DUMP"] = "";
 
-  // A setting the PC cannot be built from (a key script it cannot read, say) is
-  // reported plainly instead of ending the program with an abort.
+  // A setting the PC cannot be built from (a key script it cannot read, a serial device
+  // that is not there, a date that does not exist) is reported plainly, before the
+  // program starts, instead of being ignored or ending the program with an abort.
   std::unique_ptr<Pc> built;
   try {
+    options.display = ChooseDisplay(info);
+    std::string paced = Environment("PC_PACED");
+    if (!paced.empty() && paced != "0" && paced != "1")
+      BadSetting("PACED", paced, "neither 0 nor 1", "1 (paced to wall time) or 0");
+    options.paced = paced.empty() ? options.display == DisplayKind::Terminal : paced == "1";
     built = std::make_unique<Pc>(options);
+    for (const ProgramSetting& s : info.settings) built->SettingNumber(s.name, 0, s.min, s.max);
   } catch (const std::exception& e) {
+    built.reset();
     std::fprintf(stderr, "%s: %s\n", info.dosName, e.what());
     return 255;
   }

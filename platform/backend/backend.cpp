@@ -1,6 +1,8 @@
 #include "platform/backend/backend.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "platform/backend/headless.h"
 #include "platform/backend/terminal.h"
@@ -15,7 +17,14 @@ std::unique_ptr<Backend> MakeBackend(Pc& thePc) {
   std::unique_ptr<Backend> inner;
   if (thePc.Options().display == DisplayKind::Terminal) {
     inner = TerminalBackend::Open(thePc);
-    if (!inner) std::fputs("no usable terminal: running without a screen\n", stderr);
+    if (!inner) {
+      const char* term = std::getenv("TERM");
+      throw SettingError("TERM=" + std::string(term ? term : "") +
+                         ": no description of this terminal with cursor addressing; the screen "
+                         "needs a terminal that handles cursor addressing and colour; set TERM "
+                         "to its name (linux, xterm-256color, screen, tmux-256color) or run "
+                         "with PC_DISPLAY=headless");
+    }
   }
   if (!inner) inner = std::make_unique<HeadlessBackend>(thePc);
   return WindowBackend::Wrap(thePc, std::move(inner));

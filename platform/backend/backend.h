@@ -43,8 +43,9 @@ class Backend : public KeySource {
   Pc& pc_;
 };
 
-// The backend the PC's options ask for (terminal or headless). A terminal that cannot
-// be set up (no terminal description) falls back to headless.
+// The backend the PC's options ask for (terminal or headless). A terminal that cannot be
+// set up (no description of it, or one without cursor addressing) is a SettingError that
+// names TERM.
 std::unique_ptr<Backend> MakeBackend(Pc& thePc);
 
 // The screen as text: rows 1..25 in UTF-8, each ended by "\n", blanks at the ends of the

@@ -13,6 +13,23 @@ namespace platform {
 HeadlessBackend::HeadlessBackend(Pc& thePc)
     : Backend(thePc), script_(ParseKeyScript(thePc.Setting("KEYS", ""))) {
   lastTyped_ = thePc.clock.Now();
+  endCode_ = static_cast<int>(thePc.SettingNumber("KEYS_END_CODE", 99, 0, 255));
+  // The dumps are written at the end; their folders must be there from the start.
+  for (const char* setting : {"SCREEN_DUMP", "SCREEN_ATTR_DUMP"}) {
+    std::string name = thePc.Setting(setting, "");
+    if (name.empty()) continue;
+    std::filesystem::path path = DumpPath(name);
+    std::string problem = FolderProblem(path.parent_path().string());
+    if (!problem.empty())
+      BadSetting(setting, name, problem + " (" + path.parent_path().string() + ")",
+                 "a file in an existing folder, or empty for none");
+  }
+}
+
+std::filesystem::path HeadlessBackend::DumpPath(const std::string& name) const {
+  std::filesystem::path path(name);
+  if (path.is_relative()) path = std::filesystem::path(pc_.Options().workDir) / path;
+  return path;
 }
 
 void HeadlessBackend::PollKeys() {
@@ -35,7 +52,7 @@ void HeadlessBackend::PollKeys() {
 
 void HeadlessBackend::KeyStarved() {
   if (next_ < script_.size()) return;  // the next key comes later
-  if (pc_.Options().programRun) Halt(static_cast<int>(pc_.SettingNumber("KEYS_END_CODE", 99)));
+  if (pc_.Options().programRun) Halt(endCode_);
   throw KeyScriptExhausted();
 }
 
@@ -46,9 +63,7 @@ void HeadlessBackend::Shutdown(int /*exitCode*/) {
                       const std::string& text) {
     std::string name = pc_.Setting(setting, fallback);
     if (name.empty()) return;
-    std::filesystem::path path(name);
-    if (path.is_relative()) path = std::filesystem::path(pc_.Options().workDir) / path;
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    std::ofstream f(DumpPath(name), std::ios::binary | std::ios::trunc);
     f << text;
   };
   write("SCREEN_DUMP", "screen.txt", ScreenText(*pc_.screen));

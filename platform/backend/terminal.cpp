@@ -164,6 +164,15 @@ bool TerminalBackend::Start() {
   term_ = newterm(nullptr, stdout, stdin);
   if (!term_) return false;
   set_term(term_);
+  // The terminal's description must address the cursor, or nothing can be drawn.
+  char* cup = tigetstr(const_cast<char*>("cup"));
+  if (!cup || cup == reinterpret_cast<char*>(-1)) {
+    endwin();
+    delscreen(term_);
+    term_ = nullptr;
+    if (haveSavedTermios) tcsetattr(0, TCSANOW, &savedTermios);
+    return false;
+  }
   open_ = true;
   active = this;
   activeVideo = pc_.screen->video.data();

@@ -24,7 +24,8 @@ namespace platform {
 
 class TerminalBackend : public Backend {
  public:
-  // nullptr when standard input and output are no terminal or it has no description.
+  // nullptr when standard input and output are no terminal, or it has no description or
+  // one without cursor addressing.
   static std::unique_ptr<TerminalBackend> Open(Pc& thePc);
   ~TerminalBackend() override;
 

@@ -23,7 +23,9 @@ namespace platform {
 namespace {
 
 // A drive letter's folder from its setting: "" keeps the default, "none" means no drive.
-void SetUpDrive(dos::Drive& d, const std::string& setting, const std::string& workDir,
+// A folder the setting names must exist; only the default folder (D: the folder "D" of the
+// working directory) is made, and only that one folder, when the drive is first used.
+void SetUpDrive(dos::Drive& d, char letter, const std::string& setting, const std::string& workDir,
                 const std::string& fallback) {
   std::string value = setting.empty() ? fallback : setting;
   if (value.empty() || dos::UpperName(value) == "NONE") {
@@ -34,14 +36,39 @@ void SetUpDrive(dos::Drive& d, const std::string& setting, const std::string& wo
   if (p.is_relative()) p = std::filesystem::path(workDir) / p;
   d.kind = dos::Drive::Kind::Folder;
   d.folder = p.lexically_normal().string();
-  d.makeOnUse = true;
+  d.makeOnUse = setting.empty();
+  if (d.makeOnUse) return;
+  std::string problem = FolderProblem(d.folder);
+  if (!problem.empty())
+    BadSetting(std::string("DRIVE_") + letter, setting, problem + " (" + d.folder + ")",
+               "an existing folder, or none");
 }
+
+// "major.minor", each a number of 0 to 255 (DOS gives them as one byte each).
+bool ParseDosVersion(const std::string& v, unsigned& major, unsigned& minor) {
+  std::size_t dot = v.find('.');
+  if (dot == std::string::npos || dot == 0 || dot > 3 || v.size() - dot - 1 == 0 ||
+      v.size() - dot - 1 > 3 || v.find_first_not_of("0123456789.") != std::string::npos ||
+      v.find('.', dot + 1) != std::string::npos)
+    return false;
+  major = static_cast<unsigned>(std::stoul(v.substr(0, dot)));
+  minor = static_cast<unsigned>(std::stoul(v.substr(dot + 1)));
+  return major >= 1 && major <= 255 && minor <= 255;
+}
+
+constexpr const char* kDosVersionDefault = "6.22";
 
 }  // namespace
 
 Dos::Dos(Pc& thePc) : state_(std::make_unique<dos::DosState>()) {
-  long files = thePc.SettingNumber("FILES", 20);
-  state_->handles.resize(static_cast<std::size_t>(std::clamp(files, 8L, 255L)));
+  // DOS takes FILES= from 8 to 255.
+  long files = thePc.SettingNumber("FILES", 20, 8, 255);
+  state_->handles.resize(static_cast<std::size_t>(files));
+  std::string version = thePc.Setting("DOS_VERSION", "");
+  unsigned major = 0, minor = 0;
+  if (!version.empty() && !ParseDosVersion(version, major, minor))
+    BadSetting("DOS_VERSION", version, "not a DOS version",
+               "major.minor, such as 6.22 or 3.30, each a number of 0 to 255 (major at least 1)");
   const std::string& workDir = thePc.Options().workDir;
   for (int i = 0; i < dos::kDriveCount; ++i) {
     dos::Drive& d = state_->drives[static_cast<std::size_t>(i)];
@@ -52,7 +79,7 @@ Dos::Dos(Pc& thePc) : state_(std::make_unique<dos::DosState>()) {
       continue;
     }
     std::string setting = thePc.Setting(std::string("DRIVE_") + letter, "");
-    SetUpDrive(d, setting, workDir, i == 3 ? "D" : "");
+    SetUpDrive(d, letter, setting, workDir, i == 3 ? "D" : "");
   }
 }
 
@@ -149,7 +176,7 @@ Drive* ReadyDrive(int drive) {
   if (d.kind == Drive::Kind::None) return nullptr;
   if (!d.ready) {
     std::error_code ec;
-    if (d.makeOnUse) std::filesystem::create_directories(d.folder, ec);
+    if (d.makeOnUse) std::filesystem::create_directory(d.folder, ec);
     if (!std::filesystem::is_directory(d.folder, ec)) return nullptr;
     auto canonical = std::filesystem::canonical(d.folder, ec);
     if (ec) return nullptr;
@@ -425,14 +452,11 @@ bool SetTime(uint16_t hour, uint16_t minute, uint16_t second, uint16_t hundredth
 
 uint16_t DosVersion() {
   ChargeCall();
-  std::string v = pc().Setting("DOS_VERSION", "6.22");
-  unsigned major = 0, minor = 0;
-  char extra = 0;
-  if (std::sscanf(v.c_str(), "%u.%u%c", &major, &minor, &extra) != 2 || major > 255 ||
-      minor > 255) {
-    major = 6;
-    minor = 22;
-  }
+  // The setting was checked when the PC was built.
+  std::string v = pc().Setting("DOS_VERSION", "");
+  unsigned major = 6, minor = 22;
+  if (v.empty() || !ParseDosVersion(v, major, minor))
+    ParseDosVersion(kDosVersionDefault, major, minor);
   return static_cast<uint16_t>(major | minor << 8);
 }
 

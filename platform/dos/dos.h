@@ -19,7 +19,9 @@
 // Drives: C: is the PC's working directory. D: is the folder "D" of the working
 // directory (made on first use) unless setting DRIVE_D names another folder or "none".
 // Settings DRIVE_A, DRIVE_B and DRIVE_E .. DRIVE_Z map further letters (unset: no drive).
-// A relative folder in a setting is taken from the working directory.
+// A relative folder in a setting is taken from the working directory; a folder a setting
+// names must exist (the PC is not built otherwise: SettingError), and only the default
+// folder "D" is ever made. Setting FILES (8..255, default 20) sizes the handle table.
 //
 // Every DOS call costs kBiosCallNs of PC time.
 #pragma once

@@ -46,8 +46,10 @@ void EnsureStarted() {
   calendar->started = true;
   std::string start = HasPc() ? pc().Setting("START", "") : "";
   DateTime t;
-  if (!start.empty() && std::sscanf(start.c_str(), "%d-%d-%d %d:%d:%d", &t.year, &t.month, &t.day,
-                                    &t.hour, &t.minute, &t.second) >= 3) {
+  if (!start.empty()) {
+    if (!ParseStartMoment(start, t))
+      BadSetting("START", start, "no such date and time",
+                 "yyyy-mm-dd hh:mm:ss, a day of 1980 to 2099 that exists");
     calendar->startLocalNs = FromDateTime(t);
   } else {
     calendar->startLocalNs = FromDateTime(HostLocalDateTime(std::time(nullptr)));
@@ -56,6 +58,38 @@ void EnsureStarted() {
   if (HasPc()) calendar->startLocalNs -= pc().clock.Now();
 }
 }  // namespace
+
+bool ParseStartMoment(std::string_view text, DateTime& t) {
+  // Exactly "yyyy-mm-dd hh:mm:ss": every field its digits, nothing before or after.
+  static constexpr std::string_view kForm = "dddd-dd-dd dd:dd:dd";
+  if (text.size() != kForm.size()) return false;
+  for (std::size_t i = 0; i < kForm.size(); ++i) {
+    bool digit = text[i] >= '0' && text[i] <= '9';
+    if (kForm[i] == 'd' ? !digit : text[i] != kForm[i]) return false;
+  }
+  auto field = [text](std::size_t at, std::size_t length) {
+    int n = 0;
+    for (std::size_t i = at; i < at + length; ++i) n = n * 10 + (text[i] - '0');
+    return n;
+  };
+  DateTime r;
+  r.year = field(0, 4);
+  r.month = field(5, 2);
+  r.day = field(8, 2);
+  r.hour = field(11, 2);
+  r.minute = field(14, 2);
+  r.second = field(17, 2);
+  // The years DOS keeps dates of; a day the month has; a time of day.
+  if (r.year < 1980 || r.year > 2099 || r.day < 1 || r.day > DaysInMonth(r.month, r.year) ||
+      r.hour > 23 || r.minute > 59 || r.second > 59)
+    return false;
+  t = r;
+  return true;
+}
+
+void StartCalendar() {
+  EnsureStarted();
+}
 
 bool IsLeapYear(int year) {
   return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace platform {
 
@@ -25,6 +26,13 @@ void SetDosNow(int64_t localNs);
 // The CMOS clock now (follows the PC clock unless a test moved it).
 int64_t CmosNowNs();
 void SetCmosNow(int64_t localNs);
+
+// Reads a START value: exactly "yyyy-mm-dd hh:mm:ss", a day of 1980 to 2099 that exists and
+// a time of day; false for anything else (no field rolls over into the next).
+bool ParseStartMoment(std::string_view text, DateTime& t);
+// Takes the start moment now (the PC's assembly calls it, so a START setting that is no such
+// moment ends the program before it starts, as a SettingError).
+void StartCalendar();
 
 bool IsLeapYear(int year);
 // Days of the month (1..12) in the year; 0 for a month outside 1..12.

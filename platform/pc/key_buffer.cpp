@@ -6,7 +6,8 @@
 namespace platform {
 
 Keyboard::Keyboard(Pc& thePc)
-    : pc_(thePc), idleLimitNs_(thePc.SettingNumber("KEY_IDLE_LIMIT", 10000) * kNsPerMs) {}
+    : pc_(thePc),
+      idleLimitNs_(thePc.SettingNumber("KEY_IDLE_LIMIT", 10000, 0, 86400000) * kNsPerMs) {}
 
 Keyboard::~Keyboard() = default;
 

@@ -9,8 +9,10 @@
 // above them.
 #pragma once
 
+#include <climits>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +40,19 @@ class GraphicsDevice;
 
 enum class DisplayKind { Headless, Terminal };
 
+// A setting whose value cannot be used. Every setting is checked when the PC is built; the
+// program runner writes the text as one line on standard error and ends the program with
+// exit code 255 before it starts.
+struct SettingError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+// Throws the SettingError PC_<name>="<value>": <problem>; accepted: <accepted>.
+[[noreturn]] void BadSetting(std::string_view name, std::string_view value,
+                             std::string_view problem, std::string_view accepted);
+// Why a host folder cannot take files, as the host says it ("No such file or directory",
+// "Not a directory"); empty when it can.
+std::string FolderProblem(const std::string& folder);
+
 struct PcOptions {
   bool paced = false;  // pace the clock to wall time (programs)
   DisplayKind display = DisplayKind::Headless;
@@ -63,7 +78,14 @@ class Pc {
   // A platform setting: the options' value, else PC_<name> from the environment (programs
   // only), else the default.
   std::string Setting(std::string_view name, std::string_view fallback) const;
-  long SettingNumber(std::string_view name, long fallback) const;
+  // A whole number (decimal, or hexadecimal after 0x) from min to max; unset or empty: the
+  // default; anything else is a SettingError.
+  long SettingNumber(std::string_view name, long fallback, long min = LONG_MIN,
+                     long max = LONG_MAX) const;
+  // One of the given words (compared without regard to case, returned as given in the list);
+  // unset or empty: the default; anything else is a SettingError.
+  std::string SettingChoice(std::string_view name, std::string_view fallback,
+                            std::initializer_list<std::string_view> words) const;
   const PcOptions& Options() const { return options_; }
   // Puts another backend in, also as the key buffer's key source (tests that watch it).
   void ReplaceBackend(std::unique_ptr<Backend> replacement);
@@ -88,6 +110,8 @@ class Pc {
   std::unique_ptr<GraphicsDevice> graphics;
 
  private:
+  void Assemble();
+
   PcOptions options_;
 };
 

@@ -8,8 +8,14 @@ namespace platform {
 
 Printer::Printer(Pc& thePc) : pc_(thePc) {
   std::string target = pc_.Setting("PRINTER", "LPT1.PRN");
-  if (!target.empty())
-    path_ = target.front() == '/' ? target : pc_.Options().workDir + "/" + target;
+  if (target.empty()) return;
+  path_ = target.front() == '/' ? target : pc_.Options().workDir + "/" + target;
+  // The file is made when something is printed; its folder must be there from the start.
+  std::string folder = path_.substr(0, path_.find_last_of('/'));
+  std::string problem = FolderProblem(folder.empty() ? "/" : folder);
+  if (!problem.empty())
+    BadSetting("PRINTER", target, problem + " (" + folder + ")",
+               "a file in an existing folder, or empty for no printer file");
 }
 
 Printer::~Printer() {

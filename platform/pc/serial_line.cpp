@@ -79,9 +79,13 @@ std::unique_ptr<HostLine> HostLine::OpenPty(const std::string& link, std::string
     bool free = lstat(link.c_str(), &st) != 0 || S_ISLNK(st.st_mode);
     if (free) {
       unlink(link.c_str());
-      if (symlink(name, link.c_str()) == 0) line->link_ = link;
+      if (symlink(name, link.c_str()) == 0)
+        line->link_ = link;
+      else
+        error = "cannot make the link: " + std::string(std::strerror(errno));
+    } else {
+      error = "a file that is not a symbolic link lies there";
     }
-    if (line->link_.empty()) error = "cannot make link " + link;
   }
   return line;
 }
@@ -89,11 +93,11 @@ std::unique_ptr<HostLine> HostLine::OpenPty(const std::string& link, std::string
 std::unique_ptr<HostLine> HostLine::OpenDevice(const std::string& path, std::string& error) {
   int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
-    error = ErrnoText(path);
+    error = std::strerror(errno);
     return nullptr;
   }
   if (!isatty(fd)) {
-    error = path + ": not a serial device";
+    error = "not a serial device";
     close(fd);
     return nullptr;
   }

@@ -15,22 +15,35 @@ constexpr int64_t kHostPollNs = 100 * kNsPerUs;
 }  // namespace
 
 Uart::Uart(Pc& thePc, int com) : pc_(thePc), com_(com), base_(com == 1 ? 0x3F8 : 0x2F8) {
-  ports_ = pc_.bus.RegisterPorts(base_, static_cast<uint16_t>(base_ + 7), this);
+  // The line first: one that cannot be had ends the program before it starts.
   std::string name = com == 1 ? "COM1" : "COM2";
   std::string line = pc_.Setting(name, "sim");
+  constexpr const char* kLines =
+      "sim, pty, none, or the path of a serial device that can be opened (/dev/ttyUSB0)";
+  std::string link = pc_.Setting(name + "_LINK", "");
+  std::string lineError;
   if (line == "sim") {
     backing_ = SerialBacking::Sim;
   } else if (line == "none" || line.empty()) {
     backing_ = SerialBacking::None;
   } else if (line == "pty") {
-    host_ = HostLine::OpenPty(pc_.Setting(name + "_LINK", ""), lineError_);
-    if (host_) backing_ = SerialBacking::Pty;
+    host_ = HostLine::OpenPty(link, lineError);
+    if (!lineError.empty() && !link.empty() && host_)
+      BadSetting(name + "_LINK", link, lineError,
+                 "a path whose folder exists and where no file other than a symbolic link lies");
+    if (!host_) BadSetting(name, line, lineError, kLines);
+    backing_ = SerialBacking::Pty;
   } else if (line[0] == '/') {
-    host_ = HostLine::OpenDevice(line, lineError_);
-    if (host_) backing_ = SerialBacking::Device;
+    host_ = HostLine::OpenDevice(line, lineError);
+    if (!host_) BadSetting(name, line, lineError, kLines);
+    backing_ = SerialBacking::Device;
   } else {
-    lineError_ = name + ": unknown line \"" + line + "\"";
+    BadSetting(name, line, "not a line it knows", kLines);
   }
+  if (!link.empty() && backing_ != SerialBacking::Pty)
+    BadSetting(name + "_LINK", link, "only a pty line has a far end to link to",
+               "a path, with " + name + "=pty");
+  ports_ = pc_.bus.RegisterPorts(base_, static_cast<uint16_t>(base_ + 7), this);
   if (host_) {
     host_->SetFormat(Baud(), lcr_);
     pc_.clock.SetPaced(true);  // the far end lives in real time, and hears from us often

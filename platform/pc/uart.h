@@ -92,8 +92,6 @@ class Uart : public BusDevice, private SerialLineEnd {
   SerialBacking Backing() const { return backing_; }
   // The far end of a pty line ("" for other backings).
   std::string SlavePath() const;
-  // Why a pty or device line could not be opened ("" when it is open or not asked for).
-  const std::string& LineError() const { return lineError_; }
 
   // The set-up as the registers hold it.
   uint16_t Divisor() const { return static_cast<uint16_t>(dll_ | (dlm_ << 8)); }
@@ -123,7 +121,6 @@ class Uart : public BusDevice, private SerialLineEnd {
   int com_;
   uint16_t base_;
   SerialBacking backing_ = SerialBacking::None;
-  std::string lineError_;
   SerialPeer* peer_ = nullptr;
   std::unique_ptr<HostLine> host_;
 

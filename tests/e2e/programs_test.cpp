@@ -124,6 +124,42 @@ TEST_F(ProgramRun, AKeyScriptThatCannotBeReadIsReported) {
   EXPECT_NE(Read("stderr.txt").find("closing quote"), std::string::npos);
 }
 
+// A setting that cannot be used ends the program before it starts: one line on standard
+// error, exit code 255, nothing made in the working directory.
+TEST_F(ProgramRun, ASettingThatCannotBeUsedIsOneLineAndExitCode255) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"PC_COM1=/dev/ttyNOSUCHLINE",
+       "TROVALD.EXE: PC_COM1=\"/dev/ttyNOSUCHLINE\": No such file or directory; accepted: sim, "
+       "pty, none, or the path of a serial device that can be opened (/dev/ttyUSB0)\n"},
+      {"PC_START='2026-02-29 08:00:00'",
+       "TROVALD.EXE: PC_START=\"2026-02-29 08:00:00\": no such date and time; accepted: "
+       "yyyy-mm-dd hh:mm:ss, a day of 1980 to 2099 that exists\n"},
+      {"PC_DISPLAY=window",
+       "TROVALD.EXE: PC_DISPLAY=\"window\": not a display it knows; accepted: terminal or "
+       "headless\n"},
+      {"PC_USER_FILE_KEY=256",
+       "TROVALD.EXE: PC_USER_FILE_KEY=\"256\": out of range; accepted: a whole number from 0 "
+       "to 255\n"},
+  };
+  for (const auto& [setting, line] : cases) {
+    EXPECT_EQ(Run(TROVALD_PATH, setting), 255) << setting;
+    EXPECT_EQ(Read("stderr.txt"), line);
+  }
+  EXPECT_EQ(Run(DOSVER_PATH, "PC_DOS_VERSION=6.22.1"), 255);
+  EXPECT_NE(Read("stderr.txt").find("PC_DOS_VERSION=\"6.22.1\": not a DOS version"),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists(dir_ / "D"));
+  EXPECT_FALSE(fs::exists(dir_ / "EVENTLOG.DAT"));
+}
+
+// Without a terminal and without PC_DISPLAY the program says why it runs headless.
+TEST_F(ProgramRun, WithoutATerminalTheProgramSaysItRunsHeadless) {
+  EXPECT_EQ(Run(TROVALD_PATH, "PC_DISPLAY= PC_KEYS='x q Enter' < /dev/null"), 0);
+  EXPECT_EQ(Read("stderr.txt"),
+            "TROVALD.EXE: standard input is not a terminal, so it runs headless: keys come from "
+            "PC_KEYS, the last screen goes to screen.txt (PC_DISPLAY=headless: no line)\n");
+}
+
 TEST_F(ProgramRun, DosVersionReporterEndsWithTheMajorVersion) {
   EXPECT_EQ(Run(DOSVER_PATH, "PC_DOS_VERSION=4.01"), 4);
   EXPECT_EQ(Read("stdout.txt"), "This is DOS version 4.1\r\n");

@@ -340,7 +340,7 @@ TEST_F(SerialLinkTest, InitSerialPortChoosesThePort) {
 TEST_F(SerialLinkTest, FetchAndSendOverAPseudoTerminal) {
   Restart({{"COM1", "pty"}});
   platform::Uart& uart = *Pc().uart[0];
-  ASSERT_EQ(uart.Backing(), platform::SerialBacking::Pty) << uart.LineError();
+  ASSERT_EQ(uart.Backing(), platform::SerialBacking::Pty);
   services::ConfigRecord.PlcOnCom1 = 1;
   machine::InitSerialPort();
   testsupport::HostSerialEnd far(Pc(), uart.SlavePath(), plc, uart.ByteTimeNs());

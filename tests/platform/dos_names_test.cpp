@@ -81,6 +81,8 @@ TEST_F(DosNames, DriveDIsAFolderOfItsOwnByDefault) {
 }
 
 TEST_F(DosNames, DriveSettings) {
+  // A folder a setting names must be there (the settings test has the ones that are not).
+  fs::create_directory(workDir() / "ramdisk");
   Restart({{"DRIVE_D", "none"}, {"DRIVE_E", "ramdisk"}});
   dos::SetCurrentDrive(3);
   EXPECT_EQ(dos::GetCurrentDrive(), 2);

@@ -168,14 +168,13 @@ TEST_F(UartTest, HeldTransmitterNeverEmpties) {
 }
 
 TEST_F(UartTest, LineSettings) {
-  Restart({{"COM1", "none"}, {"COM2", "/dev/null"}});
+  // Lines that cannot be had end the program at start (the settings test).
+  Restart({{"COM1", "none"}, {"COM2", ""}});
   EXPECT_EQ(Pc().uart[0]->Backing(), platform::SerialBacking::None);
   EXPECT_EQ(Pc().uart[1]->Backing(), platform::SerialBacking::None);
-  EXPECT_NE(Pc().uart[1]->LineError().find("not a serial device"), std::string::npos);
   EXPECT_FALSE(Pc().clock.Paced());
-  Restart({{"COM1", "sim"}, {"COM2", "telepathy"}});
+  Restart({{"COM1", "sim"}, {"COM2", "none"}});
   EXPECT_EQ(Pc().uart[0]->Backing(), platform::SerialBacking::Sim);
-  EXPECT_FALSE(Pc().uart[1]->LineError().empty());
   // Nothing attached: bytes go out at line rate into nothing, nothing comes back.
   Program(0x3F8, 0x1F);
   Out8(0x3F8, 0x10);
@@ -186,7 +185,7 @@ TEST_F(UartTest, LineSettings) {
 TEST_F(UartTest, PtyLineCarriesBytesBothWaysOnWallTime) {
   Restart({{"COM2", "pty"}});
   platform::Uart& uart = *Pc().uart[1];
-  ASSERT_EQ(uart.Backing(), platform::SerialBacking::Pty) << uart.LineError();
+  ASSERT_EQ(uart.Backing(), platform::SerialBacking::Pty);
   EXPECT_TRUE(Pc().clock.Paced());
   EXPECT_FALSE(uart.SlavePath().empty());
   RecordingPeer echo;
@@ -209,7 +208,7 @@ TEST_F(UartTest, PtyLineCarriesBytesBothWaysOnWallTime) {
 TEST_F(UartTest, PtyLineKeepsBytesTheProgramHasNotReadYet) {
   Restart({{"COM2", "pty"}});
   platform::Uart& uart = *Pc().uart[1];
-  ASSERT_EQ(uart.Backing(), platform::SerialBacking::Pty) << uart.LineError();
+  ASSERT_EQ(uart.Backing(), platform::SerialBacking::Pty);
   Program(0x2F8, 0x1F);
   int fd = ::open(uart.SlavePath().c_str(), O_RDWR | O_NOCTTY);
   ASSERT_GE(fd, 0);
