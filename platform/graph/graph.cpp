@@ -27,8 +27,7 @@ GraphAdapter ParseAdapter(const std::string& value) {
   if (value == "vga") return GraphAdapter::Vga;
   if (value == "ega") return GraphAdapter::Ega;
   if (value == "none") return GraphAdapter::None;
-  throw std::invalid_argument("GRAPH_ADAPTER: unknown adapter \"" + value +
-                              "\" (vga, ega or none)");
+  BadSetting("GRAPH_ADAPTER", value, "not an adapter it knows", "vga, ega or none");
 }
 
 }  // namespace
@@ -37,6 +36,15 @@ GraphicsDevice::GraphicsDevice(Pc& thePc) : pc_(thePc) {
   std::string value = thePc.Setting("GRAPH_ADAPTER", "");
   settingGiven_ = !value.empty();
   if (settingGiven_) setting_ = ParseAdapter(value);
+  // The picture is written later; its folder must be there from the start.
+  std::string dump = thePc.Setting("GRAPH_DUMP", "");
+  if (!dump.empty()) {
+    std::filesystem::path path = std::filesystem::path(thePc.Options().workDir) / dump;
+    std::string problem = FolderProblem(path.parent_path().string());
+    if (!problem.empty())
+      BadSetting("GRAPH_DUMP", dump, problem + " (" + path.parent_path().string() + ")",
+                 "a file in an existing folder, or empty for none");
+  }
   palette = kDefaultPalette;
   pixels_.assign(static_cast<std::size_t>(width_ * height_), 0);
 }

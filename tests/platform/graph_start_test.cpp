@@ -99,8 +99,9 @@ TEST_F(GraphStartTest, AnUnknownAdapterSettingStopsThePc) {
   try {
     Restart({{"GRAPH_ADAPTER", "cga"}});
     FAIL() << "the PC was built";
-  } catch (const std::invalid_argument& e) {
-    EXPECT_STREQ(e.what(), "GRAPH_ADAPTER: unknown adapter \"cga\" (vga, ega or none)");
+  } catch (const platform::SettingError& e) {
+    EXPECT_STREQ(e.what(),
+                 "PC_GRAPH_ADAPTER=\"cga\": not an adapter it knows; accepted: vga, ega or none");
   }
   extraSettings_.clear();
   Restart();

@@ -65,6 +65,8 @@ TEST_F(SettingsTest, ValuesThatCannotBeUsedAreOneErrorEach) {
       {"SCREEN_ATTR_DUMP", "/nonexistent/attr.txt", "No such file or directory", "existing folder"},
       {"KEYS_END_CODE", "256", "out of range", "from 0 to 255"},
       {"KEY_IDLE_LIMIT", "soon", "not a whole number", "a whole number from 0"},
+      {"GRAPH_ADAPTER", "cga", "not an adapter it knows", "vga, ega or none"},
+      {"GRAPH_DUMP", "nofolder/graph.png", "No such file or directory", "an existing folder"},
   };
   WriteFile("Config.dat", "");
   for (const BadCase& c : cases) {
