@@ -211,7 +211,7 @@ std::unique_ptr<Backend> WindowBackend::Wrap(Pc& thePc, std::unique_ptr<Backend>
   bool byDefault = thePc.Options().programRun && DisplayPresent();
   std::string value = thePc.Setting("GRAPH_WINDOW", byDefault ? "1" : "0");
   if (value != "0" && value != "1")
-    throw std::invalid_argument("GRAPH_WINDOW: \"" + value + "\" is not 0 or 1");
+    BadSetting("GRAPH_WINDOW", value, "neither 0 nor 1", "1 (a graphics window) or 0");
   if (value == "0") return inner;
   std::unique_ptr<WindowBackend> window(new WindowBackend(thePc, std::move(inner)));
   if (!window->Open()) {

@@ -137,7 +137,7 @@ TEST_F(WindowTest, ClosingTheWindowIsSigterm) {
 }
 
 TEST_F(WindowTest, TheWindowSettingIsZeroOrOne) {
-  EXPECT_THROW(Restart({{"GRAPH_WINDOW", "yes"}}), std::invalid_argument);
+  EXPECT_THROW(Restart({{"GRAPH_WINDOW", "yes"}}), platform::SettingError);
   Restart({{"GRAPH_WINDOW", "0"}});
   EXPECT_EQ(dynamic_cast<WindowBackend*>(Pc().backend.get()), nullptr);
 }

@@ -66,6 +66,7 @@ TEST_F(SettingsTest, ValuesThatCannotBeUsedAreOneErrorEach) {
       {"KEYS_END_CODE", "256", "out of range", "from 0 to 255"},
       {"KEY_IDLE_LIMIT", "soon", "not a whole number", "a whole number from 0"},
       {"GRAPH_ADAPTER", "cga", "not an adapter it knows", "vga, ega or none"},
+      {"GRAPH_WINDOW", "yes", "neither 0 nor 1", "1 (a graphics window) or 0"},
       {"GRAPH_DUMP", "nofolder/graph.png", "No such file or directory", "an existing folder"},
   };
   WriteFile("Config.dat", "");
