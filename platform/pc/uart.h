@@ -92,6 +92,9 @@ class Uart : public BusDevice, private SerialLineEnd {
   SerialBacking Backing() const { return backing_; }
   // The far end of a pty line ("" for other backings).
   std::string SlavePath() const;
+  // Why a pty or device line could not be opened: always "" on a built PC, since such a line
+  // ends the building with a SettingError.
+  const std::string& LineError() const { return lineError_; }
 
   // The set-up as the registers hold it.
   uint16_t Divisor() const { return static_cast<uint16_t>(dll_ | (dlm_ << 8)); }
@@ -123,6 +126,7 @@ class Uart : public BusDevice, private SerialLineEnd {
   SerialBacking backing_ = SerialBacking::None;
   SerialPeer* peer_ = nullptr;
   std::unique_ptr<HostLine> host_;
+  std::string lineError_;  // empty: see LineError
 
   uint8_t dll_ = 0x0C, dlm_ = 0, ier_ = 0, lcr_ = 0x03, mcr_ = 0, scr_ = 0;
 
