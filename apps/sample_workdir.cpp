@@ -399,7 +399,7 @@ constexpr std::string_view kCollectorDataFiles[] = {
 
 bool HoldsCollectorData() {
   namespace dos = platform::dos;
-  constexpr uint8_t kFiles = dos::ReadOnly | dos::Hidden | dos::SysFile | dos::Archive;
+  constexpr uint8_t kFiles = dos::kReadOnly | dos::kHidden | dos::kSysFile | dos::kArchive;
   for (std::string_view pattern : kCollectorDataFiles) {
     dos::SearchRec found;
     dos::FindFirst(pattern, kFiles, found);
