@@ -354,11 +354,14 @@ void WriteErrorTexts() {
   platform::dos::IOResult();
 }
 
-// The operator's notes that F7 to F10 open in the editor (F10 may save its file).
+// The operator's notes that F7 to F10 open in the editor (F10 may save its file). A note
+// that is there already is the operator's own and stays as it is.
 void WriteNoteFiles() {
   for (int key = 7; key <= 10; ++key) {
+    const std::string name = "TEXTF" + std::to_string(key) + ".TXT";
+    if (platform::dos::FileExists(name)) continue;
     platform::dos::TextFile f;
-    platform::dos::Assign(f, "TEXTF" + std::to_string(key) + ".TXT");
+    platform::dos::Assign(f, name);
     platform::dos::Rewrite(f);
     if (services::IsSpanish()) {
       platform::dos::WriteLn(f, "Notas F" + std::to_string(key));

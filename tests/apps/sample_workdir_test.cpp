@@ -53,6 +53,16 @@ TEST_F(SampleWorkDirTest, NotWantedWhereAnyDataFileOfTheCollectorLies) {
   }
 }
 
+// The editor's notes are no data of the collector, so a folder may hold them before the
+// sample is written: the operator's text stays, the missing notes are made.
+TEST_F(SampleWorkDirTest, KeepsTheOperatorsOwnNotes) {
+  WriteFile("TEXTF10.TXT", "shift notes\r\n");
+  ASSERT_TRUE(apps::SampleWorkDirWanted());
+  apps::FillSampleWorkDir();
+  EXPECT_EQ(ReadFile("TEXTF10.TXT"), "shift notes\r\n");
+  EXPECT_NE(ReadFile("TEXTF7.TXT").find("F7"), std::string::npos);
+}
+
 TEST_F(SampleWorkDirTest, TheLoadReadsEveryFileWithoutAWait) {
   apps::FillSampleWorkDir();
   EXPECT_FALSE(apps::SampleWorkDirWanted());
