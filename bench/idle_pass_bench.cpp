@@ -7,62 +7,24 @@
 //
 // Figures: "pc_us" the PC time of a pass, "cpu_share_%" its host CPU time as a share of it.
 #include <benchmark/benchmark.h>
-#include <time.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <memory>
-#include <string>
-
-#include "apps/sample_workdir.h"
-#include "cycle/config_load.h"
+#include "bench/bench_collector.h"
 #include "cycle/event_journal.h"
 #include "cycle/idle_loop.h"
-#include "cycle/process_screen.h"
-#include "platform/pc/pc.h"
-#include "sim/plant.h"
 
 namespace {
 
-int64_t ThreadCpuNs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<int64_t>(t.tv_sec) * platform::kNsPerSecond + t.tv_nsec;
-}
+using bench::ThreadCpuNs;
 
-// A PC as the collector's main builds it (clock unpaced here, headless screen), with the
-// simulated plant idle and the sample working directory loaded.
-struct IdleCollector {
-  IdleCollector() {
-    dir = std::filesystem::temp_directory_path() / ("bench-idle-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    platform::PcOptions options;
-    options.workDir = dir.string();
-    options.settings["SCREEN_DUMP"] = "";
-    // A pass polls the keyboard; no key ever comes, and that is no end of the run here.
-    options.settings["KEY_IDLE_LIMIT"] = "2000000000";
-    pc = std::make_unique<platform::Pc>(options);
-    platform::InstallPc(pc.get());
-    plant = sim::InstallPlant(*pc);
-    plant->dosingMachine.UseFlowSource(&plant->dacBoards);
+// The collector with the simulated plant idle and the sample working directory loaded. A
+// pass polls the keyboard; no key ever comes, and that is no end of the run here.
+struct IdleCollector : bench::BenchCollector {
+  IdleCollector() : BenchCollector("bench-idle", {{"KEY_IDLE_LIMIT", "86400000"}}) {
     plant->dosingMachine.SetMeasuringAllowed(false);
-    apps::FillSampleWorkDir();
-    cycle::LoadConfiguration();
-    cycle::DrawProcessScreen();
+    LoadSample();
     cycle::SystemEventTick(1);
     cycle::IdleEntry();
   }
-  ~IdleCollector() {
-    plant.reset();
-    platform::InstallPc(nullptr);
-    pc.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-
-  std::filesystem::path dir;
-  std::unique_ptr<platform::Pc> pc;
-  std::unique_ptr<sim::Plant> plant;
 };
 
 void IdlePass(benchmark::State& state) {

@@ -8,49 +8,24 @@
 // Figures of a pass: "bus_us" the PC time of its accesses (ports, card windows and video
 // memory), "cpu_share_%" its host CPU time as a share of that.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
-#include <filesystem>
-#include <memory>
-#include <string>
-
-#include "apps/sample_workdir.h"
-#include "cycle/config_load.h"
+#include "bench/bench_collector.h"
 #include "cycle/cycle_variables.h"
 #include "cycle/limits.h"
 #include "cycle/measuring_pass.h"
-#include "cycle/process_screen.h"
 #include "machine/set_flow_output.h"
-#include "platform/pc/pc.h"
-#include "sim/plant.h"
 
 namespace {
 
+using bench::ThreadCpuNs;
+
 constexpr int64_t kPassWaitsNs = 16 * 7 * platform::kNsPerMs;
 
-int64_t ThreadCpuNs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<int64_t>(t.tv_sec) * platform::kNsPerSecond + t.tv_nsec;
-}
-
-// A PC as the collector's main builds it (clock unpaced here, headless screen), with the
-// simulated plant, the sample working directory loaded, and mould 1's first shot set up on
+// The collector with the sample working directory loaded, and mould 1's first shot set up on
 // head 1: its set flows out on the DAC boards and its bands computed.
-struct CollectorPc {
-  CollectorPc() {
-    dir = std::filesystem::temp_directory_path() / ("bench-measuring-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    platform::PcOptions options;
-    options.workDir = dir.string();
-    options.settings["SCREEN_DUMP"] = "";
-    pc = std::make_unique<platform::Pc>(options);
-    platform::InstallPc(pc.get());
-    plant = sim::InstallPlant(*pc);
-    plant->dosingMachine.UseFlowSource(&plant->dacBoards);
-    apps::FillSampleWorkDir();
-    cycle::LoadConfiguration();
-    cycle::DrawProcessScreen();
+struct CollectorPc : bench::BenchCollector {
+  CollectorPc() : BenchCollector("bench-measuring") {
+    LoadSample();
     cycle::CurrentMould = 1;
     cycle::CurrentShot = 1;
     cycle::CurrentHead = 1;
@@ -58,17 +33,6 @@ struct CollectorPc {
     cycle::ComputeShotLimits(1);
     for (int i = 0; i < 8; ++i) cycle::MeasureAndShowActualValues();  // the means settle
   }
-  ~CollectorPc() {
-    plant.reset();
-    platform::InstallPc(nullptr);
-    pc.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-
-  std::filesystem::path dir;
-  std::unique_ptr<platform::Pc> pc;
-  std::unique_ptr<sim::Plant> plant;
 };
 
 void MeasuringPass(benchmark::State& state) {
