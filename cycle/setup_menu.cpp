@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "cycle/setup_moulds.h"
 #include "cycle/users.h"
 #include "platform/kit/crt.h"
 #include "platform/kit/datetime.h"
@@ -191,6 +192,15 @@ void OpenSetupScreen(uint16_t key) {
       break;
     case KeyFilterCleaning:
       FilterCleaningScreen();
+      break;
+    case KeyMoulds:
+      MouldsScreen();
+      break;
+    case KeyCounters:
+      CountersScreen();
+      break;
+    case KeyUsers:
+      UsersScreen();
       break;
     default:
       platform::StandIn("OpenRecordScreen");
