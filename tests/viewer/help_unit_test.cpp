@@ -8,6 +8,7 @@
 #include <random>
 
 #include "apps/help_files.h"
+#include "cycle/setup_menu.h"
 #include "platform/kit/crt.h"
 #include "platform/kit/help_routines.h"
 #include "platform/kit/help_windows.h"
@@ -206,6 +207,33 @@ TEST_F(HelpUnitTest, TheShippedFilesHoldEveryTopicOfTheViewer) {
     EXPECT_EQ(platform::kit::FindHelpTopic(h, 267), nullptr);
     platform::kit::CloseHelp(h);
   }
+}
+
+// One topic per item of the setup menu and the screen it opens: 300 + the item's key.
+TEST_F(HelpUnitTest, TheShippedFilesHoldATopicForEverySetupMenuItem) {
+  using namespace cycle;
+  const uint16_t keys[] = {KeyLogIn,           KeyLogOut,        KeyComponents,
+                           KeyDisplay,         KeyCycleAndLogs,  KeyPlc,
+                           KeyCardsAndInputs,  KeyAnalogOffsets, KeyConfiguration,
+                           KeySystemConstants, KeyTolerances,    KeyServoParameters,
+                           KeyMoulds,          KeyCounters,      KeyMultiPositionTable,
+                           KeyBarcodeTexts,    KeyPlcDisplays,   KeyUsers,
+                           KeyLogInHistory,    KeyFilterCleaning};
+  uint8_t colors[platform::kit::kHelpColorCount] = {};
+  for (int i = 0; i < apps::kHelpFileCount; ++i) {
+    SCOPED_TRACE(std::string(apps::kHelpFiles[i].name));
+    platform::kit::HelpPtr h = nullptr;
+    ASSERT_EQ(platform::kit::OpenHelp(apps::kHelpFiles[i].name, 8, 7, 19, 2, colors, h), 0);
+    for (uint16_t key : keys)
+      EXPECT_NE(platform::kit::FindHelpTopic(h, SetupHelpTopicBase + key), nullptr) << key;
+    platform::kit::CloseHelp(h);
+  }
+  // The menu's F1 on "Moulds" opens its topic in the viewer's own help.
+  OpenHelpFile();
+  Hook(2, nullptr, SetupHelpTopicBase + KeyMoulds);
+  EXPECT_TRUE(ScreenContains("Moulds"));
+  EXPECT_TRUE(ScreenContains("constant shot time"));
+  CloseWindows();
 }
 
 }  // namespace
