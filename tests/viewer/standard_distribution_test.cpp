@@ -7,11 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
 
 #include "cycle/cycle_variables.h"
 #include "cycle/shot_log_record.h"
 #include "platform/dos/dos.h"
 #include "platform/graph/graph.h"
+#include "platform/graph/png_image.h"
 #include "platform/kit/crt.h"
 #include "platform/kit/datetime.h"
 #include "platform/kit/keys.h"
@@ -56,10 +61,12 @@ class DistributionTest : public viewertest::ViewerTest {
   }
   // Runs F9's routine on the key script until it returns (true) or waits for a key the
   // script does not have (false: the key loop, graphics still on).
-  bool Run(const std::string& keys = "") {
+  bool Run(const std::string& keys = "", std::map<std::string, std::string> settings = {}) {
     services::Variant variant = services::ProgramVariant;
     SearchCriteriaRecord criteria = SearchCriteria;
-    Restart({{"KEYS", keys}, {"GRAPH_DUMP", ""}});
+    settings.emplace("KEYS", keys);
+    settings.emplace("GRAPH_DUMP", "");
+    Restart(settings);
     services::ProgramVariant = variant;
     SearchCriteria = criteria;
     try {
@@ -76,6 +83,49 @@ class DistributionTest : public viewertest::ViewerTest {
     return n;
   }
   static double D(const Real6& r) { return r.ToDouble(); }
+  // 240 shots of three moulds over three days, in a rough bell from -6.8 % to +6.8 %, and
+  // six beyond the edges of a 10 % plot.
+  void LogSpread() {
+    for (int i = 0; i < 240; ++i) {
+      double dev = ((i * 7) % 13 - 6) * 0.8 + ((i * 5) % 9 - 4) * 0.5;
+      if (i % 40 == 39) dev = i % 80 == 39 ? 12.0 : -12.0;
+      LogShot(2.0, 2.0 * (1 + dev / 100), uint16_t(kDay + i % 3), uint16_t(1 + i % 3));
+    }
+  }
+  // The graphics screen as a picture.
+  platform::IndexedImage Screen() {
+    const platform::GraphicsDevice& d = *Pc().graphics;
+    platform::IndexedImage image;
+    image.width = d.Width();
+    image.height = d.Height();
+    image.pixels = d.Pixels();
+    for (int c = 0; c < platform::kGraphColours; ++c) image.palette.push_back(d.PaletteRgb(c));
+    return image;
+  }
+  // Whether the rectangle of the picture holds what paint draws there on a black screen.
+  // The graphics screen is cleared for it.
+  ::testing::AssertionResult Shows(const platform::IndexedImage& shot, int x1, int y1, int x2,
+                                   int y2, const std::function<void()>& paint) {
+    g::SetFillStyle(g::kSolidFill, 0);
+    g::Bar(0, 0, g::GetMaxX(), g::GetMaxY());
+    g::SetTextJustify(g::kLeftText, g::kTopText);
+    paint();
+    for (int y = y1; y <= y2; ++y)
+      for (int x = x1; x <= x2; ++x)
+        if (shot.At(x, y) != g::GetPixel(x, y))
+          return ::testing::AssertionFailure()
+                 << "first difference at (" << x << ", " << y << "): " << int(shot.At(x, y))
+                 << " for " << g::GetPixel(x, y);
+    return ::testing::AssertionSuccess();
+  }
+  static void Text(int x, int y, int colour, const std::string& text) {
+    g::SetColor(colour);
+    g::OutTextXY(x, y, text);
+  }
+  static void Box(int x1, int y1, int x2, int y2, int colour) {
+    g::SetFillStyle(g::kSolidFill, colour);
+    g::Bar(x1, y1, x2, y2);
+  }
   static inline const uint16_t kDay = platform::kit::DMYtoDate(2, 3, 2026);
 };
 
@@ -277,6 +327,172 @@ TEST_F(DistributionTest, AGraphicsAdapterThatCannotStartEndsTheProgram) {
   g::FailDriverRegistration(g::kGraphInvalidDriver);
   EXPECT_EQ(RunUntilHalt([] { RunStandardDistribution(); }), 1);
   EXPECT_TRUE(testsupport::ScreenContains("EGA/VGA: "));
+}
+
+// Whole runs against stored pictures (tests/viewer/data; UPDATE_IMAGES=1 writes them anew for
+// review), compared by their decoded pixels.
+TEST_F(DistributionTest, WholeRunsDrawTheStoredPictures) {
+  LogSpread();
+  struct Case {
+    const char* adapter;
+    services::Variant variant;
+    const char* keys;
+    const char* picture;
+  };
+  const Case cases[] = {
+      {"vga", services::Variant::English, "+5s L", "run_vga_lines.png"},
+      {"ega", services::Variant::English, "+5s 5", "run_ega_curve.png"},
+      {"vga", services::Variant::Spanish, "+5s", "run_vga_spanish.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.picture);
+    services::ProgramVariant = c.variant;
+    EXPECT_FALSE(Run(c.keys, {{"GRAPH_ADAPTER", c.adapter}}));
+    EXPECT_EQ(DeviationStats.TotalCount, 240);
+    EXPECT_EQ(DeviationStats.ShownCount, 234);  // -12 % and +12 % lie beyond the edges
+    const std::string path =
+        (std::filesystem::path(__FILE__).parent_path() / "data" / c.picture).string();
+    if (std::getenv("UPDATE_IMAGES") != nullptr) {
+      ASSERT_TRUE(platform::WritePng(path, Screen()));
+    }
+    std::optional<platform::IndexedImage> stored = platform::ReadPng(path);
+    ASSERT_TRUE(stored.has_value()) << path;
+    const platform::IndexedImage now = Screen();
+    ASSERT_EQ(stored->width, now.width);
+    ASSERT_EQ(stored->height, now.height);
+    std::size_t differ = 0, first = 0;
+    for (std::size_t i = now.pixels.size(); i-- > 0;)
+      if (now.pixels[i] != stored->pixels[i]) ++differ, first = i;
+    EXPECT_EQ(differ, 0u) << "first at (" << first % now.width << ", " << first / now.width << ")";
+  }
+}
+
+TEST_F(DistributionTest, TheLegendIsWrittenInTheProgramsLanguage) {
+  LogShot(2.0, 2.1);
+  struct Label {
+    int x, dy;
+    const char *english, *spanish;
+  };
+  const Label labels[] = {
+      {5, 38, "Date", "dia "},
+      {5, 25, "Y-Factor", "Y-Factor"},
+      {5, 12, "Component", "Component"},
+      {180, 38, "Average deviation(shown)", "Porcentaje desviacion M."},
+      {180, 25, "Average deviation(total)", "Porcentaje desvia(total)"},
+      {180, 12, "Average deviation column", "Porcentaje desvia column"},
+      {450, 38, "Std.dev.(shown)", "Des.Std.(Mostr)"},
+      {450, 25, "Std.dev.(total)", "Des.Std.(total)"},
+      {450, 12, "Std.dev.column ", "Des.Std.column "},
+  };
+  for (bool spanish : {false, true}) {
+    SCOPED_TRACE(spanish ? "Spanish" : "English");
+    services::ProgramVariant = spanish ? services::Variant::Spanish : services::Variant::English;
+    EXPECT_FALSE(Run());
+    EXPECT_TRUE(testsupport::ScreenContains(spanish ? "[His caudal]" : "[ Flow Log ]"));
+    const platform::IndexedImage shot = Screen();
+    for (const Label& l : labels) {
+      const std::string text = spanish ? l.spanish : l.english;
+      const int y = 479 - l.dy;
+      EXPECT_TRUE(Shows(shot, l.x, y, l.x + 8 * int(text.size()) - 1, y + 7, [&] {
+        Text(l.x, y, 15, text);
+      })) << text;
+    }
+    // The component's name in blue on yellow, cut to 11 characters.
+    EXPECT_TRUE(Shows(shot, 84, 479 - 13, 175, 479 - 3, [&] {
+      Box(84, 479 - 13, 175, 479 - 3, 14);
+      Text(88, 479 - 12, 1, std::string(ComponentName(kWeight)).substr(0, 11));
+    }));
+  }
+}
+
+TEST_F(DistributionTest, TheAxisLabelsHaveTwoDecimalsCutToFiveCharacters) {
+  struct Case {
+    double deviation;
+    const char *edge, *half;
+  };
+  const Case cases[] = {
+      {5000, "5000.", "2500."},
+      {10, "10.00", "5.00"},
+      {123.456, "123.4", "61.73"},
+      {0.001, "0.00", "0.00"},
+  };
+  LogShot(2.0, 2.1);
+  for (const char* adapter : {"vga", "ega"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(adapter) + " " + c.edge);
+      SearchCriteria.Deviation = Real6(c.deviation);
+      EXPECT_FALSE(Run("", {{"GRAPH_ADAPTER", adapter}}));
+      const int maxX = g::GetMaxX(), y = g::GetMaxY() - 48;
+      const std::string edge = c.edge, half = c.half;
+      const platform::IndexedImage shot = Screen();
+      EXPECT_TRUE(Shows(shot, 1, y, 100, y + 7, [&] { Text(3, y, 15, "-" + edge); }));
+      EXPECT_TRUE(Shows(shot, maxX - 100, y, maxX - 1, y + 7, [&] {
+        g::SetTextJustify(g::kRightText, g::kTopText);
+        Text(maxX - 3, y, 15, edge);
+      }));
+      EXPECT_TRUE(Shows(shot, 110, y, 530, y + 7, [&] {
+        g::SetTextJustify(g::kCenterText, g::kTopText);
+        Text(maxX / 4, y, 15, "-" + half);
+        Text(maxX / 2, y, 15, "0");
+        Text(3 * (maxX / 4), y, 15, half);
+      }));
+    }
+  }
+}
+
+TEST_F(DistributionTest, AveragesWithinAHalfOfTheLastDecimalShowNoData) {
+  Restart({{"GRAPH_DUMP", ""}});
+  ResetCriteria();
+  testsupport::StartGraphics();
+  struct Case {
+    double average;  // the shown one; the total one is its negation
+    const char *shown, *total;
+  };
+  const Case cases[] = {{0.00005, "no data", "no data"}, {-0.00005, "no data", "no data"},
+                        {0.0, "no data", "no data"},     {0.0001, " 0.000", "-0.000"},
+                        {-0.0002, "-0.000", " 0.000"},   {2.5, " 2.500", "-2.500"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.average);
+    DeviationStats.ShownAverage = Real6(c.average);
+    DeviationStats.TotalAverage = Real6(-c.average);
+    ShowAverages();
+    EXPECT_TRUE(Shows(Screen(), 373, 479 - 38, 440, 479 - 17, [&] {
+      Box(373, 479 - 38, 440, 479 - 30, 14);
+      Text(378, 479 - 37, 1, c.shown);
+      Box(373, 479 - 26, 440, 479 - 17, 14);
+      Text(378, 479 - 25, 1, c.total);
+    }));
+  }
+}
+
+TEST_F(DistributionTest, ThePassesShowBusyAndTheKeyLoopReady) {
+  LogShot(2.0, 2.1);
+  // Esc before the first file: the picture left by the stop is the one of the pass.
+  EXPECT_TRUE(Run("Esc", {{"GRAPH_DUMP", "busy.png"}}));
+  std::optional<platform::IndexedImage> busy = platform::ReadPng((workDir() / "busy.png").string());
+  ASSERT_TRUE(busy.has_value());
+  EXPECT_FALSE(Run());
+  const platform::IndexedImage ready = Screen();
+  EXPECT_TRUE(Shows(*busy, 5, 3, 639 - 3, 15, [] {
+    Box(639 - 50, 3, 639 - 3, 15, 4);
+    Box(5, 3, 87, 15, 4);
+    Text(639 - 48, 5, 15, "Busy");
+    Text(7, 5, 15, "ESC = Exit");
+    g::SetColor(11);
+    g::SetLineStyle(g::kDottedLn, 0, g::kNormWidth);
+    for (int x : {159, 319, 477}) g::Line(x, 0, x, 429);
+  }));
+  EXPECT_TRUE(Shows(ready, 5, 3, 95, 44, [] {
+    Box(5, 3, 95, 44, 2);
+    Text(7, 5, 0, "ESC  = Exit");
+    Text(7, 15, 0, "P    = Prnt");
+    Text(7, 25, 0, "L    = Line");
+    Text(7, 35, 0, "1..9 = Midl");
+  }));
+  EXPECT_TRUE(Shows(ready, 639 - 50, 3, 639 - 3, 15, [] {
+    Box(639 - 50, 3, 639 - 3, 15, 2);
+    Text(639 - 48, 5, 0, "Ready");
+  }));
 }
 
 // ---- the print-out ----------------------------------------------------------------------
