@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "cycle/setup_moulds.h"
+#include "cycle/setup_screens_records.h"
 #include "cycle/users.h"
 #include "platform/kit/crt.h"
 #include "platform/kit/datetime.h"
@@ -11,7 +12,6 @@
 #include "platform/kit/pick_list.h"
 #include "platform/kit/windows.h"
 #include "platform/pascal/runtime.h"
-#include "platform/pc/standin.h"
 #include "services/config_records.h"
 #include "services/data_files.h"
 #include "services/message_boxes.h"
@@ -178,7 +178,6 @@ kit::MenuPtr BuildSetupMenu() {
   return menu;
 }
 
-// The screens of the records are opened here as they are built.
 void OpenSetupScreen(uint16_t key) {
   switch (key) {
     case KeyLogIn:
@@ -203,7 +202,7 @@ void OpenSetupScreen(uint16_t key) {
       UsersScreen();
       break;
     default:
-      platform::StandIn("OpenRecordScreen");
+      RunRecordScreen(key);
       break;
   }
 }
