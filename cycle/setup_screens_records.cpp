@@ -59,6 +59,11 @@ constexpr VariantText kHead = {"Head", "Cabezal"};
 constexpr VariantText kActsFromNextEsc = {"These settings act from the next Esc.",
                                           "Estos ajustes valen desde el proximo Esc."};
 
+// The flow mode is also the flow-counter cards' channel mode, set when they are started.
+constexpr VariantText kFlowModesActFromNextEsc = {
+    "The flow modes act on the cards from the next Esc.",
+    "Los modos de caudal valen en las tarjetas desde el proximo Esc."};
+
 constexpr uint16_t Topic(SetupMenuKey key) {
   return uint16_t(SetupHelpTopicBase + key);
 }
@@ -368,7 +373,8 @@ constexpr SetupField kPlcDisplayFields[] = {
 const SetupScreen kComponents = {.header = {" Components ", " Componentes "},
                                  .topic = Topic(KeyComponents),
                                  .fields = kComponentsFields,
-                                 .valueColumn = 26};
+                                 .valueColumn = 26,
+                                 .note = kFlowModesActFromNextEsc};
 const SetupScreen kDisplay = {
     .header = {" Display ", " Pantalla "}, .topic = Topic(KeyDisplay), .fields = kDisplayFields};
 const SetupScreen kCycle = {.header = {" Cycle and logs ", " Ciclo y registros "},
