@@ -3,10 +3,15 @@
 #include <cstring>
 #include <string>
 
+#include "machine/flow_cards.h"
+#include "machine/io_cards.h"
 #include "machine/plc_values.h"
+#include "machine/serial_link.h"
 #include "platform/dos/dos.h"
 #include "platform/kit/datetime.h"
 #include "platform/module_state.h"
+#include "services/config_records.h"
+#include "services/data_files.h"
 
 namespace cycle {
 
@@ -19,6 +24,12 @@ constexpr char kSignature[4] = {'E', 'V', 'J', '1'};
 struct JournalState {
   bool open = false;  // the header below is the file's
   JournalHeader header{};
+  // The fetch of the PLC's event images: when the last one was tried (ms of the day) and
+  // whether it failed.
+  bool imagesTried = false;
+  bool imagesFailed = false;
+  int32_t imagesTriedAt = 0;
+  uint32_t imageFailures = 0;
 };
 platform::Global<JournalState> journal;
 
@@ -119,7 +130,59 @@ void OpenJournal() {
   if (SetAside()) journal->open = CreateJournal();
 }
 
+// Where the PLC keeps its event images: data block (0: none) and word of the fault image;
+// the message image follows it at word + 10.
+bool ImageAddress(uint8_t& block, uint8_t& word) {
+  const services::ConfigRecordType& config = services::ConfigRecord;
+  if (config.PlcPresent == 0 || config.PlcProtocol != services::kProtocol3964R) return false;
+  block = services::PlcConfigRecord.Bytes[kPlcImageBlockByte];
+  word = services::PlcConfigRecord.Bytes[kPlcImageWordByte];
+  // Both images must lie within the block's 256 words.
+  return block != 0 && word + kPlcMessageImageWordOffset + kPlcMessageImageBytes / 2 <= 256;
+}
+
+bool ImagesDue() {
+  const JournalState& j = *journal;
+  if (!j.imagesTried) return true;
+  int32_t elapsed = platform::kit::TimeMs() - j.imagesTriedAt;
+  if (elapsed < 0) elapsed += platform::kit::kSecondsPerDay * 1000;  // midnight
+  return elapsed >= (j.imagesFailed ? kPlcImageRetryMs : kPlcImageIntervalMs);
+}
+
+// Both images, or neither: a failed fetch leaves the images as they were. The receive
+// buffer is the cycle's and gets its bytes back.
+void FetchPlcEventImages() {
+  uint8_t block = 0, word = 0;
+  if (!ImageAddress(block, word) || !ImagesDue()) return;
+  // The machine is about to start a cycle: the line is the cycle's.
+  if (machine::StrobeInput() || machine::OpenMixingHeadInput(1) || machine::OpenMixingHeadInput(2))
+    return;
+  JournalState& j = *journal;
+  j.imagesTried = true;
+  const machine::PlcBuffer kept = machine::PlcReceiveBuffer;
+  machine::FaultBitImage faults{};
+  bool fetched = machine::PlcFetch(block, word, kPlcFaultImageBytes);
+  if (fetched) {
+    for (int i = 0; i < kPlcFaultImageBytes; ++i) faults[i] = machine::PlcReceiveBuffer[i];
+    fetched = machine::PlcFetch(block, static_cast<uint8_t>(word + kPlcMessageImageWordOffset),
+                                kPlcMessageImageBytes);
+  }
+  if (fetched) {
+    machine::PlcFaultBits = faults;
+    for (int i = 0; i < kPlcMessageImageBytes; ++i)
+      machine::PlcMessageBits[i] = machine::PlcReceiveBuffer[i];
+    machine::PlcEventImagesReceived = true;
+  } else {
+    ++j.imageFailures;
+  }
+  j.imagesFailed = !fetched;
+  j.imagesTriedAt = platform::kit::TimeMs();
+  machine::PlcReceiveBuffer = kept;
+}
+
 }  // namespace
+
+uint32_t& PlcImageFetchFailures = journal->imageFailures;
 
 void RecordSystemEvent(uint8_t flag, uint16_t number, int32_t value, std::string_view source) {
   if (!journal->open) OpenJournal();
@@ -164,6 +227,7 @@ void SystemEventTick(uint8_t startUp) {
     OpenJournal();
     return;
   }
+  FetchPlcEventImages();
   if (machine::PlcEventImagesReceived) {
     machine::PlcEventImagesReceived = false;
     machine::ScanPlcFaultBits();

@@ -2,8 +2,8 @@
 // of the collector that the cycle reports (SystemEvents 51..62: idle alarm, the pages of
 // the key dispatcher, program start, first shot after an idle alarm, stop request) goes with
 // its date and time into a ring of the last 4000 events in "EVENTLOG.DAT" in the working
-// directory, so that the history survives a restart. The journal's idle tick also runs the
-// PLC fault and message scans when new bit images came from the PLC.
+// directory, so that the history survives a restart. The journal's idle tick also fetches
+// the PLC's fault and message bit images and runs the PLC event scans on them.
 //
 // "EVENTLOG.DAT": 4001 records of 24 bytes. Record 0 is the JournalHeader, records 1..4000
 // the ring slots 0..3999 (JournalEntry); a slot never written is all zero. NextSlot points at
@@ -72,11 +72,28 @@ inline constexpr uint16_t kEventProgramStart = 60;
 inline constexpr uint16_t kEventStopRequest = 61;
 inline constexpr uint16_t kEventFirstShotAfterIdleAlarm = 62;
 
+// The PLC's event images: bytes of "PlcBConf.dat" (PlcConfigRecord) give the data block
+// (0: the PLC keeps none, no fetch) and the word of the 20-byte fault image; the 64-byte
+// message image lies 10 words further. With a PLC on 3964R the idle tick fetches both at
+// most every 10 s, 60 s after a fetch that failed, and never while the strobe input or an
+// open-MK request is active. A failure is counted and not reported: the images wait for
+// the next fetch.
+inline constexpr int kPlcImageBlockByte = 0;
+inline constexpr int kPlcImageWordByte = 1;
+inline constexpr uint8_t kPlcFaultImageBytes = 20;
+inline constexpr uint8_t kPlcMessageImageWordOffset = 10;
+inline constexpr uint8_t kPlcMessageImageBytes = 64;
+inline constexpr int32_t kPlcImageIntervalMs = 10000;
+inline constexpr int32_t kPlcImageRetryMs = 60000;
+// Failed image fetches since start-up.
+extern uint32_t& PlcImageFetchFailures;
+
 // Writes one entry (the date and time of now) into the next slot of the ring. A journal that
 // cannot be written is not reported: the machine goes on.
 void RecordSystemEvent(uint8_t flag, uint16_t number, int32_t value, std::string_view source);
 // 1 once at start-up: opens the journal (a missing or foreign file gives a new, empty one).
-// 0 in every idle pass: scans the PLC event bits when new images came.
+// 0 in every idle pass: fetches the PLC's event images when due and scans them when they
+// came.
 void SystemEventTick(uint8_t startUp);
 
 // Entries in the journal (at most 4000).

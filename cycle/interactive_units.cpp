@@ -3,7 +3,6 @@
 #include "cycle/setup_menu.h"
 #include "cycle/users.h"
 #include "platform/module_state.h"
-#include "platform/pc/standin.h"
 
 namespace cycle {
 
@@ -18,19 +17,6 @@ uint8_t& AccessLock = units->accessLock;
 
 void EscMenu() {
   RunSetupMenu();
-}
-bool PlcPageAllowed() {
-  platform::StandIn("PlcPageAllowed");
-  return true;
-}
-void ShowPlcPageA() {
-  platform::StandIn("ShowPlcPageA");
-}
-void ShowPlcPageB() {
-  platform::StandIn("ShowPlcPageB");
-}
-void ShowControlLogPage() {
-  platform::StandIn("ShowControlLogPage");
 }
 // The idle time logs out whoever is logged in, so an unattended collector does not stay
 // open to changes.

@@ -1,17 +1,19 @@
 // The collector's separately loaded interactive units that the key dispatcher and the idle
-// loop enter at fixed points: the setup menu with its access test (EscMenuUnit), the two
-// variants of the PLC display page (PlcPageUnitA, PlcPageUnitB), the control-log page
-// (ControlLogUnit), the editor launch (EditorLaunchUnit, editor_launch.h), the Ctrl-G action
-// (CtrlGUnit), the idle-time action (IdleTimeUnit), and the profile print (ProfilePrintUnit,
-// profile_print.h) of print mode "Profiles" at the end of a cycle. Each page leaves the screen as
-// it found it.
+// loop enter at fixed points: the setup menu (EscMenuUnit), the two variants of the PLC
+// display page with its access test (PlcPageUnitA, PlcPageUnitB, plc_page.h), the
+// control-log page (ControlLogUnit, control_log_page.h), the editor launch (EditorLaunchUnit,
+// editor_launch.h), the Ctrl-G action (CtrlGUnit), the idle-time action (IdleTimeUnit), and the
+// profile print (ProfilePrintUnit, profile_print.h) of print mode "Profiles" at the end of a cycle.
+// Each page leaves the screen as it found it.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
+#include "cycle/control_log_page.h"
 #include "cycle/ctrl_g_action.h"
 #include "cycle/editor_launch.h"
+#include "cycle/plc_page.h"
 #include "cycle/profile_print.h"
 
 namespace cycle {
@@ -22,11 +24,6 @@ extern uint8_t& AccessLock;
 // The setup menu (Esc), after the configuration was reloaded; sets ConfigWritten when it
 // wrote "Config.dat".
 void EscMenu();
-// The access test of the PLC display page.
-bool PlcPageAllowed();
-void ShowPlcPageA();
-void ShowPlcPageB();
-void ShowControlLogPage();
 // Called from the idle loop with 1 when the idle time has passed.
 void IdleTimeElapsed(uint8_t flag);
 

@@ -358,9 +358,14 @@ TEST_F(IdlePassTest, PageRequestsArePushedAsTheirKeys) {
   EXPECT_EQ(PageRequest, 1);
   EXPECT_FALSE(platform::kit::KeyPressed());
   AccessLock = 0;
+  // The machine's open request closes the page as soon as it opens.
+  plant->dosingMachine.SetOpenRequest(1, true);
   EXPECT_EQ(IdlePass(), CycleStep::Idle);
+  plant->dosingMachine.SetOpenRequest(1, false);
   EXPECT_EQ(PageRequest, 0);
-  EXPECT_EQ(testsupport::StandInCount("ShowPlcPageB"), 1);
+  ASSERT_TRUE(ReadJournalEntry(0, e));
+  EXPECT_EQ(e.Number, kEventPlcPage);
+  EXPECT_EQ(e.Flag, 0);
 }
 
 TEST_F(IdlePassTest, TheIdleAlarmFiresOnceUntilAShotAnswersIt) {

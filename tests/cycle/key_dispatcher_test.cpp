@@ -23,7 +23,6 @@
 #include "platform/kit/datetime.h"
 #include "platform/pc/cmos.h"
 #include "platform/pc/key_buffer.h"
-#include "platform/pc/standin.h"
 #include "services/config_records.h"
 #include "services/data_files.h"
 #include "services/message_boxes.h"
@@ -63,6 +62,15 @@ class KeyDispatcherTest : public testsupport::CollectorTest {
     }
     return out;
   }
+  // PLC display pages opened so far.
+  int PlcPagesOpened() {
+    int n = 0;
+    for (uint16_t back = 0; back < JournalCount(); ++back) {
+      JournalEntry e;
+      if (ReadJournalEntry(back, e) && e.Number == kEventPlcPage && e.Flag == 1) ++n;
+    }
+    return n;
+  }
   // Bit 5 of every value written to flow-counter card 1's output byte since the trace began.
   std::string Output5Writes() {
     std::string out;
@@ -79,7 +87,7 @@ struct KeyCase {
   bool result;
   std::vector<std::string> events;
   std::string output5;  // bit 5 of card 1's output writes
-  const char* standIn;  // the unit entered
+  bool leftWithEsc;     // the page waits for Esc
 };
 
 TEST_F(KeyDispatcherTest, EachKeyRunsItsPageBetweenItsJournalEntries) {
@@ -87,28 +95,25 @@ TEST_F(KeyDispatcherTest, EachKeyRunsItsPageBetweenItsJournalEntries) {
   services::ConfigRecord.PlcDisplayPage = 1;
   services::ConfigRecord.F4PageVariant = 1;
   const KeyCase cases[] = {
-      {"Ctrl-L", kCtrlL, true, {"52/1", "52/0"}, "01", "ShowControlLogPage"},
+      {"Ctrl-L", kCtrlL, true, {"52/1", "52/0"}, "01", true},
       // The PLC display page runs with output 5 on.
-      {"F4", kF4, false, {"53/1", "53/0"}, "011", "ShowPlcPageA"},
-      {"F7", kF7, false, {"55/1", "55/0"}, "01", nullptr},
-      {"F10", kF10, false, {"58/1", "58/0"}, "01", nullptr},
-      {"Ctrl-G", kCtrlG, true, {"59/1", "59/0"}, "01", nullptr},
-      {"q is no key of the dispatcher", kQ, false, {}, "", nullptr},
+      {"F4", kF4, false, {"53/1", "53/0"}, "011", true},
+      {"F7", kF7, false, {"55/1", "55/0"}, "01", false},
+      {"F10", kF10, false, {"58/1", "58/0"}, "01", false},
+      {"Ctrl-G", kCtrlG, true, {"59/1", "59/0"}, "01", true},
+      {"q is no key of the dispatcher", kQ, false, {}, "", false},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.what);
     const uint16_t before = JournalCount();
-    const int entered = c.standIn ? testsupport::StandInCount(c.standIn) : 0;
     Pc().bus.StartTrace();
     Pc().keyboard->Push(c.key);
-    if (c.key == kCtrlG) Pc().keyboard->Push(kEsc);  // leaves the journal list
+    if (c.leftWithEsc) Pc().keyboard->Push(kEsc);
     EXPECT_EQ(KeyDispatcher(), c.result);
+    EXPECT_TRUE(Pc().keyboard->Waiting().empty());
     EXPECT_EQ(LastKeyWord, c.key);
     EXPECT_EQ(EventsSince(before), c.events);
     EXPECT_EQ(Output5Writes(), c.output5);
-    if (c.standIn) {
-      EXPECT_EQ(testsupport::StandInCount(c.standIn), entered + 1);
-    }
     // The process screen is back as it was.
     EXPECT_TRUE(testsupport::ScreenContains("Position number"));
   }
@@ -125,8 +130,7 @@ TEST_F(KeyDispatcherTest, KeysWhoseConditionIsNotMetDoNothing) {
     EXPECT_TRUE(EventsSince(before).empty());
     EXPECT_EQ(Output5Writes(), "");
   }
-  EXPECT_EQ(testsupport::StandInCount("ShowControlLogPage"), 0);
-  EXPECT_EQ(testsupport::StandInCount("PlcPageAllowed"), 0);
+  EXPECT_TRUE(Pc().keyboard->Waiting().empty());
 }
 
 TEST_F(KeyDispatcherTest, ARefusedPlcPageShowsNothingButSetsTheClock) {
@@ -138,7 +142,7 @@ TEST_F(KeyDispatcherTest, ARefusedPlcPageShowsNothingButSetsTheClock) {
   Pc().keyboard->Push(kF4);
   EXPECT_FALSE(KeyDispatcher());
   EXPECT_TRUE(EventsSince(before).empty());
-  EXPECT_EQ(testsupport::StandInCount("ShowPlcPageB"), 0);
+  EXPECT_EQ(PlcPagesOpened(), 0);
   // The DOS clock was set from the CMOS clock.
   EXPECT_GT(Pc().cmos->StatusAReads(), clockReads);
   AccessLock = 1;
@@ -146,7 +150,7 @@ TEST_F(KeyDispatcherTest, ARefusedPlcPageShowsNothingButSetsTheClock) {
   clockReads = Pc().cmos->StatusAReads();
   Pc().keyboard->Push(kF4);
   EXPECT_FALSE(KeyDispatcher());
-  EXPECT_EQ(testsupport::StandInCount("ShowPlcPageB"), 0);
+  EXPECT_EQ(PlcPagesOpened(), 0);
   EXPECT_GT(Pc().cmos->StatusAReads(), clockReads);
   AccessLock = 0;
   // A user with the right.
@@ -154,8 +158,9 @@ TEST_F(KeyDispatcherTest, ARefusedPlcPageShowsNothingButSetsTheClock) {
   services::CurrentUser = 1;
   PlcPageTime = -4000;
   Pc().keyboard->Push(kF4);
+  Pc().keyboard->Push(kEsc);  // leaves the page
   EXPECT_FALSE(KeyDispatcher());
-  EXPECT_EQ(testsupport::StandInCount("ShowPlcPageB"), 1);
+  EXPECT_EQ(PlcPagesOpened(), 1);
   EXPECT_EQ(PlcPageTime, platform::kit::CurrentTime());
 }
 
@@ -169,15 +174,16 @@ TEST_F(KeyDispatcherTest, F4BeforeAndAfterALogIn) {
   ApplyAccessLock();
   Pc().keyboard->Push(kF4);
   EXPECT_FALSE(KeyDispatcher());
-  EXPECT_EQ(testsupport::StandInCount("ShowPlcPageB"), 0);
+  EXPECT_EQ(PlcPagesOpened(), 0);
   ASSERT_TRUE(LogIn("2468"));
   Pc().keyboard->Push(kF4);
+  Pc().keyboard->Push(kEsc);
   EXPECT_FALSE(KeyDispatcher());
-  EXPECT_EQ(testsupport::StandInCount("ShowPlcPageB"), 1);
+  EXPECT_EQ(PlcPagesOpened(), 1);
   IdleTimeElapsed(1);
   Pc().keyboard->Push(kF4);
   EXPECT_FALSE(KeyDispatcher());
-  EXPECT_EQ(testsupport::StandInCount("ShowPlcPageB"), 1);
+  EXPECT_EQ(PlcPagesOpened(), 1);
 }
 
 TEST_F(KeyDispatcherTest, F5TogglesItsSwitch) {
