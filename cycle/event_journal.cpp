@@ -159,6 +159,7 @@ void FetchPlcEventImages() {
     return;
   JournalState& j = *journal;
   j.imagesTried = true;
+  j.imagesTriedAt = platform::kit::TimeMs();
   const machine::PlcBuffer kept = machine::PlcReceiveBuffer;
   machine::FaultBitImage faults{};
   bool fetched = machine::PlcFetch(block, word, kPlcFaultImageBytes);
@@ -176,7 +177,6 @@ void FetchPlcEventImages() {
     ++j.imageFailures;
   }
   j.imagesFailed = !fetched;
-  j.imagesTriedAt = platform::kit::TimeMs();
   machine::PlcReceiveBuffer = kept;
 }
 

@@ -73,6 +73,30 @@ std::vector<uint8_t> PlcPeer::ReadData(uint8_t block, uint8_t word, int bytes) {
   return out;
 }
 
+void PlcPeer::PlaceEventImages(uint8_t block, uint8_t word) {
+  imagesPlaced_ = true;
+  imageBlock_ = block;
+  imageWord_ = word;
+}
+
+void PlcPeer::SetImageBit(int byteOffset, int bits, int n, bool on) {
+  if (!imagesPlaced_ || n < 1 || n > bits) return;
+  const int at = 2 * imageWord_ + byteOffset + (n - 1) / 8;
+  auto& b = blocks_[imageBlock_];
+  if (at >= static_cast<int>(b.size())) return;
+  const uint8_t mask = static_cast<uint8_t>(1u << ((n - 1) % 8));
+  b[at] = on ? b[at] | mask : b[at] & ~mask;
+}
+
+void PlcPeer::SetFaultBit(int n, bool on) {
+  SetImageBit(0, 160, n, on);
+}
+
+void PlcPeer::SetMessageBit(int n, bool on) {
+  // Ten words (20 bytes) after the fault image.
+  SetImageBit(20, 512, n, on);
+}
+
 std::vector<int64_t> PlcPeer::BreakLengths() const {
   std::vector<int64_t> out;
   int64_t on = 0;

@@ -76,6 +76,14 @@ class PlcPeer : public platform::SerialPeer {
   void WriteData(uint8_t block, uint8_t word, const std::vector<uint8_t>& bytes);
   std::vector<uint8_t> ReadData(uint8_t block, uint8_t word, int bytes);
 
+  // The PLC's fault and message bit images, kept in one data block: the 20-byte fault image
+  // (bits 1..160) from `word`, the 64-byte message image (bits 1..512) ten words further.
+  // Bit n is bit (n - 1) mod 8 of byte (n - 1) div 8 of its image. Until they are placed the
+  // PLC keeps no images and setting a bit does nothing.
+  void PlaceEventImages(uint8_t block, uint8_t word);
+  void SetFaultBit(int n, bool on);
+  void SetMessageBit(int n, bool on);
+
   // SINEC L1: what the slave answers, and the data of the last request it took.
   std::array<uint8_t, 64> sinecAnswer{};
   std::vector<uint8_t> sinecReceived;
@@ -149,6 +157,9 @@ class PlcPeer : public platform::SerialPeer {
   int64_t lastByte_ = 0;
 
   std::map<uint8_t, std::array<uint8_t, 512>> blocks_;
+  void SetImageBit(int byteOffset, int bits, int n, bool on);
+  bool imagesPlaced_ = false;
+  uint8_t imageBlock_ = 0, imageWord_ = 0;
 
   // 3964R telegram in progress.
   std::vector<uint8_t> telegram_;

@@ -61,6 +61,30 @@ TEST_F(PlcPeerTest, ServesAFetchWithDoubledDle) {
   EXPECT_EQ(peer.counts().fetches, 1);
 }
 
+TEST_F(PlcPeerTest, KeepsTheEventImagesInTheirBlock) {
+  peer.SetFaultBit(1, true);  // not placed yet: nothing
+  EXPECT_EQ(peer.ReadData(0, 0, 2), (Bytes{0, 0}));
+  peer.PlaceEventImages(7, 30);
+  peer.SetFaultBit(1, true);
+  peer.SetFaultBit(10, true);
+  peer.SetFaultBit(160, true);
+  peer.SetFaultBit(161, true);  // beyond the image
+  peer.SetMessageBit(3, true);
+  peer.SetMessageBit(512, true);
+  // Fault image at word 30 (byte 60), 20 bytes; message image at word 40 (byte 80).
+  Bytes faults(20, 0);
+  faults[0] = 0x01;
+  faults[1] = 0x02;
+  faults[19] = 0x80;
+  EXPECT_EQ(peer.ReadData(7, 30, 20), faults);
+  Bytes messages(64, 0);
+  messages[0] = 0x04;
+  messages[63] = 0x80;
+  EXPECT_EQ(peer.ReadData(7, 40, 64), messages);
+  peer.SetFaultBit(10, false);
+  EXPECT_EQ(peer.ReadData(7, 30, 2), (Bytes{0x01, 0x00}));
+}
+
 TEST_F(PlcPeerTest, StoresASendAndRefusesABadBlockCheck) {
   // Send to block 7 word 2, one word 10h 20h: the DLE goes doubled.
   Bytes telegram = {0x00, 0x00, 0x41, 0x44, 0x07, 0x02, 0x00, 0x01,
