@@ -20,7 +20,9 @@ class CollectorPagesTest : public testsupport::CollectorRunTest {
     config[225] = 1;
     WriteFile("CONFIG.DAT", config);
   }
-  // The screen after the keys, the clock and date row left out; the run idles on.
+  // The screen after the keys, the clock and date row left out; the run idles on. A key
+  // that comes just after the idle pass looked for one goes to the quit test, which drops
+  // it; so the key of a page is typed twice, and the page drops the second.
   std::string ScreenAfter(const std::string& keys) {
     EXPECT_EQ(RunCollector("+2s " + keys, {}, 3'600'000'000'000), -1) << keys;
     std::string dump = testsupport::ScreenDump();
@@ -44,8 +46,9 @@ TEST_F(CollectorPagesTest, EveryPageGivesBackTheProcessScreen) {
     const char* keys;
     uint16_t event;
   };
-  for (const Page& p : {Page{"F3 +1s Esc", 54}, Page{"F4 +1500ms Esc", 53},
-                        Page{"Ctrl-L +1s Esc", 52}, Page{"F7", 55}, Page{"Ctrl-G +1s Esc", 59}}) {
+  for (const Page& p :
+       {Page{"F3 F3 +1s Esc", 54}, Page{"F4 F4 +1500ms Esc", 53}, Page{"Ctrl-L Ctrl-L +1s Esc", 52},
+        Page{"F7 F7", 55}, Page{"Ctrl-G Ctrl-G +1s Esc", 59}}) {
     SCOPED_TRACE(p.keys);
     EXPECT_EQ(ScreenAfter(p.keys), before);
     EXPECT_TRUE(Journalled(p.event));
