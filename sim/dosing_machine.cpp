@@ -97,7 +97,10 @@ void MixingHead::WriteOutputs(uint8_t latch, int64_t t) {
     } else if (state_ == State::Open) {
       StartClosing(t);
     }
-  } else if ((latch & 0x10) && !(before & 0x10) && state_ == State::Closed) {
+  } else if ((latch & 0x10) && !(before & 0x10) &&
+             (state_ == State::Closed || state_ == State::Opening)) {
+    // A start pulse opens a closed head; one that comes while the head is still opening
+    // (an earlier start it never answered) starts the opening again.
     state_ = State::Opening;
     openAt_ = openingDelayNs == kNever ? kNever : t + openingDelayNs;
   }

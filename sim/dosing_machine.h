@@ -43,9 +43,10 @@ class ManualSetFlows : public SetFlowSource {
 
 // One mixing head and its drive on the head's I/O card. The card's output bit 5 enables the
 // drive; a rising edge of bit 4 (the start pulse) while bit 5 is set opens the head after its
-// opening delay. While the head reports open, the card's preset shot timer counts down 10000
-// a second; when it runs out the head closes (after its closing delay, during which it still
-// reports open and the timer goes on into negative counts). Clearing bit 5 closes it too.
+// opening delay (a pulse while the head is still opening starts that delay again). While the head
+// reports open, the card's preset shot timer counts down 10000 a second; when it runs out the head
+// closes (after its closing delay, during which it still reports open and the timer goes on into
+// negative counts). Clearing bit 5 closes it too.
 class MixingHead {
  public:
   enum class State { Closed, Opening, Open, Closing };

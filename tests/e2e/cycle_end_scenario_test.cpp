@@ -1,5 +1,5 @@
 // Ten mould cycles in a row end to end, as a shift would run them: one-shot and three-shot
-// moulds, a head that does not open, and a PLC that misses one end-of-cycle exchange; over
+// moulds, a faulty shot, and a PLC that misses one end-of-cycle exchange; over
 // 3964R and over SINEC L1. What the plant's office would check afterwards: the day log
 // record by record and field by field, the control-log files, the preset counters and the
 // consumption file on disk, and the printer stream of print mode "After closing MK".
@@ -224,6 +224,26 @@ TEST_F(CycleEndScenarioTest, TenCyclesOverSinecL1) {
   CheckShift();
   EXPECT_TRUE(plant->plc.Telegrams().size() > 0);
   for (const PlcTelegram& t : plant->plc.Telegrams()) EXPECT_EQ(t.kind, PlcTelegram::Kind::SinecL1);
+}
+
+// A head that never reported open (alarm 48) opens again at the next cycle's start: the
+// collector leaves its drive enabled, and the next start pulse is a new start.
+TEST_F(CycleEndScenarioTest, AHeadThatTimedOutOpensInTheNextCycle) {
+  const int64_t quit = (kFirstStrobeNs + 2 * kPeriodNs) / kNsPerMs - 2000;
+  ASSERT_EQ(RunCollector("+" + std::to_string(quit) + "ms x q Enter",
+                         {At(1, {ShotPlan{.head = 1, .openingDelayNs = sim::kNever}}),
+                          At(1, {ShotPlan{.head = 1}})},
+                         kFirstStrobeNs),
+            0)
+      << testsupport::ScreenDump();
+  EXPECT_EQ(plant->dosingMachine.Head(1).Openings(), 1);
+  const std::string log = DayLog();
+  ASSERT_EQ(log.size(), 2 * kRecordBytes);
+  const RecordBytes timedOut{reinterpret_cast<const uint8_t*>(log.data())};
+  const RecordBytes good{timedOut.p + kRecordBytes};
+  EXPECT_TRUE(timedOut.Alarm(48));
+  EXPECT_TRUE(good.NoAlarm());
+  EXPECT_NEAR(good.Time(191), 2.0, 0.05);
 }
 
 }  // namespace

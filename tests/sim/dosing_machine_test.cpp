@@ -75,6 +75,25 @@ TEST_F(DosingMachineTest, RequestFollowsReadyAndDropsAfterClose) {
   EXPECT_FALSE(machine::OpenMixingHeadInput(2));
 }
 
+// A start the head never answered is given up by the collector without switching the drive
+// off; the next start pulse opens the head after its delay.
+TEST_F(DosingMachineTest, AStartPulseWhileStillOpeningStartsTheOpeningAgain) {
+  machine::IoCard1OutputShadow = 0xEF;
+  machine::InitIoCards();
+  machine::PresetShotTimer1(0.5);
+  sim::MixingHead& head = DosingMachine().Head(1);
+  head.openingDelayNs = sim::kNever;
+  machine::StartShotHead1();
+  WaitMs(3000);
+  EXPECT_FALSE(machine::MixingHeadOpen(1));
+  head.openingDelayNs = 5 * kNsPerMs;
+  machine::InitIoCards();
+  machine::StartShotHead1();
+  WaitMs(6);
+  EXPECT_TRUE(machine::MixingHeadOpen(1));
+  EXPECT_EQ(head.Openings(), 1);
+}
+
 TEST_F(DosingMachineTest, AnalogScaleHelpers) {
   EXPECT_EQ(sim::DosingMachine::PressureRaw(0), 819);
   EXPECT_EQ(sim::DosingMachine::PressureRaw(600), 4095);
