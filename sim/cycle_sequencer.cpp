@@ -10,6 +10,7 @@ constexpr int64_t kShortestStrobeNs = 150'000'000;
 constexpr int64_t kReleaseAfterLastCloseNs = 100'000'000;
 constexpr uint8_t kReadyBit = 0x40;        // flow-counter output 6
 constexpr uint8_t kCycleOutputBit = 0x02;  // I/O card 1 output 1, active low
+constexpr uint8_t kCardOneOutputs = 0x0E;  // I/O card 1 outputs 1 to 3, all off when set
 
 void PutWord(std::array<uint8_t, 512>& block, int byte, uint16_t value) {
   block[byte] = static_cast<uint8_t>(value >> 8);
@@ -23,8 +24,10 @@ CycleSequencer::CycleSequencer(DosingMachine& machine, PlcPeer& plc)
     if (card == 1 && ((before ^ now) & kReadyBit)) ReadyChanged(now & kReadyBit);
   };
   machine_.onIoCardOutput = [this](int head, uint8_t before, uint8_t now) {
-    if (head == 1 && ((before ^ now) & kCycleOutputBit))
-      CycleOutputChanged(!(now & kCycleOutputBit));
+    if (head != 1) return;
+    if ((before ^ now) & kCycleOutputBit) CycleOutputChanged(!(now & kCycleOutputBit));
+    if ((now & kCardOneOutputs) == kCardOneOutputs && !(machine_.FlowCardOutput(1) & kReadyBit))
+      CollectorReset();
   };
   machine_.onHeadOpened = [this](int head, int64_t t) { HeadOpened(head, t); };
   machine_.onHeadClosed = [this](int head, int64_t t) { HeadClosed(head, t); };
@@ -60,7 +63,7 @@ void CycleSequencer::Run(std::vector<CyclePlan> cycles, int64_t firstStrobeNs, b
   if (!running_) return;
   // The machine is running: measuring is allowed (or not) from now on, not only from the
   // first cycle, so the collector's measured values have settled by the first strobe.
-  machine_.SetMeasuringAllowed(cycles_[0].measuringAllowed);
+  machine_.SetMeasuringAllowed(cycles_[0].measuringAllowed && cycles_[0].measuringInIdle);
   const int64_t strobeAt = std::max(firstStrobeNs, machine_.Now());
   InSequence(std::max(machine_.Now(), strobeAt - kPrepareNs),
              [this, strobeAt] { Prepare(strobeAt); });
@@ -80,6 +83,7 @@ void CycleSequencer::Prepare(int64_t strobeAt) {
   shot_ = 0;
   earlyStopPlanned_ = false;
   restarting_ = false;
+  reset_ = false;
   releasedAt_ = kNever;
   WritePlcData(plan);
   machine_.SetPosition(static_cast<uint8_t>(plan.position));
@@ -123,17 +127,37 @@ void CycleSequencer::Strobe(int64_t strobeAt) {
     releasedAt_ = release;
     if (ready_) RequestShots(release);
   });
-  // The next cycle comes at the machine's own pace.
-  const int64_t next = strobeAt + plan.periodNs;
+  // The next cycle comes at the machine's own pace (or earlier, after the reset).
   std::size_t following = index_ + 1;
   if (following == cycles_.size()) {
     if (!repeat_) return;
     following = 0;
   }
-  InSequence(next - kPrepareNs, [this, following, next] {
+  PlanNext(following, strobeAt + plan.periodNs);
+}
+
+void CycleSequencer::PlanNext(std::size_t following, int64_t strobeAt) {
+  const uint64_t next = ++next_;
+  InSequence(std::max(machine_.Now(), strobeAt - kPrepareNs), [this, following, strobeAt, next] {
+    if (next != next_) return;
     index_ = following;
-    Prepare(next);
+    Prepare(strobeAt);
   });
+}
+
+void CycleSequencer::CollectorReset() {
+  // Only the reset of a cycle whose strobe came and went.
+  if (!running_ || reset_ || releasedAt_ == kNever) return;
+  reset_ = true;
+  const CyclePlan& plan = cycles_[index_];
+  if (!plan.measuringInIdle) machine_.SetMeasuringAllowed(false);
+  if (plan.afterResetNs == kNever) return;
+  std::size_t following = index_ + 1;
+  if (following == cycles_.size()) {
+    if (!repeat_) return;
+    following = 0;
+  }
+  PlanNext(following, machine_.Now() + plan.afterResetNs);
 }
 
 void CycleSequencer::ReadyChanged(bool on) {
@@ -232,6 +256,7 @@ void CycleSequencer::EndCycle() {
   requested_ = false;
   restarting_ = false;
   earlyStopPlanned_ = false;
+  if (!plan.measuringInIdle) machine_.SetMeasuringAllowed(false);
   // Nothing of this cycle is left to happen.
   ++cycle_;
 }

@@ -22,7 +22,7 @@
 //               when the head opens
 //   end         the requests drop 100 ms after the last planned shot closed, or at once when
 //               the collector switches its cycle output (I/O card 1 output 1) off
-//   S + periodNs  the next cycle's strobe
+//   S + periodNs  the next cycle's strobe (or afterResetNs after the collector's reset)
 // A cycle whose strobe the collector never answers still runs to its period.
 #pragma once
 
@@ -55,8 +55,15 @@ struct ShotPlan {
 struct CyclePlan {
   uint16_t position = 0;  // the PLC's position word; its low byte on card 1 without a PLC
   int64_t strobeNs = 200'000'000;
+  // The next cycle's strobe comes periodNs after this one's; with afterResetNs, that long
+  // after the collector has reset the cycle's outputs (I/O card 1 outputs 1 to 3 and the
+  // ready output off again), periodNs being then the latest.
   int64_t periodNs = 10'000'000'000;
+  int64_t afterResetNs = kNever;
   bool measuringAllowed = true;
+  // False: measuring-allowed goes off when the machine ends the cycle (its requests drop)
+  // and at the collector's reset, and stays off in the idle time until the next cycle.
+  bool measuringInIdle = true;
   // The supervision input (flow-counter card 1 input 1): while it is active the collector
   // judges the shot by its alarms and warnings.
   bool supervised = true;
@@ -114,6 +121,10 @@ class CycleSequencer {
   void HeadOpened(int head, int64_t t);
   void HeadClosed(int head, int64_t t);
   void EndCycle();
+  void CollectorReset();
+  // Prepares the cycle of the list at the given strobe time, unless another next cycle has
+  // been planned since.
+  void PlanNext(std::size_t following, int64_t strobeAt);
   void WritePlcData(const CyclePlan& plan);
   void SetHeadForShot(std::size_t shot);
   // An action of the running cycle: dropped when the sequence or the cycle changed since.
@@ -137,6 +148,8 @@ class CycleSequencer {
   std::size_t shot_ = 0;           // shots of the cycle whose head closed
   bool earlyStopPlanned_ = false;  // the running shot's early stop is on its way
   bool restarting_ = false;        // the head was stopped by the early stop, not closed
+  bool reset_ = false;             // the collector has reset the running cycle
+  uint64_t next_ = 0;              // one per next cycle planned
 };
 
 }  // namespace sim

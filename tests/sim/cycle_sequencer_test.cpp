@@ -29,6 +29,10 @@ class CycleSequencerTest : public testsupport::PlantTest {
   }
   void WaitMs(int64_t ms) { Pc().clock.Wait(ms * kNsPerMs); }
   int64_t Now() { return Pc().clock.Now(); }
+  int Started() {
+    DosingMachine().Sync();
+    return plant->sequencer.CyclesStarted();
+  }
   uint16_t BlockWord(uint8_t block, int word) {
     auto& b = plant->plc.DataBlock(block);
     return static_cast<uint16_t>(b[2 * word] << 8 | b[2 * word + 1]);
@@ -197,6 +201,52 @@ TEST_F(CycleSequencerTest, TheLastCloseEndsTheCycleAndTheNextComesAtItsPeriod) {
   WaitMs(20000);
   EXPECT_FALSE(machine::StrobeInput());
   EXPECT_EQ(plant->sequencer.CyclesStarted(), 2);
+}
+
+// The soak's pace: measuring is allowed only within the cycle, and the next strobe comes
+// 200 ms after the collector reset the cycle's outputs, or at the period when it never does.
+TEST_F(CycleSequencerTest, TheNextStrobeComesSoonAfterTheResetAndMeasuringIsOffInIdle) {
+  CyclePlan plan;
+  plan.position = 1;
+  plan.periodNs = 60000 * kNsPerMs;
+  plan.afterResetNs = 200 * kNsPerMs;
+  plan.measuringInIdle = false;
+  plan.shots = {ShotPlan{.head = 1}};
+  plant->sequencer.Run({plan}, Now() + 1000 * kNsPerMs, true);
+  WaitMs(800);
+  EXPECT_FALSE(machine::FlowCardInput2());
+  WaitMs(150);
+  EXPECT_TRUE(machine::FlowCardInput2());
+  WaitMs(100);
+  ASSERT_EQ(Started(), 1);
+  machine::SetFlowCardOutput6(true);
+  machine::SetIoOutput1(true);
+  WaitMs(400);
+  ASSERT_TRUE(machine::OpenMixingHeadInput(1));
+  machine::SetIoOutput3(true);
+  machine::PresetShotTimer1(0.5);
+  machine::StartShotHead1();
+  WaitMs(520);
+  machine::StopShotHead1();
+  WaitMs(110);  // the machine ends the cycle: no more measuring
+  EXPECT_FALSE(machine::OpenMixingHeadInput(1));
+  EXPECT_FALSE(machine::FlowCardInput2());
+  // The reset: outputs 1 and 3 of card 1 and the ready output off.
+  machine::SetIoOutput1(false);
+  machine::SetFlowCardOutput6(false);
+  EXPECT_EQ(Started(), 1);
+  machine::SetIoOutput3(false);
+  const int64_t reset = Now();
+  WaitMs(150);
+  EXPECT_TRUE(machine::FlowCardInput2());
+  WaitMs(60);
+  EXPECT_EQ(Started(), 2);
+  EXPECT_NEAR(plant->sequencer.LastStrobeAt() - reset, 200 * kNsPerMs, kNsPerMs);
+  // A cycle the collector never resets: the next strobe at the period.
+  WaitMs(60000 - 300);
+  EXPECT_EQ(Started(), 2);
+  WaitMs(300);
+  EXPECT_EQ(Started(), 3);
 }
 
 TEST_F(CycleSequencerTest, TheDefaultRunBringsTheSampleMouldsInTurn) {
