@@ -27,7 +27,7 @@ Plant::Plant(platform::Pc& thePc)
   // the one PLC sits on both simulated lines.
   for (auto& uart : pc.uart)
     if (uart && uart->Backing() == platform::SerialBacking::Sim)
-      plcLines_.push_back(uart->Connect(plc));
+      plcLines_.push_back(uart->Connect(plcLine));
 }
 
 Plant::~Plant() = default;

@@ -24,6 +24,7 @@
 #include "sim/dosing_machine.h"
 #include "sim/flow_card_model.h"
 #include "sim/io_card_model.h"
+#include "sim/line_faults.h"
 #include "sim/output_port_model.h"
 #include "sim/plc_peer.h"
 
@@ -58,6 +59,8 @@ class Plant {
   DacBoardModel dacBoards;
   OutputPortModel outputPort;
   PlcPeer plc;
+  // The PLC's line: clean unless a rate of faulty bytes is set.
+  LineFaults plcLine{plc};
   // The dosing machine's cycles, when a scenario runs them.
   CycleSequencer sequencer{dosingMachine, plc};
 
