@@ -63,7 +63,7 @@ void CycleSequencer::Run(std::vector<CyclePlan> cycles, int64_t firstStrobeNs, b
   if (!running_) return;
   // The machine is running: measuring is allowed (or not) from now on, not only from the
   // first cycle, so the collector's measured values have settled by the first strobe.
-  machine_.SetMeasuringAllowed(cycles_[0].measuringAllowed && cycles_[0].measuringInIdle);
+  machine_.SetMeasuringAllowed(cycles_[0].measuringAllowed);
   const int64_t strobeAt = std::max(firstStrobeNs, machine_.Now());
   InSequence(std::max(machine_.Now(), strobeAt - kPrepareNs),
              [this, strobeAt] { Prepare(strobeAt); });
@@ -75,6 +75,10 @@ void CycleSequencer::Stop() {
 }
 
 void CycleSequencer::Prepare(int64_t strobeAt) {
+  if (onPrepare) {
+    onPrepare(started_);
+    if (!running_) return;
+  }
   // A new cycle: whatever the last one still had planned is dropped.
   ++cycle_;
   const CyclePlan& plan = cycles_[index_];

@@ -28,6 +28,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,7 +63,8 @@ struct CyclePlan {
   int64_t afterResetNs = kNever;
   bool measuringAllowed = true;
   // False: measuring-allowed goes off when the machine ends the cycle (its requests drop)
-  // and at the collector's reset, and stays off in the idle time until the next cycle.
+  // and at the collector's reset, and stays off in the idle time until the next cycle (it
+  // is on from the start of the run, so that the measured values settle before the first).
   bool measuringInIdle = true;
   // The supervision input (flow-counter card 1 input 1): while it is active the collector
   // judges the shot by its alarms and warnings.
@@ -107,6 +109,10 @@ class CycleSequencer {
   void Run(std::vector<CyclePlan> cycles, int64_t firstStrobeNs, bool repeat = false);
   // No further cycle starts; the inputs stay as they are.
   void Stop();
+
+  // Called when a cycle is prepared (the idle time before its strobe), with the number of
+  // cycles started so far; a Stop from there ends the sequence before that cycle.
+  std::function<void(int)> onPrepare;
 
   // Cycles whose strobe came so far, and the machine time of the last strobe.
   int CyclesStarted() const { return started_; }
