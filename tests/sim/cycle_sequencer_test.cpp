@@ -213,11 +213,8 @@ TEST_F(CycleSequencerTest, TheNextStrobeComesSoonAfterTheResetAndMeasuringIsOffI
   plan.measuringInIdle = false;
   plan.shots = {ShotPlan{.head = 1}};
   plant->sequencer.Run({plan}, Now() + 1000 * kNsPerMs, true);
-  WaitMs(800);
-  EXPECT_FALSE(machine::FlowCardInput2());
-  WaitMs(150);
-  EXPECT_TRUE(machine::FlowCardInput2());
-  WaitMs(100);
+  EXPECT_TRUE(machine::FlowCardInput2());  // from the start, to settle the measured values
+  WaitMs(1050);
   ASSERT_EQ(Started(), 1);
   machine::SetFlowCardOutput6(true);
   machine::SetIoOutput1(true);
