@@ -1,6 +1,8 @@
 // What the simulated plant does in a program run, chosen by the setting PLANT (PC_PLANT):
 //   cycles  (default) the machine brings the sample moulds at positions 1 to 4 in turn, the
-//           PLC telling each position; a strobe every 15 s, the first 3 s after the start
+//           PLC telling each position; the first strobe 3 s after the start, each next one
+//           10 s after the collector reset the cycle before; measuring-allowed on from the
+//           strobe until the machine ends the cycle's shots
 //   idle    no strobe ever, measuring-allowed off
 #pragma once
 
