@@ -28,7 +28,8 @@ const VariantText kDayFiles = {"Day files (LOG)             : ", "Ficheros dia (
 const VariantText kBytes = {" bytes", " bytes"};
 const VariantText kFirstLast = {"First day, last day         : ", "Primer dia, ultimo dia     : "};
 const VariantText kNone = {"none", "ninguno"};
-const VariantText kControlLogs = {"Control-log files (CTRLLOG) : ", "Ficheros ctrl log (CTRLLOG) : "};
+const VariantText kControlLogs = {"Control-log files (CTRLLOG) : ",
+                                  "Ficheros ctrl log (CTRLLOG) : "};
 const VariantText kComplete = {"  100 of 21672 bytes: yes", "  100 de 21672 bytes: si"};
 const VariantText kIncomplete = {"  100 of 21672 bytes: no", "  100 de 21672 bytes: no"};
 const VariantText kAnyKey = {"Press any key", "Pulse una tecla"};
@@ -91,9 +92,9 @@ std::vector<std::string> DiskStatusLines() {
   std::sort(days.begin(), days.end());
   lines.push_back(std::string(kDayFiles()) + IntStr(int64_t(days.size())) + ", " + IntStr(total) +
                   std::string(kBytes()));
-  lines.push_back(std::string(kFirstLast()) +
-                  (days.empty() ? std::string(kNone())
-                                : DayText(days.front()) + ", " + DayText(days.back())));
+  lines.push_back(
+      std::string(kFirstLast()) +
+      (days.empty() ? std::string(kNone()) : DayText(days.front()) + ", " + DayText(days.back())));
 
   int controlLogs = 0;
   bool sizesRight = true;

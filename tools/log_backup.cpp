@@ -148,7 +148,8 @@ void BackupLogData() {
   }
   std::vector<std::string> lines = {std::to_string(copied) + std::string(kCopied()) + drive +
                                     "\\LOG"};
-  if (backup->skipped > 0) lines.push_back(std::to_string(backup->skipped) + std::string(kAlready()));
+  if (backup->skipped > 0)
+    lines.push_back(std::to_string(backup->skipped) + std::string(kAlready()));
   if (full) lines.push_back(std::string(kFull()));
   if (!backup->failedName.empty()) lines.push_back(std::string(kCopyFailed()) + backup->failedName);
   ShowNotice(lines);

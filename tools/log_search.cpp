@@ -64,7 +64,8 @@ const VariantText kEnd = {"End of search: ", "Fin de busqueda: "};
 const VariantText kPressKey = {"  Press any key", "  Pulse una tecla"};
 const VariantText kAskCsvName = {"CSV file name (1-8 letters, digits, _ or -; Enter: none):",
                                  "Nombre fichero CSV (1-8 letras, cifras, _ o -; Enter: no):"};
-const VariantText kBadCsvName = {"Invalid file name  Press ESC", "Nombre de fichero no valido  Pulse ESC"};
+const VariantText kBadCsvName = {"Invalid file name  Press ESC",
+                                 "Nombre de fichero no valido  Pulse ESC"};
 const VariantText kCsvNotWritten = {"File cannot be written: ", "Fichero no se puede escribir: "};
 const VariantText kCsvWritten = {" shots written to ", " coladas escritas en "};
 
@@ -229,8 +230,10 @@ void PickColumns() {
     std::vector<uint8_t> on;
     bool was = false;
     for (int i = 0; i < kChosenColumnsMax; ++i) {
-      if (chosen[i] == entry) was = true;
-      else if (IsFieldColumn(chosen[i])) on.push_back(chosen[i]);
+      if (chosen[i] == entry)
+        was = true;
+      else if (IsFieldColumn(chosen[i]))
+        on.push_back(chosen[i]);
     }
     if (!was && on.size() < std::size_t(kChosenColumnsMax)) on.push_back(uint8_t(entry));
     for (int i = 0; i < kChosenColumnsMax; ++i)
@@ -276,7 +279,8 @@ struct MonitorOutput : Output {
     if (!w) services::FatalOutOfMemory();
     w->frame = kit::MenuFrameOf(MonitorFrame);
     if (!kit::DisplayWindow(w)) services::FatalOutOfMemory();
-    for (int line = 1; line <= 3; ++line) kit::FastWrite(HeadingLine(columns, line), 1 + line, 3, kAttr);
+    for (int line = 1; line <= 3; ++line)
+      kit::FastWrite(HeadingLine(columns, line), 1 + line, 3, kAttr);
     kit::FastFill(78, char(0xCD), 5, 2, kAttr);
     kit::Window(3, 6, 79, 5 + kRows);
     return true;
@@ -316,7 +320,9 @@ struct PrinterOutput : Output {
     for (int line = 1; line <= 3 && ok; ++line) ok = cycle::PrintLine(HeadingLine(columns, line));
     return ok && (ok = cycle::PrintBlankLine());
   }
-  bool Put(const cycle::ShotLogRecord& r) override { return ok = cycle::PrintLine(TableRow(columns, r)); }
+  bool Put(const cycle::ShotLogRecord& r) override {
+    return ok = cycle::PrintLine(TableRow(columns, r));
+  }
   void Finish() override {
     if (ok) cycle::PrintFormFeed();
   }
@@ -431,9 +437,8 @@ void LogSearchInit() {
 
 bool ValidCsvName(std::string_view name) {
   if (name.empty() || name.size() > 8) return false;
-  return std::all_of(name.begin(), name.end(), [](unsigned char c) {
-    return std::isalnum(c) || c == '_' || c == '-';
-  });
+  return std::all_of(name.begin(), name.end(),
+                     [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-'; });
 }
 
 int32_t RunLogSearch() {

@@ -95,7 +95,8 @@ bool IsFieldColumn(int entry) {
 std::vector<int> ChosenColumns() {
   std::vector<int> columns;
   for (int i = 0; i < kChosenColumnsMax; ++i)
-    if (IsFieldColumn(ServiceParameters.Spare51[i])) columns.push_back(ServiceParameters.Spare51[i]);
+    if (IsFieldColumn(ServiceParameters.Spare51[i]))
+      columns.push_back(ServiceParameters.Spare51[i]);
   if (columns.empty()) columns.assign(std::begin(kDefaultColumns), std::end(kDefaultColumns));
   return columns;
 }

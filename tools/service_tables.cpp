@@ -15,9 +15,9 @@ const VariantText kFilterNames[4] = {{"All    ", "Todos  "},
                                      {"Errors only", "Solo Error."},
                                      {"Warning only", "Solo Alarmas"},
                                      {"Error/Warning only", "Solo Error/Alarmas"}};
-const VariantText kTargetNames[6] = {{"Monitor", "Monitor"},       {"Printer", "Impres."},
-                                     {"Profile print", "Conf.  Impres"}, {"Excel file", "Excel file"},
-                                     {"Lotus file", "Lotus file"},       {"Quatro fil", "Quatro fil"}};
+const VariantText kTargetNames[6] = {
+    {"Monitor", "Monitor"},       {"Printer", "Impres."},       {"Profile print", "Conf.  Impres"},
+    {"Excel file", "Excel file"}, {"Lotus file", "Lotus file"}, {"Quatro fil", "Quatro fil"}};
 
 template <class Table, std::size_t N>
 Table Texts(const VariantText (&texts)[N], bool spanish) {
@@ -68,8 +68,7 @@ ColumnFieldTableType BuildColumnFields() {
   t[37] = {FieldKind::Word, 189, 0};
   t[67] = {FieldKind::Real, 323, 1};
   t[68] = {FieldKind::Real, 329, 1};
-  for (int k = 1; k <= 6; ++k)
-    t[68 + k] = {FieldKind::Real, uint16_t(kDensities + 6 * (k - 1)), 3};
+  for (int k = 1; k <= 6; ++k) t[68 + k] = {FieldKind::Real, uint16_t(kDensities + 6 * (k - 1)), 3};
   return t;
 }
 
@@ -93,19 +92,19 @@ const FloppyFormatTableType FloppyFormatTable = {{
 }};
 
 const uint8_t BootSectorTemplate[kBootSectorBytes] = {
-    0xEB, 0x34, 0x90,                        // jump over the parameter block
+    0xEB, 0x34, 0x90,                           // jump over the parameter block
     'M',  'S',  'D',  'O', 'S', '3', '.', '3',  // OEM name
-    0x00, 0x02,                              // 0Bh bytes per sector: 512
-    0x01,                                    // 0Dh sectors per cluster
-    0x01, 0x00,                              // 0Eh reserved sectors
-    0x02,                                    // 10h FATs
-    0xE0, 0x00,                              // 11h root entries: 224
-    0x60, 0x09,                              // 13h total sectors: 2400
-    0xF9,                                    // 15h media byte
-    0x07, 0x00,                              // 16h sectors per FAT
-    0x0F, 0x00,                              // 18h sectors per track
-    0x02, 0x00,                              // 1Ah heads
-    0x00, 0x00,                              // 1Ch hidden sectors
+    0x00, 0x02,                                 // 0Bh bytes per sector: 512
+    0x01,                                       // 0Dh sectors per cluster
+    0x01, 0x00,                                 // 0Eh reserved sectors
+    0x02,                                       // 10h FATs
+    0xE0, 0x00,                                 // 11h root entries: 224
+    0x60, 0x09,                                 // 13h total sectors: 2400
+    0xF9,                                       // 15h media byte
+    0x07, 0x00,                                 // 16h sectors per FAT
+    0x0F, 0x00,                                 // 18h sectors per track
+    0x02, 0x00,                                 // 1Ah heads
+    0x00, 0x00,                                 // 1Ch hidden sectors
 };
 
 const ColumnFieldTableType ColumnFieldTable = BuildColumnFields();

@@ -44,7 +44,8 @@ TEST_F(ServiceMainTest, TheMenuStandsAtColumn38Row6InItsFrameAndColours) {
   EXPECT_EQ(RowAttrs(6, 38, 1), "17");  // frame
   const char* items[] = {"Search in logdata", "Profile print", "Choose shift", "Logdata backup",
                          "Show diskstatus"};
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(RowText(7 + i, 40, 17).substr(0, strlen(items[i])), items[i]);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(RowText(7 + i, 40, 17).substr(0, strlen(items[i])), items[i]);
   EXPECT_EQ(BarRow(), 7);
   EXPECT_EQ(RowAttrs(8, 40, 1), "1E");   // select character 'P'
   EXPECT_EQ(RowAttrs(8, 41, 1), "1B");   // item text
@@ -76,7 +77,8 @@ TEST_P(ServiceItemTest, EachItemRunsItsUnitOnceAndReturnsToTheMenu) {
     ASSERT_EQ(RunService(open), kWaiting) << open;
     EXPECT_TRUE(ScreenContains(c.shows)) << open << "\n" << testsupport::ScreenDump();
     EXPECT_EQ(RunService(std::string(open) + " " + c.leave + " Esc"), kEnded)
-        << open << "\n" << testsupport::ScreenDump();
+        << open << "\n"
+        << testsupport::ScreenDump();
   }
 }
 INSTANTIATE_TEST_SUITE_P(Items, ServiceItemTest, ::testing::ValuesIn(kItems),
@@ -157,8 +159,8 @@ TEST_F(ServiceMainTest, CtrlTShowsTheOverviewUntilAKeyAndRunsNoItem) {
   EXPECT_EQ(RowText(9, 2, 65), "Sum of all fragmentet block in the heap :              " +
                                    platform::IntStr(free - largest, 10));
   EXPECT_EQ(RowText(11, 2, 23), "Filer Paa harddisk : 0 ");
-  EXPECT_EQ(RowText(13, 2, 53),
-            "Overlay Getbuf :                           " + platform::IntStr(platform::OvrGetBuf(), 10));
+  EXPECT_EQ(RowText(13, 2, 53), "Overlay Getbuf :                           " +
+                                    platform::IntStr(platform::OvrGetBuf(), 10));
   // A key closes it and the menu waits again; no item ran.
   ASSERT_EQ(RunService("Ctrl-T x Esc"), kEnded);
   EXPECT_FALSE(ScreenContains("Search in logdata "));
@@ -181,15 +183,15 @@ TEST_F(ServiceMainTest, WithoutTheCollectorsProgramFileTheDateLineSaysNotFound) 
 TEST_F(ServiceMainTest, EveryMissingStartFileGivesItsMessageAndTheProgramGoesOn) {
   // The shift file is written back after its message, so every run starts without them.
   auto removeAll = [this] {
-    for (const char* name : {"SKIFTEH.DAT", "CONFIG.DAT", "DBINDS.DAT", "SIDECONF.DAT",
-                             "STREGK.DAT", "TROVAL.DAT"})
+    for (const char* name :
+         {"SKIFTEH.DAT", "CONFIG.DAT", "DBINDS.DAT", "SIDECONF.DAT", "STREGK.DAT", "TROVAL.DAT"})
       std::filesystem::remove(workDir() / name);
   };
   removeAll();
   ASSERT_EQ(RunService("Enter*4"), kWaiting);
-  const char* messages[] = {"Skiftehold ikke laest", "konfig data ikke laest",
-                            "Profil indstilling ikke laest", "Side 1 konfigurerings data ikke laest",
-                            "Stregkode Tekster data ikke laest"};
+  const char* messages[] = {
+      "Skiftehold ikke laest", "konfig data ikke laest", "Profil indstilling ikke laest",
+      "Side 1 konfigurerings data ikke laest", "Stregkode Tekster data ikke laest"};
   int lastRow = 0;
   for (const char* m : messages) {
     int row = 0, column = 0;
@@ -215,10 +217,10 @@ TEST_F(ServiceMainTest, WithoutTheHelpFileTheProgramEndsWithExitCode1) {
 TEST_F(ServiceMainTest, TheParameterFileComesBackAsItWasRead) {
   // From 01:00 to 23:00, 1 to 8 March 2026, mould 17, shift 2, errors only, special field 5,
   // Excel file, name "AB*", columns 1, 2, 5, 40, and the viewer's bytes kept.
-  const std::string fixture = Hex(
-      "10 0E 00 00  70 43 01 00  00 B4 07 B4  11 00  02  01  05 00  03"
-      "03 41 42 2A 58 59 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
-      "07  84 00 00 00 00 20  01 02 05 28 00 00 AA BB");
+  const std::string fixture =
+      Hex("10 0E 00 00  70 43 01 00  00 B4 07 B4  11 00  02  01  05 00  03"
+          "03 41 42 2A 58 59 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
+          "07  84 00 00 00 00 20  01 02 05 28 00 00 AA BB");
   ASSERT_EQ(fixture.size(), 59u);
   WriteFile("TROVAL.DAT", fixture);
   ASSERT_EQ(RunService("s"), kWaiting);

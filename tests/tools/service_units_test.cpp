@@ -1,0 +1,238 @@
+// The service program's units in a folder the collector wrote: the search to each of its
+// targets, the profile print and the backup of the day files.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cycle/printer_output.h"
+#include "cycle/profile_print.h"
+#include "cycle/shot_log_record.h"
+#include "platform/dos/dos.h"
+#include "platform/kit/datetime.h"
+#include "platform/pc/pc.h"
+#include "platform/pc/printer.h"
+#include "services/config_records.h"
+#include "services/message_boxes.h"
+#include "sim/cycle_sequencer.h"
+#include "tests/e2e/collector_run.h"
+#include "tests/tools/service_fixture.h"
+#include "tools/log_search.h"
+#include "tools/service_tables.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::kNsPerMs;
+using servicetest::kEnded;
+using servicetest::kWaiting;
+using testsupport::RowText;
+using testsupport::ScreenContains;
+
+class ServiceUnitsTest : public servicetest::ServiceTestOf<testsupport::CollectorRunTest> {
+ protected:
+  // Cycles of moulds 1, 2, 1, one shot each, logged into today's day file.
+  void SetUp() override {
+    ServiceTestOf::SetUp();
+    std::vector<sim::CyclePlan> cycles;
+    for (uint16_t position : {1, 2, 1}) {
+      sim::CyclePlan c;
+      c.position = position;
+      c.shots = {sim::ShotPlan{.head = 1}};
+      c.periodNs = 40'000 * kNsPerMs;
+      cycles.push_back(c);
+    }
+    ASSERT_EQ(RunCollector("+130s x q Enter", cycles, 5'000 * kNsPerMs), 0)
+        << testsupport::ScreenDump();
+    plant.reset();
+    for (const auto& e : fs::directory_iterator(workDir() / "LOG")) {
+      dayFile = e.path().filename().string();
+      std::string bytes = ReadFile("LOG/" + dayFile);
+      for (std::size_t at = 0; at + sizeof(cycle::ShotLogRecord) <= bytes.size();
+           at += sizeof(cycle::ShotLogRecord)) {
+        cycle::ShotLogRecord r;
+        std::memcpy(&r, bytes.data() + at, sizeof r);
+        records.push_back(r);
+      }
+    }
+    // At least a shot of each mould.
+    ASSERT_GE(records.size(), 2u);
+    ASSERT_EQ(records[0].MouldNumber, 1);
+    ASSERT_EQ(records[1].MouldNumber, 2);
+    WriteFile("SKIFTEH.DAT", std::string(32, '\0'));
+    args = {"FRATAV"};
+  }
+  // The parameters: every shot, to the target, with the columns (bytes 51..56).
+  void WriteParameters(uint8_t target, const std::vector<uint8_t>& columns = {},
+                       uint16_t mould = 0) {
+    std::string p = servicetest::kAllShots;
+    p[12] = char(mould & 0xFF);
+    p[13] = char(mould >> 8);
+    p[18] = char(target);
+    for (std::size_t i = 0; i < columns.size(); ++i) p[51 + i] = char(columns[i]);
+    WriteFile("TROVAL.DAT", p);
+  }
+  static std::string Format(const char* format, double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+  }
+  static std::string Date(const cycle::ShotLogRecord& r, bool iso) {
+    int d = 0, m = 0, y = 0;
+    platform::kit::DateToDMY(r.RecordDate, d, m, y);
+    char text[16];
+    if (iso)
+      std::snprintf(text, sizeof text, "%04d-%02d-%02d", y, m, d);
+    else
+      std::snprintf(text, sizeof text, "%02d/%02d/%04d", d, m, y);
+    return text;
+  }
+  static std::string Time(const cycle::ShotLogRecord& r) {
+    int32_t t = r.RecordTime;
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", t / 3600, t / 60 % 60, t % 60);
+    return text;
+  }
+  // A row of the default columns: date, time, mould, set and actual weight, actual time.
+  static std::string DefaultRow(const cycle::ShotLogRecord& r) {
+    char text[80];
+    std::snprintf(text, sizeof text, "%s %10s %10u %10.3f %10.3f %10.2f", Date(r, false).c_str(),
+                  Time(r).c_str(), unsigned(r.MouldNumber), double(r.Set.ShotWeight),
+                  double(r.Actual.ShotWeight), double(r.Actual.ShotTime));
+    return text;
+  }
+
+  std::string dayFile;
+  std::vector<cycle::ShotLogRecord> records;
+};
+
+TEST_F(ServiceUnitsTest, TheMonitorShowsARowForEveryRecordTheFiltersPass) {
+  struct Case {
+    uint16_t mould;
+    uint8_t shotClass;
+  };
+  for (Case c : {Case{0, 0}, Case{2, 0}, Case{0, 1}}) {
+    WriteParameters(tools::kTargetMonitor, {}, c.mould);
+    std::string p = ReadFile("TROVAL.DAT");
+    p[15] = char(c.shotClass);
+    WriteFile("TROVAL.DAT", p);
+    ASSERT_EQ(RunService("s F9"), kWaiting);
+    std::vector<std::string> expected;
+    for (const auto& r : records)
+      if ((c.mould == 0 || r.MouldNumber == c.mould) && c.shotClass == 0)
+        expected.push_back(DefaultRow(r));
+    EXPECT_EQ(RowText(2, 3, 65),
+              "   Date       Time     Mould No    Set        Actual     Actual  ");
+    for (std::size_t i = 0; i < expected.size(); ++i)
+      EXPECT_EQ(RowText(6 + int(i), 3, 65), expected[i]) << c.mould << " row " << i;
+    EXPECT_EQ(RowText(6 + int(expected.size()), 3, 65), std::string(65, ' ')) << c.mould;
+    EXPECT_TRUE(
+        ScreenContains("End of search: " + std::to_string(expected.size()) + " shots found"))
+        << testsupport::ScreenDump();
+  }
+}
+
+TEST_F(ServiceUnitsTest, TheSpreadsheetTargetsWriteOneCsvFileUnderTheNameGiven) {
+  WriteParameters(tools::kTargetExcel, {1, 2, 3, 5, 40});
+  // A name with a point is refused (its box waits for Esc), and the question comes again.
+  ASSERT_EQ(RunService("s F9 \"bad.nam\" Enter Esc \"shots_1\" Enter"), kWaiting);
+  EXPECT_TRUE(ScreenContains(std::to_string(records.size()) + " shots written to SHOTS_1.CSV"))
+      << testsupport::ScreenDump();
+  std::string expected =
+      "\xEF\xBB\xBF"
+      "1 Date,2 Time,3 Mould No,5 Mould name,40 Weight\r\n";
+  for (const auto& r : records)
+    expected += Date(r, true) + "," + Time(r) + "," + std::to_string(r.MouldNumber) + "," +
+                std::string(r.MouldName.view()) + "," +
+                Format("%.3f", double(r.Actual.ShotWeight)) + "\r\n";
+  EXPECT_EQ(ReadFile("SHOTS_1.CSV"), expected);
+  EXPECT_FALSE(FileExists("BAD.NAM"));
+  EXPECT_EQ(RunService("s F9 \"shots_1\" Enter x Esc Esc"), kEnded);
+}
+
+TEST(ServiceCsvName, OneToEightLettersDigitsUnderscoresOrHyphens) {
+  for (const char* good : {"a", "SHOTS_1", "day-1234", "12345678"})
+    EXPECT_TRUE(tools::ValidCsvName(good)) << good;
+  for (const char* bad : {"", "123456789", "a.csv", "a b", "..", "a\\b", "C:x"})
+    EXPECT_FALSE(tools::ValidCsvName(bad)) << bad;
+}
+
+TEST_F(ServiceUnitsTest, ThePrinterGetsTheTableThroughTheCollectorsPrinterLines) {
+  WriteParameters(tools::kTargetPrinter);
+  ASSERT_EQ(RunService("s F9 Esc Esc"), kEnded) << testsupport::ScreenDump();
+  const std::string indent(8, ' ');
+  std::string expected =
+      indent + "   Date       Time     Mould No    Set        Actual     Actual  \r\n" + indent +
+      "                                  Weight      Weight    Shottime \r\n" + indent +
+      "                                    Kg.        Kg.       Sec.    \r\n" + indent + "\r\n";
+  for (const auto& r : records) expected += indent + DefaultRow(r) + "\r\n";
+  expected += indent + "\x0C\r\n";
+  EXPECT_EQ(Pc().printer->Printed(), expected);
+}
+
+TEST_F(ServiceUnitsTest, TheProfilePrintOfARecordIsTheCollectorsByteForByte) {
+  WriteParameters(tools::kTargetMonitor, {}, 2);
+  ASSERT_EQ(RunService("p F9 Esc Esc"), kEnded) << testsupport::ScreenDump();
+  const std::string printed = Pc().printer->Printed();
+  // The collector's own routine on a fresh PC after its start defaults, for the records of
+  // mould 2.
+  Restart({{"KEYS", ""}});
+  Pc().printer->Open();
+  services::InitDefaults();
+  services::ReadConfigFile();
+  for (const auto& r : records)
+    if (r.MouldNumber == 2) {
+      ASSERT_TRUE(cycle::PrintProfileRecord(r));
+    }
+  EXPECT_EQ(printed, Pc().printer->Printed());
+  EXPECT_NE(printed.find("Mould    2"), std::string::npos) << printed;
+  // The search's own target is kept.
+  EXPECT_EQ(uint8_t(ReadFile("TROVAL.DAT")[18]), tools::kTargetMonitor);
+}
+
+TEST_F(ServiceUnitsTest, TheBackupCopiesEachDayFileOnceAndStopsOnAFullDrive) {
+  const fs::path floppy = workDir().parent_path() / (workDir().filename().string() + "_A");
+  fs::create_directories(floppy);
+  extraSettings_["DRIVE_A"] = floppy.string();
+  WriteParameters(tools::kTargetMonitor);
+  ASSERT_EQ(RunService("l Enter"), kWaiting);
+  EXPECT_TRUE(ScreenContains("1 day files copied to A:\\LOG")) << testsupport::ScreenDump();
+  EXPECT_EQ(ReadFile("LOG/" + dayFile), ReadFile((floppy / "LOG" / dayFile).string()));
+  // Again: the file of that name and size is there.
+  ASSERT_EQ(RunService("l a Enter"), kWaiting);
+  EXPECT_TRUE(ScreenContains("0 day files copied to A:\\LOG"));
+  EXPECT_TRUE(ScreenContains("1 were there already"));
+  // A full drive: nothing copied, and said.
+  fs::remove(floppy / "LOG" / dayFile);
+  ASSERT_EQ(RunService("l Enter", [] { platform::dos::SetDiskFreeOverride(1, 100); }), kWaiting);
+  EXPECT_TRUE(ScreenContains("0 day files copied to A:\\LOG"));
+  EXPECT_TRUE(ScreenContains("The drive is full"));
+  EXPECT_FALSE(fs::exists(floppy / "LOG" / dayFile));
+  // A drive that is not there.
+  ASSERT_EQ(RunService("l b Enter"), kWaiting);
+  EXPECT_TRUE(ScreenContains("Drive not available: B:")) << testsupport::ScreenDump();
+  EXPECT_EQ(RunService("l b Enter Esc Esc"), kEnded);
+  fs::remove_all(floppy);
+}
+
+TEST_F(ServiceUnitsTest, TheDiskStatusCountsTheDayFilesAndTheControlLog) {
+  WriteParameters(tools::kTargetMonitor);
+  ASSERT_EQ(RunService("d"), kWaiting);
+  int64_t total = 0;
+  for (const auto& e : fs::directory_iterator(workDir() / "LOG")) total += int64_t(e.file_size());
+  EXPECT_TRUE(
+      ScreenContains("Day files (LOG)             : 1, " + std::to_string(total) + " bytes"))
+      << testsupport::ScreenDump();
+  const std::string day =
+      dayFile.substr(6, 2) + "/" + dayFile.substr(4, 2) + "-" + dayFile.substr(0, 4);
+  EXPECT_TRUE(ScreenContains("First day, last day         : " + day + ", " + day));
+  EXPECT_TRUE(ScreenContains("100 of 21672 bytes: no"));
+  EXPECT_TRUE(ScreenContains("C:  size"));
+  EXPECT_TRUE(ScreenContains("D:  size"));
+  EXPECT_FALSE(ScreenContains("A:  size"));
+}
+
+}  // namespace
