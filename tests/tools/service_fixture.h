@@ -11,24 +11,12 @@
 #include "services/variant.h"
 #include "tests/support/pc_test.h"
 #include "tests/support/screen_text.h"
+#include "tests/viewer/viewer_fixture.h"
 #include "tools/service_main.h"
 
 namespace servicetest {
 
-// Bytes written as hex pairs, blanks between them ignored.
-inline std::string Hex(std::string_view pairs) {
-  std::string out;
-  int digits = 0, value = 0;
-  for (char c : pairs) {
-    if (c == ' ') continue;
-    value = value * 16 + (c <= '9' ? c - '0' : c - 'A' + 10);
-    if (++digits == 2) {
-      out += char(value);
-      digits = value = 0;
-    }
-  }
-  return out;
-}
+using viewertest::Hex;
 
 // "TrovAL.dat" that selects every day and every shot, to the monitor, default columns.
 inline const std::string kAllShots = [] {
