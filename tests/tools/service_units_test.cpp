@@ -193,6 +193,46 @@ TEST_F(ServiceUnitsTest, TheProfilePrintOfARecordIsTheCollectorsByteForByte) {
   EXPECT_EQ(uint8_t(ReadFile("TROVAL.DAT")[18]), tools::kTargetMonitor);
 }
 
+// F1 in each of the five pick lists shows the topic the help hook gives its item routine.
+TEST_F(ServiceUnitsTest, EachPickListHasItsOwnHelpTopic) {
+  WriteParameters(tools::kTargetMonitor);
+  struct Case {
+    const char* keys;
+    const char* list;
+    const char* topic;
+  };
+  const Case cases[] = {
+      {"s Down*4 F2", "Dashboard left", "The moulds that have a name"},  // 120
+      {"s Down*8 F2", "Dashboard left", "into the Mould name field"},    // 122
+      {"s F4", "Error texts", "line n holds the text of"},               // 72
+      {"s F5", "Good shots", "(FORBRUG.DAT). The counter"},              // 67
+      {"p Down*4 F2", "Dashboard left", "field of the profile print"},   // 61
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(RunService(c.keys), kWaiting) << c.keys;
+    EXPECT_TRUE(ScreenContains(c.list)) << c.keys << "\n" << testsupport::ScreenDump();
+    ASSERT_EQ(RunService(std::string(c.keys) + " F1"), kWaiting) << c.keys;
+    EXPECT_TRUE(ScreenContains(c.topic)) << c.keys << "\n" << testsupport::ScreenDump();
+  }
+}
+
+// Enter in the lists of the mould fields takes the mould picked; F3 switches columns.
+TEST_F(ServiceUnitsTest, TheListsFillTheirFieldsAndTheColumnsAreKept) {
+  WriteParameters(tools::kTargetMonitor);
+  ASSERT_EQ(RunService("s Down*4 F2 Down Enter Down*4 F2 Enter F3 Down*3 Enter Enter Esc Esc Esc"),
+            kEnded)
+      << testsupport::ScreenDump();
+  const std::string p = ReadFile("TROVAL.DAT");
+  EXPECT_EQ(uint8_t(p[12]), 2);  // the second named mould
+  EXPECT_EQ(p.substr(19, 15),
+            "\x0E"
+            "Dashboard left");
+  // Column 4 switched on, and on again switched off: none chosen.
+  EXPECT_EQ(p.substr(51, 6), std::string(6, '\0'));
+  ASSERT_EQ(RunService("s F3 Down*4 Enter Down Enter Esc Esc Esc"), kEnded);
+  EXPECT_EQ(ReadFile("TROVAL.DAT").substr(51, 6), std::string("\x05\x06\0\0\0\0", 6));
+}
+
 TEST_F(ServiceUnitsTest, TheBackupCopiesEachDayFileOnceAndStopsOnAFullDrive) {
   const fs::path floppy = workDir().parent_path() / (workDir().filename().string() + "_A");
   fs::create_directories(floppy);

@@ -68,11 +68,11 @@ TEST_F(HelpUnitTest, TheHookShowsTheTopicOfTheCaller) {
       {"a menu item below 50", 2, &form, 7, "How help works"},
       {"50 is not in the file", 3, &form, 50, "Topic nummer ..... 50"},
       {"a setup-menu topic", 2, &form, 310, "Topic nummer ..... 310"},
-      {"NthMouldItem", 1, Id(NthMouldItem), 5, "Topic nummer ..... 120"},
-      {"MouldCountItem", 1, Id(MouldCountItem), 5, "Topic nummer ..... 67"},
-      {"MouldItem", 1, Id(MouldItem), 5, "Topic nummer ..... 61"},
-      {"TextItem", 1, Id(TextItem), 5, "Topic nummer ..... 72"},
-      {"AllMouldsItem", 1, Id(AllMouldsItem), 5, "Topic nummer ..... 122"},
+      {"NthMouldItem", 1, Id(NthMouldItem), 5, "Named moulds"},
+      {"MouldCountItem", 1, Id(MouldCountItem), 5, "Good shots per mould"},
+      {"MouldItem", 1, Id(MouldItem), 5, "Mould list"},
+      {"TextItem", 1, Id(TextItem), 5, "Error texts"},
+      {"AllMouldsItem", 1, Id(AllMouldsItem), 5, "All moulds by name"},
       {"another list", 1, Id(OtherItem), 260, nullptr},
       {"a list's topic 0", 1, Id(MouldItem), 0, nullptr},
   };
@@ -88,9 +88,10 @@ TEST_F(HelpUnitTest, TheHookShowsTheTopicOfTheCaller) {
 
 TEST_F(HelpUnitTest, ATopicTheFileLacksShowsBothNumbersUntilAKey) {
   OpenHelpFile();
+  int form = 0;
   for (bool spanish : {false, true}) {
     services::ProgramVariant = spanish ? services::Variant::Spanish : services::Variant::English;
-    Hook(1, Id(TextItem), 3);
+    Hook(3, &form, 50);
     int row = 0, column = 0;
     EXPECT_TRUE(testsupport::FindText(spanish ? "Alarma " : " Error ", row, column));
     EXPECT_EQ(row, 5);
@@ -101,8 +102,8 @@ TEST_F(HelpUnitTest, ATopicTheFileLacksShowsBothNumbersUntilAKey) {
         "",
         spanish ? "Por favor anote estos 2 Nº...." : "Please note these 2 numbers ..",
         "",
-        "Topic nummer ..... 72",
-        "UnitCode nummer .. 1"};
+        "Topic nummer ..... 50",
+        "UnitCode nummer .. 3"};
     for (int i = 0; i < 7; ++i) {
       std::string row = RowText(6 + i, 11, 64);
       EXPECT_EQ(row.substr(0, row.find_last_not_of(' ') + 1), lines[i]) << i;
