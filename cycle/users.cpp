@@ -67,11 +67,15 @@ int FindUserByCode(std::string_view code) {
 }
 
 bool UserCodeTaken(std::string_view code, int exceptUser) {
+  return UserCodeTaken(services::UserTable, code, exceptUser);
+}
+
+bool UserCodeTaken(const services::UserTableType& table, std::string_view code, int exceptUser) {
   for (uint16_t u = 0; u <= LastUser; ++u) {
-    if (static_cast<int>(u) == exceptUser || services::UserTable[u].CodeSet != 1) continue;
+    if (static_cast<int>(u) == exceptUser || table[u].CodeSet != 1) continue;
     uint8_t hash[8];
     UserCodeHash(u, code, hash);
-    if (SameHash(hash, services::UserTable[u].CodeHash)) return true;
+    if (SameHash(hash, table[u].CodeHash)) return true;
   }
   return false;
 }

@@ -56,6 +56,11 @@ void AddShotConsumption(bool Faulty) {
     record.SecondTotalWeight[k] += w;
     if (Faulty) record.SecondFaultyWeight[k] += w;
   }
+  WriteConsumptionFile();
+}
+
+void WriteConsumptionFile() {
+  const ConsumptionRecordType& record = Consumption();
   // Over the start of the file, so that bytes beyond the record stay; a missing file is made.
   if (!WriteRecordInto("Forbrug.dat", &record, sizeof(record)))
     WriteRecordFile("Forbrug.dat", &record, sizeof(record));

@@ -67,7 +67,10 @@ void WritePresetFile();
 // "Forbrug.dat", 16214 bytes.
 void ReadConsumptionFile();
 // Adds the cycle's component weights (all three shots) to the totals, to the faulty totals
-// when Faulty, and writes "Forbrug.dat" over its start (made when missing).
+// when Faulty, and writes the record with WriteConsumptionFile.
 void AddShotConsumption(bool Faulty);
+// Writes the record over the start of "Forbrug.dat", which keeps any bytes beyond it; a
+// missing file is made.
+void WriteConsumptionFile();
 
 }  // namespace services
