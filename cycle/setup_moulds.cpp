@@ -644,6 +644,21 @@ void EditUsers() {
   kit::DisposeEntryForm(form);
 }
 
+// A screen of one mould at a time: the mould number on the top row, then the mould's form,
+// until Esc at the number.
+void PerMouldScreen(std::string_view header, const ScreenText& numberLabel,
+                    void (*edit)(uint16_t mould)) {
+  SetupWindow window(header);
+  uint16_t& mould = screens->mould;
+  for (;;) {
+    DrawTexts(&numberLabel, 1);
+    if (!AskMouldNumber(mould)) break;
+    kit::ClrScr();
+    edit(mould);
+    kit::ClrScr();
+  }
+}
+
 }  // namespace
 
 // ---- the formulas -------------------------------------------------------------------------
@@ -726,27 +741,11 @@ bool AskMouldNumber(uint16_t& mould) {
 }
 
 void MouldsScreen() {
-  SetupWindow window(kTexts.mouldsHeader());
-  uint16_t& mould = screens->mould;
-  for (;;) {
-    DrawTexts(kMouldTexts, 1);
-    if (!AskMouldNumber(mould)) break;
-    kit::ClrScr();
-    EditMould(mould);
-    kit::ClrScr();
-  }
+  PerMouldScreen(kTexts.mouldsHeader(), kMouldTexts[0], EditMould);
 }
 
 void CountersScreen() {
-  SetupWindow window(kTexts.countersHeader());
-  uint16_t& mould = screens->mould;
-  for (;;) {
-    DrawTexts(kCounterTexts, 1);
-    if (!AskMouldNumber(mould)) break;
-    kit::ClrScr();
-    EditCounters(mould);
-    kit::ClrScr();
-  }
+  PerMouldScreen(kTexts.countersHeader(), kCounterTexts[0], EditCounters);
 }
 
 void UsersScreen() {
