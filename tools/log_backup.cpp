@@ -136,8 +136,11 @@ int BackupDayFiles(uint8_t drive, bool& full) {
 void BackupLogData() {
   std::string answer = AskLine(kAskDrive(), 1);
   char letter = answer.empty() ? 'A' : char(std::toupper(static_cast<unsigned char>(answer[0])));
-  if (letter < 'A' || letter > 'Z') letter = 'A';
   const std::string drive = std::string(1, letter) + ":";
+  if (letter < 'A' || letter > 'Z') {
+    services::ShowErrorBox(std::string(kNoDrive()) + drive + std::string(kPress()));
+    return;
+  }
   bool full = false;
   int copied = BackupDayFiles(uint8_t(letter - 'A' + 1), full);
   if (copied < 0) {

@@ -311,20 +311,26 @@ struct MonitorOutput : Output {
   }
 };
 
-// The printer: the same table through the collector's printer lines.
+// The printer: the same table through the collector's printer lines; the heading goes out
+// with the first row, so a search that finds nothing prints nothing.
 struct PrinterOutput : Output {
   std::vector<int> columns = ChosenColumns();
-  bool ok = true;
+  bool ok = true, started = false;
   bool Start() override {
     cycle::NoteKeysBeforePrint();
-    for (int line = 1; line <= 3 && ok; ++line) ok = cycle::PrintLine(HeadingLine(columns, line));
-    return ok && (ok = cycle::PrintBlankLine());
+    return true;
   }
   bool Put(const cycle::ShotLogRecord& r) override {
-    return ok = cycle::PrintLine(TableRow(columns, r));
+    if (!started) {
+      started = true;
+      for (int line = 1; line <= 3 && ok; ++line) ok = cycle::PrintLine(HeadingLine(columns, line));
+      ok = ok && cycle::PrintBlankLine();
+    }
+    return ok = ok && cycle::PrintLine(TableRow(columns, r));
   }
   void Finish() override {
-    if (ok) cycle::PrintFormFeed();
+    if (!started) ShowNotice({std::string(kNoShots())});
+    if (started && ok) cycle::PrintFormFeed();
   }
 };
 
@@ -334,6 +340,9 @@ struct ProfileOutput : Output {
     return true;
   }
   bool Put(const cycle::ShotLogRecord& r) override { return cycle::PrintProfileRecord(r); }
+  void Finish() override {
+    if (search->shown == 0) ShowNotice({std::string(kNoShots())});
+  }
 };
 
 // A CSV file in the working directory: a header of the columns' list texts, then one line a
@@ -448,17 +457,15 @@ int32_t RunLogSearch() {
   viewer::SearchCriteria = ServiceParameters;
   viewer::PrepareNameFilter();
   if (!viewer::SelectDayFiles()) {
-    ShowNotice({std::string(kNoShots())});
+    // The selection has shown its box, except when there is no day file at all.
+    dos::SearchRec s;
+    dos::FindFirst("LOG\\*.LO5", dos::kArchive | dos::kReadOnly, s);
+    if (dos::DosError != 0) ShowNotice({std::string(kNoShots())});
     return 0;
   }
   std::unique_ptr<Output> out = OutputFor(ServiceParameters.Spare18);
   if (!out->Start()) return 0;
   for (uint16_t i = 1; i <= viewer::DayFileCount && !search->stopped; ++i) SearchDayFile(i, *out);
-  if (search->shown == 0 && !search->stopped) {
-    // Nothing passed: the monitor still shows its empty table and the end line.
-    out->Finish();
-    return 0;
-  }
   out->Finish();
   return search->shown;
 }

@@ -171,6 +171,11 @@ TEST_F(ServiceUnitsTest, ThePrinterGetsTheTableThroughTheCollectorsPrinterLines)
   for (const auto& r : records) expected += indent + DefaultRow(r) + "\r\n";
   expected += indent + "\x0C\r\n";
   EXPECT_EQ(Pc().printer->Printed(), expected);
+  // A search that finds nothing prints nothing, and says so.
+  WriteParameters(tools::kTargetPrinter, {}, 7);
+  ASSERT_EQ(RunService("s F9"), kWaiting);
+  EXPECT_TRUE(ScreenContains("No shots found"));
+  EXPECT_EQ(Pc().printer->Printed(), "");
 }
 
 TEST_F(ServiceUnitsTest, TheProfilePrintOfARecordIsTheCollectorsByteForByte) {
