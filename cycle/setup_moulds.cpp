@@ -68,8 +68,8 @@ const Texts kTexts = {
     {" F5 Compute flows and time   Esc Leave", " F5 Calcular caudales y tiempo   Esc Salir"},
     {" F5 Reset shot counters   F7 Reset set 1   F8 Reset set 2   Esc Leave",
      " F5 Borrar disparos   F7 Borrar total 1   F8 Borrar total 2   Esc Salir"},
-    {" Users 0..10: the code is kept until a new one is typed; Ctrl-Y removes it   Esc Leave",
-     " Usuarios 0..10: el codigo se guarda hasta escribir otro; Ctrl-Y lo borra  Esc Salir"},
+    {" A code stays until a new one is typed; Ctrl-Y removes it   Esc Leave",
+     " El codigo se guarda hasta escribir otro; Ctrl-Y lo borra   Esc Salir"},
     {" Read only: no right to change   Esc Leave", " Solo lectura: sin derecho   Esc Salir"},
     {"Value must lie between 0 and 1999", "Valor entre 0 y 1999"},
     {"Read only: no right to change", "Solo lectura: sin derecho"},
@@ -329,7 +329,7 @@ MouldFields BuildMouldForm(kit::EntryForm& form, MouldEdit& e, uint8_t mode) {
 void DrawComputed(const MouldEdit& e, uint8_t mode) {
   const std::string_view label =
       mode == MouldEntryConstantFlow ? kTexts.timeLabel() : kTexts.flowLabel();
-  kit::FastWrite(Fit(std::string(label), 17), 10, 3, kLabelAttr);
+  kit::FastWrite(Fit(std::string(label), 18), 10, 3, kLabelAttr);
   for (int s = 1; s <= 3; ++s) {
     services::ShotBlock b = e.record.Shot(s);
     ComputeShot(b, e.totalFlow[s], mode);
@@ -493,7 +493,8 @@ void EditCounters(uint16_t mould) {
   kit::AddEntryCommand(form, kit::kKeyF5, kResetShots);
   kit::AddEntryCommand(form, kit::kKeyF7, kResetSet1);
   kit::AddEntryCommand(form, kit::kKeyF8, kResetSet2);
-  kit::AddWordField(form, Place("", 0, 0, "99999", 4, 30), 0, 0, preset);
+  kit::AddWordField(form, {"", 0, 0, "99999", 4, 30, uint16_t(SetupHelpTopicBase + KeyCounters)}, 0,
+                    0, preset);
   bool refused = false;
   for (;;) {
     DrawCounters(mould, preset, *copy);
