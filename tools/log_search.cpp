@@ -271,7 +271,7 @@ struct Output {
 struct MonitorOutput : Output {
   std::vector<int> columns = ChosenColumns();
   kit::WindowPtr w = nullptr;
-  int rowsOnPage = 0;
+  int rowsOnPage = 0, rows = 0;
   static constexpr int kRows = 18, kStatusRow = 24;
   bool Start() override {
     w = kit::MakeWindow(1, 1, 80, 25, true, true, true, kAttr, kAttr, kHeaderAttr,
@@ -298,7 +298,9 @@ struct MonitorOutput : Output {
       if (key == kit::kKeyEsc) return false;
       rowsOnPage = 0;
     }
-    kit::WriteLn(TableRow(columns, r));
+    // The line ends before a row, so a full window does not scroll its first row away.
+    if (rows++ > 0) kit::WriteLn();
+    kit::Write(TableRow(columns, r));
     ++rowsOnPage;
     return true;
   }
@@ -432,8 +434,10 @@ void SearchDayFile(uint16_t index, Output& out) {
     dos::BlockRead(f, &viewer::RunRecord, 1, &got);
     if (dos::IOResult() != 0 || got != 1) break;
     if (!viewer::RecordMatches()) continue;
-    ++search->shown;
-    if (!out.Put(viewer::RunRecord)) search->stopped = true;
+    if (out.Put(viewer::RunRecord))
+      ++search->shown;
+    else
+      search->stopped = true;
   }
   dos::Close(f);
 }

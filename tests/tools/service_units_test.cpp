@@ -135,6 +135,23 @@ TEST_F(ServiceUnitsTest, TheMonitorShowsARowForEveryRecordTheFiltersPass) {
   }
 }
 
+// A full window of rows waits for a key: any key shows the next rows, Esc ends the search.
+TEST_F(ServiceUnitsTest, TheMonitorWaitsAfterEachFullWindow) {
+  std::string day = ReadFile("LOG/" + dayFile), many;
+  while (many.size() < 20 * sizeof(cycle::ShotLogRecord)) many += day;
+  WriteFile("LOG/" + dayFile, many);
+  const int count = int(many.size() / sizeof(cycle::ShotLogRecord));
+  WriteParameters(tools::kTargetMonitor);
+  ASSERT_EQ(RunService("s F9"), kWaiting);
+  EXPECT_EQ(RowText(6 + 17, 3, 65), DefaultRow(records[17 % records.size()]));
+  EXPECT_TRUE(ScreenContains("Any key: more   Esc: stop"));
+  ASSERT_EQ(RunService("s F9 x"), kWaiting);
+  EXPECT_TRUE(ScreenContains("End of search: " + std::to_string(count) + " shots found"));
+  ASSERT_EQ(RunService("s F9 Esc"), kWaiting);
+  EXPECT_TRUE(ScreenContains("End of search: 18 shots found"));
+  EXPECT_EQ(RunService("s F9 Esc x Esc Esc"), kEnded);
+}
+
 TEST_F(ServiceUnitsTest, TheSpreadsheetTargetsWriteOneCsvFileUnderTheNameGiven) {
   WriteParameters(tools::kTargetExcel, {1, 2, 3, 5, 40});
   // A name with a point is refused (its box waits for Esc), and the question comes again.
