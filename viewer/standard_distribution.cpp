@@ -245,18 +245,20 @@ bool RunPass(int pass) {
       continue;
     }
     ShowDate(DayFileNames[i]);
+    // The record about to be read: nothing but the reads and the Seek below moves the file.
+    int32_t place = 0;
     for (;;) {
       if (run->stopped) break;
       bool atEnd = dos::Eof(f);
       if (dos::IOResult() != 0 || atEnd) break;
       TestForEsc();
-      int32_t place = dos::FilePos(f);
       uint32_t got = 0;
       dos::BlockRead(f, &RunRecord, 1, &got);
+      place += 1;
       if (dos::IOResult() != 0 || got != 1) {
         // Skipped: the pass goes on behind it, or ends the file when it cannot get there.
         UnreadableRecordTone();
-        dos::Seek(f, place + 1);
+        dos::Seek(f, place);
         if (dos::IOResult() != 0) break;
         continue;
       }

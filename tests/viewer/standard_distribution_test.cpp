@@ -61,7 +61,8 @@ class DistributionTest : public viewertest::ViewerTest {
   }
   // Runs F9's routine on the key script until it returns (true) or waits for a key the
   // script does not have (false: the key loop, graphics still on).
-  bool Run(const std::string& keys = "", std::map<std::string, std::string> settings = {}) {
+  bool Run(const std::string& keys = "", std::map<std::string, std::string> settings = {},
+           const std::function<void()>& beforeF9 = {}) {
     services::Variant variant = services::ProgramVariant;
     SearchCriteriaRecord criteria = SearchCriteria;
     settings.emplace("KEYS", keys);
@@ -69,6 +70,7 @@ class DistributionTest : public viewertest::ViewerTest {
     Restart(settings);
     services::ProgramVariant = variant;
     SearchCriteria = criteria;
+    if (beforeF9) beforeF9();
     try {
       RunStandardDistribution();
       return true;
@@ -314,6 +316,21 @@ TEST_F(DistributionTest, RecordsAndFilesThatCannotBeCountedAreSkippedWithATone) 
   for (const auto& t : Pc().speaker->Tones())
     short3000 += t.frequency == 3000 && t.durationNs / 1'000'000 == 200;
   EXPECT_EQ(short3000, 4);
+}
+
+TEST_F(DistributionTest, ARecordThatCannotBeReadIsSkippedAndTheFileReadOnBehindIt) {
+  LogShot(2.0, 2.1);  // column 479
+  LogShot(2.0, 1.9);  // column 160: its read fails in the first pass
+  LogShot(2.0, 2.2);  // column 639
+  EXPECT_FALSE(Run("", {}, [] { platform::dos::FailNth(platform::dos::DosOp::Read, 2, 100); }));
+  EXPECT_EQ(DeviationStats.TotalCount, 2);
+  EXPECT_EQ(HistogramCounts[479], 1);
+  EXPECT_EQ(HistogramCounts[160], 0);
+  EXPECT_EQ(HistogramCounts[639], 1);
+  int short3000 = 0;
+  for (const auto& t : Pc().speaker->Tones())
+    short3000 += t.frequency == 3000 && t.durationNs / 1'000'000 == 200;
+  EXPECT_EQ(short3000, 1);
 }
 
 TEST_F(DistributionTest, AGraphicsAdapterThatCannotStartEndsTheProgram) {
