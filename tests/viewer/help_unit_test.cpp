@@ -159,7 +159,10 @@ TEST_F(HelpUnitTest, AFileThatCannotBeOpenedEndsTheProgramWithItsLine) {
 }
 
 TEST_F(HelpUnitTest, TheReaderGivesAResultForEveryCutAndDamagedFile) {
-  const std::string good = Shipped(0);
+  // The shipped file's first topics and its end: every cut of it is read, so it is kept to
+  // a few topics of each kind of line.
+  const std::string shipped = Shipped(0);
+  const std::string good = shipped.substr(0, shipped.find("@262")) + "@END\r\n";
   uint8_t colors[platform::kit::kHelpColorCount] = {};
   auto open = [&](const std::string& bytes) {
     WriteFile("ZOVOVOV.IRI", bytes);
