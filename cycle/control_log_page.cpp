@@ -176,7 +176,9 @@ void ShowChart(const ControlLogBufferType& b, ControlLogGroup group) {
                                  : services::ConfigRecord.Components[which].Name.str();
     kit::FastWrite(Right(std::to_string(channel), 2) + "  " + name + "   " +
                        std::string(kTexts.largest()) +
-                       platform::RealStr(platform::Real6(largest), 0, 1) + "      ",
+                       platform::RealStr(platform::Real6(largest), 0,
+                                         group == ControlLogGroup::Flows ? 1 : 0) +
+                       "      ",
                    3, 5, kHeadingAttr);
     DrawControlLogChart(b, group, channel, 5, 6);
     kit::FastWrite(std::string(kTexts.chartKeys()), 23, 5, kHeadingAttr);
@@ -369,7 +371,7 @@ void ShowControlLogPage() {
   page->files.clear();
   for (int32_t n : ControlLogFileNumbers()) page->files.push_back({n, ControlLogListLine(n)});
   kit::PickList list = kit::NewPickList(FileItem, 0, static_cast<uint16_t>(page->files.size()), 2,
-                                        3, 79, 23, kTexts.header(), {});
+                                        3, 79, 23, "", {});
   for (;;) {
     PutLine(24, std::string(kTexts.listKeys()), kHeadingAttr);
     if (kit::RunPickList(list) != kit::kPickSelect) break;
