@@ -11,6 +11,7 @@
 #include "platform/backend/backend.h"
 #include "platform/pc/key_buffer.h"
 #include "services/config_records.h"
+#include "services/variant.h"
 #include "tests/cycle/collector_fixture.h"
 #include "tests/support/screen_text.h"
 
@@ -86,6 +87,9 @@ TEST_F(ControlLogPageTest, TheListShowsTheFilesHighestFirst) {
     EXPECT_EQ(line[11], '/');
     EXPECT_EQ(line.substr(27), l.tail);
   }
+  services::ProgramVariant = services::Variant::Spanish;
+  EXPECT_EQ(ControlLogListLine(10).substr(27), "danado");
+  EXPECT_EQ(ControlLogListLine(7).substr(27, 10), "Molde    3");
   ControlLogBufferType read;
   EXPECT_FALSE(ReadControlLogFile(10, read));
   EXPECT_FALSE(ReadControlLogFile(12, read));

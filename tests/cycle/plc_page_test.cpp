@@ -15,6 +15,7 @@
 #include "platform/pc/key_buffer.h"
 #include "services/config_records.h"
 #include "services/data_files.h"
+#include "services/variant.h"
 #include "sim/plant.h"
 #include "tests/cycle/collector_fixture.h"
 #include "tests/support/screen_text.h"
@@ -99,6 +100,8 @@ TEST_F(PlcPageTest, CellsFollowTheDefinitionAndTheCoding) {
     EXPECT_EQ(c.coding, r.coding);
     EXPECT_EQ(c.word, r.word);
   }
+  services::ProgramVariant = services::Variant::Spanish;
+  EXPECT_EQ(PlcPageCellsOf(2).label, "Valor 2");
 }
 
 TEST_F(PlcPageTest, TheLivePageShowsNewValuesAndLeavesOnAStrobe) {
