@@ -3,38 +3,75 @@
 #include <cmath>
 #include <cstdio>
 #include <ostream>
-#include <utility>
 
 #include "platform/pascal/runtime.h"
 
 namespace platform {
 
+// The operations work on the 48 bits of a Real; they reach them through this.
+struct Real6Access {
+  static uint64_t Bits(const Real6& x) { return x.Bits(); }
+  static Real6 Make(uint64_t bits) {
+    Real6 r;
+    r.SetBits(bits);
+    return r;
+  }
+};
+
 namespace {
 
-using u128 = real6detail::Wide;
+using real6detail::kFractionMask;
+using real6detail::kSignBit;
+using u128 = unsigned __int128;
+
 constexpr int kShift = 129 + 39;  // value = m * 2^(exponent byte - kShift)
 constexpr uint64_t kHiddenBit = uint64_t(1) << 39;
 
 struct Unpacked {
-  bool negative = false;
-  uint64_t m = 0;  // 0 for the value 0, else 2^39 <= m < 2^40
-  int e = 0;       // value = m * 2^e
+  bool negative;
+  uint64_t m;  // 0 for the value 0, else 2^39 <= m < 2^40
+  int e;       // value = m * 2^e
 };
 
-Unpacked Unpack(const Real6& x) {
-  Unpacked u;
-  auto b = x.Bytes();
-  if (b[0] == 0) return u;
-  uint64_t f = uint64_t(b[1]) | uint64_t(b[2]) << 8 | uint64_t(b[3]) << 16 | uint64_t(b[4]) << 24 |
-               uint64_t(b[5] & 0x7F) << 32;
-  u.negative = (b[5] & 0x80) != 0;
-  u.m = f | kHiddenBit;
-  u.e = int(b[0]) - kShift;
-  return u;
+Unpacked Unpack(uint64_t bits) {
+  int exponent = static_cast<int>(bits & 0xFF);
+  if (exponent == 0) return {false, 0, 0};
+  return {(bits & kSignBit) != 0, ((bits >> 8) & kFractionMask) | kHiddenBit, exponent - kShift};
 }
 
-Real6 Pack(bool negative, u128 mag, int e, bool sticky = false) {
-  return Real6::FromBytes(real6detail::Pack(negative, mag, e, sticky));
+Real6 Make(uint64_t bits) {
+  return Real6Access::Make(bits);
+}
+uint64_t BitsOf(const Real6& x) {
+  return Real6Access::Bits(x);
+}
+
+// a + b, or a - b with flip; the operands' fractions are lined up in 64 bits with 23 bits
+// to spare below the larger one, and what falls off the smaller one's end is kept as sticky.
+Real6 Add(const Real6& a, const Real6& b, bool flip) {
+  uint64_t ab = BitsOf(a), bb = BitsOf(b);
+  if ((bb & 0xFF) == 0) return (ab & 0xFF) == 0 ? Real6() : a;
+  if (flip) bb ^= kSignBit;
+  if ((ab & 0xFF) == 0) return Make(bb);
+  Unpacked x = Unpack(ab), y = Unpack(bb);
+  if (x.e < y.e || (x.e == y.e && x.m < y.m)) std::swap(x, y);
+  int d = x.e - y.e;
+  uint64_t big = x.m << 23, small;
+  bool sticky = false;
+  if (d <= 23) {
+    small = y.m << (23 - d);
+  } else if (d < 64) {
+    small = y.m >> (d - 23);
+    sticky = (y.m & ((uint64_t(1) << (d - 23)) - 1)) != 0;
+  } else {
+    small = 0;
+    sticky = true;
+  }
+  int e = x.e - 23;
+  if (x.negative == y.negative) return Make(real6detail::Round(x.negative, big + small, e, sticky));
+  if (big == small) return Real6();  // only when nothing fell off: d <= 23
+  // A sticky rest lowers the difference by less than one unit: one unit less, plus sticky.
+  return Make(real6detail::Round(x.negative, big - small - (sticky ? 1 : 0), e, sticky));
 }
 
 }  // namespace
@@ -47,73 +84,85 @@ Real6 Real6::FromBytes(const uint8_t* bytes) {
   return FromBytes({bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5]});
 }
 
+// A Real's value as the double's sign, exponent and fraction (the fraction's 39 bits on top
+// of the double's 52).
 double Real6::ToDouble() const {
-  Unpacked u = Unpack(*this);
-  if (u.m == 0) return 0.0;
-  double d = std::ldexp(static_cast<double>(u.m), u.e);
-  return u.negative ? -d : d;
+  uint64_t bits = Bits();
+  uint64_t exponent = bits & 0xFF;
+  if (exponent == 0) return 0.0;
+  uint64_t d = (bits & kSignBit) << 16 | (exponent + (1023 - 129)) << 52 |
+               ((bits >> 8) & kFractionMask) << 13;
+  return std::bit_cast<double>(d);
 }
 
 Real6 operator+(const Real6& a, const Real6& b) {
-  Unpacked x = Unpack(a), y = Unpack(b);
-  if (y.m == 0) return x.m == 0 ? Real6() : a;
-  if (x.m == 0) return b;
-  const Real6* larger = &a;
-  if (x.e < y.e) {
-    std::swap(x, y);
-    larger = &b;
-  }
-  int d = x.e - y.e;
-  // Further apart than this, the smaller one lies far below half a unit of the larger.
-  if (d > 80) return *larger;
-  u128 big = u128(x.m) << d, small = y.m;
-  if (x.negative == y.negative) return Pack(x.negative, big + small, y.e);
-  if (big == small) return Real6();
-  if (big > small) return Pack(x.negative, big - small, y.e);
-  return Pack(y.negative, small - big, y.e);
+  return Add(a, b, false);
 }
 
 Real6 operator-(const Real6& a, const Real6& b) {
-  return a + (-b);
+  return Add(a, b, true);
 }
 
+// Two fractions of 40 bits give 79 or 80; the Real keeps the top 40.
 Real6 operator*(const Real6& a, const Real6& b) {
-  Unpacked x = Unpack(a), y = Unpack(b);
+  Unpacked x = Unpack(BitsOf(a)), y = Unpack(BitsOf(b));
   if (x.m == 0 || y.m == 0) return Real6();
-  return Pack(x.negative != y.negative, u128(x.m) * y.m, x.e + y.e);
+  u128 p = u128(x.m) * y.m;
+  int shift = (p >> 79) ? 40 : 39;
+  uint64_t top = static_cast<uint64_t>(p >> (shift - 2));  // 42 bits: the 40 and two more
+  bool sticky = (static_cast<uint64_t>(p) & ((uint64_t(1) << (shift - 2)) - 1)) != 0;
+  return Make(real6detail::Round(x.negative != y.negative, top, x.e + y.e + shift - 2, sticky));
 }
 
+// The quotient of the fractions to 46 or 47 bits, in two steps that each fit 64 bits, and
+// whether anything was left over.
 Real6 operator/(const Real6& a, const Real6& b) {
-  Unpacked x = Unpack(a), y = Unpack(b);
+  Unpacked x = Unpack(BitsOf(a)), y = Unpack(BitsOf(b));
   if (y.m == 0) RunError(kDivisionByZeroError);
   if (x.m == 0) return Real6();
-  u128 n = u128(x.m) << 64;
-  u128 q = n / y.m, r = n % y.m;
-  return Pack(x.negative != y.negative, q, x.e - y.e - 64, r != 0);
+  uint64_t n = x.m << 23;
+  uint64_t q1 = n / y.m, r1 = n % y.m;
+  uint64_t n2 = r1 << 23;
+  uint64_t q2 = n2 / y.m, r2 = n2 % y.m;
+  return Make(real6detail::Round(x.negative != y.negative, q1 << 23 | q2, x.e - y.e - 46, r2 != 0));
 }
 
 namespace {
-int32_t ToLongint(double v) {
-  if (v < -2147483648.0 || v > 2147483647.0) RunError(kInvalidFloatingPointError);
-  return static_cast<int32_t>(v);
+// The whole part of a Real (towards zero, or half away from zero when rounding) as a
+// longint; outside its range run-time error 207.
+int32_t ToLongint(const Real6& x, bool round) {
+  Unpacked u = Unpack(BitsOf(x));
+  if (u.m == 0 || u.e < -41) return 0;
+  if (u.e >= 0) RunError(kInvalidFloatingPointError);  // 2^39 and more
+  int drop = -u.e;
+  uint64_t whole = round ? (u.m + (uint64_t(1) << (drop - 1))) >> drop : u.m >> drop;
+  if (whole > (u.negative ? uint64_t(1) << 31 : (uint64_t(1) << 31) - 1))
+    RunError(kInvalidFloatingPointError);
+  return u.negative ? static_cast<int32_t>(uint64_t(0) - whole) : static_cast<int32_t>(whole);
 }
 }  // namespace
 
 int32_t Trunc(const Real6& x) {
-  return ToLongint(std::trunc(x.ToDouble()));
+  return ToLongint(x, false);
 }
 int32_t Round(const Real6& x) {
-  return ToLongint(std::round(x.ToDouble()));
+  return ToLongint(x, true);
 }
 
-// The whole part and the rest of a Real are made of its own bits, so a double (which holds
-// every Real exactly) gives them exactly.
+// The whole part and the rest of a Real are made of its own bits: the fraction bits below
+// the point, or those above it.
 Real6 Int(const Real6& x) {
-  return Real6(std::trunc(x.ToDouble()));
+  uint64_t bits = BitsOf(x);
+  Unpacked u = Unpack(bits);
+  if (u.m == 0 || u.e <= -40) return Real6();
+  if (u.e >= 0) return x;
+  return Make(bits & ~(((uint64_t(1) << -u.e) - 1) << 8));
 }
 Real6 Frac(const Real6& x) {
-  double d = x.ToDouble();
-  return Real6(d - std::trunc(d));
+  Unpacked u = Unpack(BitsOf(x));
+  if (u.m == 0 || u.e >= 0) return Real6();
+  if (u.e <= -40) return x;
+  return Make(real6detail::Round(u.negative, u.m & ((uint64_t(1) << -u.e) - 1), u.e));
 }
 
 Real6 Abs(const Real6& x) {
@@ -125,7 +174,7 @@ Real6 Sqr(const Real6& x) {
 
 Real6 Sqrt(const Real6& x) {
   if (x.IsNegative()) RunError(kInvalidFloatingPointError);
-  Unpacked u = Unpack(x);
+  Unpacked u = Unpack(BitsOf(x));
   if (u.m == 0) return Real6();
   u128 m = u.m;
   int e = u.e;
@@ -146,7 +195,7 @@ Real6 Sqrt(const Real6& x) {
     }
     bit >>= 2;
   }
-  return Pack(false, root, e / 2, rest != 0);
+  return Make(real6detail::Round(false, static_cast<uint64_t>(root), e / 2, rest != 0));
 }
 
 Real6 Ln(const Real6& x) {

@@ -10,6 +10,7 @@
 #include <bit>
 #include <compare>
 #include <cstdint>
+#include <cstring>
 #include <iosfwd>
 #include <type_traits>
 
@@ -21,55 +22,66 @@ inline constexpr int kFloatingPointOverflowError = 205;
 inline constexpr int kInvalidFloatingPointError = 207;
 
 namespace real6detail {
-using Wide = unsigned __int128;
+static_assert(std::endian::native == std::endian::little);
 using Bytes = std::array<uint8_t, 6>;
 
 [[noreturn]] void Fail(int error);  // RunError
 
-constexpr int BitLength(Wide v) {
-  uint64_t high = static_cast<uint64_t>(v >> 64), low = static_cast<uint64_t>(v);
-  if (high) return 128 - __builtin_clzll(high);
-  return low ? 64 - __builtin_clzll(low) : 0;
+// The six bytes as the low 48 bits of a number, byte 0 lowest: bits 0..7 the exponent byte,
+// 8..46 the fraction, 47 the sign.
+constexpr uint64_t kFractionMask = (uint64_t(1) << 39) - 1;
+constexpr uint64_t kSignBit = uint64_t(1) << 47;
+
+constexpr Bytes BytesOf(uint64_t bits) {
+  return {static_cast<uint8_t>(bits),       static_cast<uint8_t>(bits >> 8),
+          static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 24),
+          static_cast<uint8_t>(bits >> 32), static_cast<uint8_t>(bits >> 40)};
 }
 
-// The Real nearest to mag * 2^e (and, with sticky, a little more than that; the caller then
-// gives at least two bits beyond the 40 kept): to nearest, ties to even.
-constexpr Bytes Pack(bool negative, Wide mag, int e, bool sticky = false) {
-  Bytes b{};
-  if (mag == 0) return b;
-  int len = BitLength(mag);
-  uint64_t m = 0;
+// The Real nearest to mag * 2^e, rounded to nearest with ties to even, as its 48 bits. With
+// sticky the exact value is a little more than mag * 2^e (less than one unit of mag's last
+// bit more); the caller then gives at least one bit beyond the 40 kept. Beyond the largest
+// Real: run-time error 205; below the smallest normal value: 0.
+constexpr uint64_t Round(bool negative, uint64_t mag, int e, bool sticky = false) {
+  if (mag == 0) return 0;
+  int len = 64 - __builtin_clzll(mag);
+  uint64_t m;
   if (len > 40) {
     int shift = len - 40;
-    Wide rest = mag & ((Wide(1) << shift) - 1), half = Wide(1) << (shift - 1);
-    m = static_cast<uint64_t>(mag >> shift);
+    uint64_t rest = mag & ((uint64_t(1) << shift) - 1), half = uint64_t(1) << (shift - 1);
+    m = mag >> shift;
     e += shift;
     if (rest > half || (rest == half && (sticky || (m & 1)))) ++m;
-    if (m == uint64_t(1) << 40) {
+    if (m >> 40) {
       m >>= 1;
       ++e;
     }
   } else {
-    m = static_cast<uint64_t>(mag) << (40 - len);
+    m = mag << (40 - len);
     e -= 40 - len;
   }
   int biased = e + 129 + 39;  // value = m * 2^(exponent byte - 168)
   if (biased > 255) Fail(kFloatingPointOverflowError);
-  if (biased < 1) return b;  // below the smallest normal value
-  b[0] = static_cast<uint8_t>(biased);
-  for (int i = 1; i <= 5; ++i) b[i] = static_cast<uint8_t>(m >> (8 * (i - 1)));
-  b[5] = static_cast<uint8_t>((b[5] & 0x7F) | (negative ? 0x80 : 0));  // the sign over the 1
-  return b;
+  if (biased < 1) return 0;  // below the smallest normal value
+  return uint64_t(biased) | (m & kFractionMask) << 8 | (negative ? kSignBit : 0);
 }
 
-constexpr Bytes FromDouble(double value) {
+// A double keeps 52 fraction bits beside its hidden 1, a Real 39: the 13 lowest go, rounded
+// to nearest with ties to even, and a carry runs on into the exponent. The exponents differ
+// by 1023 - 129.
+constexpr uint64_t FromDouble(double value) {
   uint64_t bits = std::bit_cast<uint64_t>(value);
-  bool negative = (bits >> 63) != 0;
-  int exponent = static_cast<int>((bits >> 52) & 0x7FF);
-  uint64_t fraction = bits & ((uint64_t(1) << 52) - 1);
-  if (exponent == 0x7FF) Fail(fraction ? kInvalidFloatingPointError : kFloatingPointOverflowError);
-  if (exponent == 0) return Bytes{};  // 0, and doubles far below the smallest Real
-  return Pack(negative, fraction | uint64_t(1) << 52, exponent - 1075);
+  uint64_t magnitude = bits & ~(uint64_t(1) << 63);
+  int exponent = static_cast<int>(magnitude >> 52);
+  if (exponent == 0x7FF)
+    Fail((magnitude << 12) ? kInvalidFloatingPointError : kFloatingPointOverflowError);
+  if (exponent == 0) return 0;  // 0, and doubles far below the smallest Real
+  uint64_t rest = magnitude & 0x1FFF, kept = magnitude >> 13;
+  if (rest > 0x1000 || (rest == 0x1000 && (kept & 1))) ++kept;
+  int biased = static_cast<int>(kept >> 39) - (1023 - 129);
+  if (biased > 255) Fail(kFloatingPointOverflowError);
+  if (biased < 1) return 0;
+  return uint64_t(biased) | (kept & kFractionMask) << 8 | ((bits >> 63) ? kSignBit : 0);
 }
 }  // namespace real6detail
 
@@ -85,12 +97,12 @@ class Real6 {
       negative = value < 0;
       if (negative) mag = uint64_t(0) - mag;
     }
-    Set(real6detail::Pack(negative, mag, 0));
+    SetBits(real6detail::Round(negative, mag, 0));
   }
   // Rounded to nearest (ties to even). Beyond the largest Real: run-time error 205; below
   // the smallest normal value: 0. A constant made this way is made when compiling:
   //   constexpr Real6 kTimerClock = 1193181.667;
-  constexpr Real6(double value) { Set(real6detail::FromDouble(value)); }
+  constexpr Real6(double value) { SetBits(real6detail::FromDouble(value)); }
 
   static constexpr Real6 FromBytes(const std::array<uint8_t, 6>& bytes) {
     Real6 r;
@@ -144,6 +156,20 @@ class Real6 {
   constexpr void Set(const std::array<uint8_t, 6>& b) {
     for (int i = 0; i < 6; ++i) b_[i] = b[i];
   }
+  constexpr void SetBits(uint64_t bits) {
+    if (std::is_constant_evaluated()) return Set(real6detail::BytesOf(bits));
+    std::memcpy(b_, &bits, sizeof b_);  // the low six bytes: the host is little-endian
+  }
+  // Read as four and two bytes, as they were stored (one wider read of narrower stores
+  // would wait for them to reach the cache).
+  uint64_t Bits() const {
+    uint32_t low;
+    uint16_t high;
+    std::memcpy(&low, b_, 4);
+    std::memcpy(&high, b_ + 4, 2);
+    return low | uint64_t(high) << 32;
+  }
+  friend struct Real6Access;
   // Sign, then exponent byte, then fraction.
   static constexpr int Compare(const Real6& a, const Real6& b) {
     int sa = a.IsZero() ? 0 : a.IsNegative() ? -1 : 1;
