@@ -8,70 +8,25 @@
 
 namespace platform {
 
-// The operations work on the 48 bits of a Real; they reach them through this.
+// The functions below work on the 48 bits of a Real; they reach them through this.
 struct Real6Access {
   static uint64_t Bits(const Real6& x) { return x.Bits(); }
-  static Real6 Make(uint64_t bits) {
-    Real6 r;
-    r.SetBits(bits);
-    return r;
-  }
+  static Real6 Make(uint64_t bits) { return Real6::FromBits(bits); }
 };
 
 namespace {
 
 using real6detail::kFractionMask;
 using real6detail::kSignBit;
+using real6detail::Unpack;
+using real6detail::Unpacked;
 using u128 = unsigned __int128;
-
-constexpr int kShift = 129 + 39;  // value = m * 2^(exponent byte - kShift)
-constexpr uint64_t kHiddenBit = uint64_t(1) << 39;
-
-struct Unpacked {
-  bool negative;
-  uint64_t m;  // 0 for the value 0, else 2^39 <= m < 2^40
-  int e;       // value = m * 2^e
-};
-
-Unpacked Unpack(uint64_t bits) {
-  int exponent = static_cast<int>(bits & 0xFF);
-  if (exponent == 0) return {false, 0, 0};
-  return {(bits & kSignBit) != 0, ((bits >> 8) & kFractionMask) | kHiddenBit, exponent - kShift};
-}
 
 Real6 Make(uint64_t bits) {
   return Real6Access::Make(bits);
 }
 uint64_t BitsOf(const Real6& x) {
   return Real6Access::Bits(x);
-}
-
-// a + b, or a - b with flip; the operands' fractions are lined up in 64 bits with 23 bits
-// to spare below the larger one, and what falls off the smaller one's end is kept as sticky.
-Real6 Add(const Real6& a, const Real6& b, bool flip) {
-  uint64_t ab = BitsOf(a), bb = BitsOf(b);
-  if ((bb & 0xFF) == 0) return (ab & 0xFF) == 0 ? Real6() : a;
-  if (flip) bb ^= kSignBit;
-  if ((ab & 0xFF) == 0) return Make(bb);
-  Unpacked x = Unpack(ab), y = Unpack(bb);
-  if (x.e < y.e || (x.e == y.e && x.m < y.m)) std::swap(x, y);
-  int d = x.e - y.e;
-  uint64_t big = x.m << 23, small;
-  bool sticky = false;
-  if (d <= 23) {
-    small = y.m << (23 - d);
-  } else if (d < 64) {
-    small = y.m >> (d - 23);
-    sticky = (y.m & ((uint64_t(1) << (d - 23)) - 1)) != 0;
-  } else {
-    small = 0;
-    sticky = true;
-  }
-  int e = x.e - 23;
-  if (x.negative == y.negative) return Make(real6detail::Round(x.negative, big + small, e, sticky));
-  if (big == small) return Real6();  // only when nothing fell off: d <= 23
-  // A sticky rest lowers the difference by less than one unit: one unit less, plus sticky.
-  return Make(real6detail::Round(x.negative, big - small - (sticky ? 1 : 0), e, sticky));
 }
 
 }  // namespace
@@ -93,38 +48,6 @@ double Real6::ToDouble() const {
   uint64_t d = (bits & kSignBit) << 16 | (exponent + (1023 - 129)) << 52 |
                ((bits >> 8) & kFractionMask) << 13;
   return std::bit_cast<double>(d);
-}
-
-Real6 operator+(const Real6& a, const Real6& b) {
-  return Add(a, b, false);
-}
-
-Real6 operator-(const Real6& a, const Real6& b) {
-  return Add(a, b, true);
-}
-
-// Two fractions of 40 bits give 79 or 80; the Real keeps the top 40.
-Real6 operator*(const Real6& a, const Real6& b) {
-  Unpacked x = Unpack(BitsOf(a)), y = Unpack(BitsOf(b));
-  if (x.m == 0 || y.m == 0) return Real6();
-  u128 p = u128(x.m) * y.m;
-  int shift = (p >> 79) ? 40 : 39;
-  uint64_t top = static_cast<uint64_t>(p >> (shift - 2));  // 42 bits: the 40 and two more
-  bool sticky = (static_cast<uint64_t>(p) & ((uint64_t(1) << (shift - 2)) - 1)) != 0;
-  return Make(real6detail::Round(x.negative != y.negative, top, x.e + y.e + shift - 2, sticky));
-}
-
-// The quotient of the fractions to 46 or 47 bits, in two steps that each fit 64 bits, and
-// whether anything was left over.
-Real6 operator/(const Real6& a, const Real6& b) {
-  Unpacked x = Unpack(BitsOf(a)), y = Unpack(BitsOf(b));
-  if (y.m == 0) RunError(kDivisionByZeroError);
-  if (x.m == 0) return Real6();
-  uint64_t n = x.m << 23;
-  uint64_t q1 = n / y.m, r1 = n % y.m;
-  uint64_t n2 = r1 << 23;
-  uint64_t q2 = n2 / y.m, r2 = n2 % y.m;
-  return Make(real6detail::Round(x.negative != y.negative, q1 << 23 | q2, x.e - y.e - 46, r2 != 0));
 }
 
 namespace {

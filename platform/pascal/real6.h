@@ -13,6 +13,7 @@
 #include <cstring>
 #include <iosfwd>
 #include <type_traits>
+#include <utility>
 
 namespace platform {
 
@@ -83,6 +84,72 @@ constexpr uint64_t FromDouble(double value) {
   if (biased < 1) return 0;
   return uint64_t(biased) | (kept & kFractionMask) << 8 | ((bits >> 63) ? kSignBit : 0);
 }
+
+// The arithmetic on the 48 bits of the operands.
+struct Unpacked {
+  bool negative;
+  uint64_t m;  // 0 for the value 0, else 2^39 <= m < 2^40
+  int e;       // value = m * 2^e
+};
+
+inline Unpacked Unpack(uint64_t bits) {
+  int exponent = static_cast<int>(bits & 0xFF);
+  if (exponent == 0) return {false, 0, 0};
+  return {(bits & kSignBit) != 0, ((bits >> 8) & kFractionMask) | uint64_t(1) << 39,
+          exponent - (129 + 39)};
+}
+
+// a + b, or a - b with flip. The fractions are lined up in 64 bits with 23 bits to spare
+// below the larger one; what falls off the smaller one's end is kept as sticky.
+inline uint64_t Add(uint64_t a, uint64_t b, bool flip) {
+  if ((b & 0xFF) == 0) return (a & 0xFF) == 0 ? 0 : a;
+  if (flip) b ^= kSignBit;
+  if ((a & 0xFF) == 0) return b;
+  Unpacked x = Unpack(a), y = Unpack(b);
+  if (x.e < y.e || (x.e == y.e && x.m < y.m)) std::swap(x, y);
+  int d = x.e - y.e;
+  uint64_t big = x.m << 23, small;
+  bool sticky = false;
+  if (d <= 23) {
+    small = y.m << (23 - d);
+  } else if (d < 64) {
+    small = y.m >> (d - 23);
+    sticky = (y.m & ((uint64_t(1) << (d - 23)) - 1)) != 0;
+  } else {
+    small = 0;
+    sticky = true;
+  }
+  int e = x.e - 23;
+  if (x.negative == y.negative) return Round(x.negative, big + small, e, sticky);
+  if (big == small) return 0;  // only when nothing fell off: d <= 23
+  // A sticky rest lowers the difference by less than one unit: one unit less, plus sticky.
+  return Round(x.negative, big - small - (sticky ? 1 : 0), e, sticky);
+}
+
+// Two fractions of 40 bits give 79 or 80; the top 40 and two more are rounded with the
+// rest as sticky.
+inline uint64_t Multiply(uint64_t a, uint64_t b) {
+  Unpacked x = Unpack(a), y = Unpack(b);
+  if (x.m == 0 || y.m == 0) return 0;
+  unsigned __int128 p = static_cast<unsigned __int128>(x.m) * y.m;
+  int shift = (p >> 79) ? 38 : 37;
+  uint64_t top = static_cast<uint64_t>(p >> shift);
+  bool sticky = (static_cast<uint64_t>(p) & ((uint64_t(1) << shift) - 1)) != 0;
+  return Round(x.negative != y.negative, top, x.e + y.e + shift, sticky);
+}
+
+// The quotient of the fractions to 46 or 47 bits, in two steps that each fit 64 bits, and
+// whether anything was left over.
+inline uint64_t Divide(uint64_t a, uint64_t b) {
+  Unpacked x = Unpack(a), y = Unpack(b);
+  if (y.m == 0) Fail(kDivisionByZeroError);
+  if (x.m == 0) return 0;
+  uint64_t n = x.m << 23;
+  uint64_t q1 = n / y.m, r1 = n % y.m;
+  uint64_t n2 = r1 << 23;
+  uint64_t q2 = n2 / y.m, r2 = n2 % y.m;
+  return Round(x.negative != y.negative, q1 << 23 | q2, x.e - y.e - 46, r2 != 0);
+}
 }  // namespace real6detail
 
 class Real6 {
@@ -140,11 +207,20 @@ class Real6 {
   Real6& operator*=(const Real6& o) { return *this = *this * o; }
   Real6& operator/=(const Real6& o) { return *this = *this / o; }
 
-  friend Real6 operator+(const Real6& a, const Real6& b);
-  friend Real6 operator-(const Real6& a, const Real6& b);
-  friend Real6 operator*(const Real6& a, const Real6& b);
+  // Inline, so that a chain of operations keeps its operands in registers.
+  friend Real6 operator+(const Real6& a, const Real6& b) {
+    return FromBits(real6detail::Add(a.Bits(), b.Bits(), false));
+  }
+  friend Real6 operator-(const Real6& a, const Real6& b) {
+    return FromBits(real6detail::Add(a.Bits(), b.Bits(), true));
+  }
+  friend Real6 operator*(const Real6& a, const Real6& b) {
+    return FromBits(real6detail::Multiply(a.Bits(), b.Bits()));
+  }
   // Division by 0 is run-time error 200.
-  friend Real6 operator/(const Real6& a, const Real6& b);
+  friend Real6 operator/(const Real6& a, const Real6& b) {
+    return FromBits(real6detail::Divide(a.Bits(), b.Bits()));
+  }
 
   // Compared by value; every Real with exponent byte 0 is the same 0.
   friend constexpr bool operator==(const Real6& a, const Real6& b) { return Compare(a, b) == 0; }
@@ -168,6 +244,11 @@ class Real6 {
     std::memcpy(&low, b_, 4);
     std::memcpy(&high, b_ + 4, 2);
     return low | uint64_t(high) << 32;
+  }
+  static Real6 FromBits(uint64_t bits) {
+    Real6 r;
+    r.SetBits(bits);
+    return r;
   }
   friend struct Real6Access;
   // Sign, then exponent byte, then fraction.
