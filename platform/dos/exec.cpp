@@ -126,6 +126,7 @@ void Exec(std::string_view program, std::string_view tail) {
   sigaction(SIGINT, &oldInt, nullptr);
   sigaction(SIGQUIT, &oldQuit, nullptr);
   if (handedOver) terminal->TakeBackTerminal();
+  ForgetReadAhead();  // the program may have written any file
 
   if (!ran) {
     DosError = kNotEnoughMemory;

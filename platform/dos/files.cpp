@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/state.h"
@@ -35,15 +36,13 @@ int64_t HostSize(int fd) {
   return ::fstat(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
 }
 
-int64_t HostPos(int fd) {
-  return static_cast<int64_t>(::lseek(fd, 0, SEEK_CUR));
-}
-
-// Reads as much as there is, up to the wanted bytes; -1 with errno on failure.
-int64_t ReadAll(int fd, char* p, int64_t want) {
+// Reads as much as there is from the place, up to the wanted bytes; -1 with errno on
+// failure.
+int64_t ReadAt(int fd, char* p, int64_t want, int64_t at) {
   int64_t done = 0;
   while (done < want) {
-    ssize_t n = ::read(fd, p + done, static_cast<std::size_t>(want - done));
+    ssize_t n =
+        ::pread(fd, p + done, static_cast<std::size_t>(want - done), static_cast<off_t>(at + done));
     if (n < 0) {
       if (errno == EINTR) continue;
       return -1;
@@ -54,11 +53,12 @@ int64_t ReadAll(int fd, char* p, int64_t want) {
   return done;
 }
 
-int64_t WriteAll(int fd, const char* p, int64_t want, int& err) {
+int64_t WriteAt(int fd, const char* p, int64_t want, int64_t at, int& err) {
   int64_t done = 0;
   err = 0;
   while (done < want) {
-    ssize_t n = ::write(fd, p + done, static_cast<std::size_t>(want - done));
+    ssize_t n = ::pwrite(fd, p + done, static_cast<std::size_t>(want - done),
+                         static_cast<off_t>(at + done));
     if (n < 0) {
       if (errno == EINTR) continue;
       err = errno;
@@ -70,7 +70,94 @@ int64_t WriteAll(int fd, const char* p, int64_t want, int& err) {
   return done;
 }
 
+// Record files read ahead: a read that finds its bytes read ahead takes them from there, one
+// that does not reads a window from its place on. The window starts small, so that reads
+// here and there cost little, and doubles with every read that goes on where the last
+// window ended, so that a file read from start to end costs one host call per large block.
+constexpr std::size_t kFirstWindow = 16 * 1024;
+constexpr std::size_t kLargestWindow = 256 * 1024;
+
+int64_t AheadEnd(const Handle& h) {
+  return h.aheadStart + static_cast<int64_t>(h.aheadLength);
+}
+
+// Every open handle of the same host file as h (h among them).
+template <class F>
+void ForEachHandleOfFile(const Handle& h, F f) {
+  for (Handle& other : State().handles)
+    if (other.used && other.device == h.device && other.inode == h.inode) f(other);
+}
+
+// Reads want bytes from the handle's position into p: what was read ahead, then the rest
+// from the host through the window (or straight into p when it is larger than the window).
+// The bytes got, or -1 with errno on failure.
+int64_t ReadRecords(Handle& h, char* p, int64_t want) {
+  int64_t got = 0;
+  if (h.pos >= h.aheadStart && h.pos < AheadEnd(h)) {
+    got = std::min(want, AheadEnd(h) - h.pos);
+    std::memcpy(p, h.ahead.data() + (h.pos - h.aheadStart), static_cast<std::size_t>(got));
+  }
+  if (got == want) return got;
+  int64_t at = h.pos + got, rest = want - got;
+  // Going on where the window ended, or back over its start record by record.
+  bool onwards = h.aheadLength > 0 && at == AheadEnd(h);
+  bool back = h.aheadLength > 0 && at < h.aheadStart && at + rest >= h.aheadStart;
+  std::size_t window =
+      onwards || back ? std::min(2 * h.ahead.size(), kLargestWindow) : kFirstWindow;
+  if (rest >= static_cast<int64_t>(window)) {
+    int64_t n = ReadAt(h.fd, p + got, rest, at);
+    return n < 0 ? -1 : got + n;
+  }
+  // Backwards the window ends where this read ends.
+  int64_t start = back ? std::max<int64_t>(0, at + rest - static_cast<int64_t>(window)) : at;
+  if (h.ahead.size() != window) h.ahead.resize(window);
+  h.aheadLength = 0;
+  h.aheadStart = start;
+  int64_t n = ReadAt(h.fd, h.ahead.data(), static_cast<int64_t>(window), start);
+  if (n < 0) {
+    // The window may reach a place the read did not ask for: only what it asked counts.
+    n = ReadAt(h.fd, p + got, rest, at);
+    return n < 0 ? -1 : got + n;
+  }
+  h.aheadLength = static_cast<std::size_t>(n);
+  int64_t taken = std::clamp<int64_t>(n - (at - start), 0, rest);
+  std::memcpy(p + got, h.ahead.data() + (at - start), static_cast<std::size_t>(taken));
+  return got + taken;
+}
+
+// Bytes written at a place reach what every handle of the file has read ahead there.
+void HostFileWritten(const Handle& h, const char* p, int64_t at, int64_t length) {
+  ForEachHandleOfFile(h, [&](Handle& other) {
+    int64_t from = std::max(at, other.aheadStart), to = std::min(at + length, AheadEnd(other));
+    if (from < to)
+      std::memcpy(other.ahead.data() + (from - other.aheadStart), p + (from - at),
+                  static_cast<std::size_t>(to - from));
+  });
+}
+
+// The file identity of a newly opened handle; a file made anew (cut to length 0) leaves
+// nothing read ahead by its other handles.
+void IdentifyHostFile(FileRec& f, bool cutToZero) {
+  Handle* h = HandleOf(f);
+  struct stat st {};
+  if (!h || ::fstat(h->fd, &st) != 0) return;
+  h->device = static_cast<uint64_t>(st.st_dev);
+  h->inode = static_cast<uint64_t>(st.st_ino);
+  if (cutToZero) HostFileCut(*h, 0);
+}
+
 }  // namespace
+
+void HostFileCut(const Handle& h, int64_t size) {
+  ForEachHandleOfFile(h, [&](Handle& other) {
+    if (AheadEnd(other) > size)
+      other.aheadLength = static_cast<std::size_t>(std::max<int64_t>(0, size - other.aheadStart));
+  });
+}
+
+void ForgetReadAhead() {
+  for (Handle& h : State().handles) h.aheadLength = 0;
+}
 
 // --- Opening and closing ---------------------------------------------------------------
 
@@ -89,7 +176,9 @@ int OpenExisting(FileRec& f, int access) {
   int fd = ::open(r.hostPath.c_str(), OpenFlags(access) | O_CLOEXEC);
   if (fd < 0) return DosErrorOfErrno(errno, kAccessDenied);
   f.hostPath = r.hostPath;
-  return OpenHandle(f, fd, r.drive, access != 1, access != 0);
+  int err = OpenHandle(f, fd, r.drive, access != 1, access != 0);
+  if (!err) IdentifyHostFile(f, false);
+  return err;
 }
 
 int CreateFile(FileRec& f, int access) {
@@ -110,8 +199,10 @@ int CreateFile(FileRec& f, int access) {
   GiveBackSpace(r.drive, oldSize);
   f.hostPath = r.hostPath;
   int err = OpenHandle(f, fd, r.drive, access != 1, access != 0);
-  if (!err) HandleOf(f)->stampPending = true;
-  return err;
+  if (err) return err;
+  HandleOf(f)->stampPending = true;
+  IdentifyHostFile(f, true);
+  return 0;
 }
 
 Handle* OpenHandleOf(FileRec& f) {
@@ -186,8 +277,9 @@ void BlockRead(File& f, void* buffer, uint32_t count, uint32_t* result) {
   if (!h->canRead) return SetIOError(kAccessDenied);
   if (int fault = TakeFault(DosOp::Read)) return SetIOError(fault);
   int64_t want = static_cast<int64_t>(count) * f.recSize;
-  int64_t got = ReadAll(h->fd, static_cast<char*>(buffer), want);
+  int64_t got = ReadRecords(*h, static_cast<char*>(buffer), want);
   if (got < 0) return SetIOError(DosErrorOfErrno(errno, kReadPastEnd));
+  h->pos += got;
   auto records = static_cast<uint32_t>(got / f.recSize);
   if (result)
     *result = records;
@@ -203,11 +295,14 @@ void BlockWrite(File& f, const void* buffer, uint32_t count, uint32_t* result) {
   if (int fault = TakeFault(DosOp::Write)) return SetIOError(fault);
   int64_t want = static_cast<int64_t>(count) * f.recSize;
   int64_t size = HostSize(h->fd);
-  int64_t pos = HostPos(h->fd);
+  int64_t pos = h->pos;
   int64_t growth = std::max<int64_t>(0, pos + want - size);
   int64_t fits = FitFreeSpace(h->drive, growth);
   int err = 0;
-  int64_t done = WriteAll(h->fd, static_cast<const char*>(buffer), want - (growth - fits), err);
+  const char* bytes = static_cast<const char*>(buffer);
+  int64_t done = WriteAt(h->fd, bytes, want - (growth - fits), pos, err);
+  if (done > 0) HostFileWritten(*h, bytes, pos, done);
+  h->pos += done;
   // What the disk did not take goes back to its free figure.
   GiveBackSpace(h->drive, fits - std::max<int64_t>(0, pos + done - size));
   h->stampPending = true;
@@ -223,13 +318,13 @@ void Seek(File& f, int32_t record) {
   Handle* h = ReadyHandle(f);
   if (!h) return;
   if (record < 0) return SetIOError(kReadPastEnd);
-  ::lseek(h->fd, static_cast<off_t>(record) * f.recSize, SEEK_SET);
+  h->pos = static_cast<int64_t>(record) * f.recSize;
 }
 
 int32_t FilePos(File& f) {
   Handle* h = ReadyHandle(f);
   if (!h) return 0;
-  return static_cast<int32_t>(HostPos(h->fd) / f.recSize);
+  return static_cast<int32_t>(h->pos / f.recSize);
 }
 
 int32_t FileSize(File& f) {
@@ -241,7 +336,9 @@ int32_t FileSize(File& f) {
 bool Eof(File& f) {
   Handle* h = ReadyHandle(f);
   if (!h) return true;
-  return HostPos(h->fd) / f.recSize >= HostSize(h->fd) / f.recSize;
+  // A whole record read ahead behind the position: not at the end, the host need not say.
+  if (h->pos >= h->aheadStart && h->pos / f.recSize < AheadEnd(*h) / f.recSize) return false;
+  return h->pos / f.recSize >= HostSize(h->fd) / f.recSize;
 }
 
 void Truncate(File& f) {
@@ -249,10 +346,11 @@ void Truncate(File& f) {
   if (!h) return;
   if (!h->canWrite) return SetIOError(kAccessDenied);
   int64_t size = HostSize(h->fd);
-  int64_t pos = HostPos(h->fd);
+  int64_t pos = h->pos;
   if (pos >= size) return;
   if (::ftruncate(h->fd, static_cast<off_t>(pos)) != 0)
     return SetIOError(DosErrorOfErrno(errno, kAccessDenied));
+  HostFileCut(*h, pos);
   GiveBackSpace(h->drive, size - pos);
   h->stampPending = true;
 }

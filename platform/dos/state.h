@@ -25,6 +25,16 @@ struct Handle {
   bool canRead = false;
   bool canWrite = false;
   bool stampPending = false;  // written since it was opened or stamped
+  // The host file (device and inode), so that a change through one handle reaches the
+  // bytes every other handle of the file has read ahead.
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  // Record files: the position in bytes (the host descriptor's own position is not used),
+  // and the bytes of the file from aheadStart that a read brought in beyond what it asked.
+  int64_t pos = 0;
+  std::vector<char> ahead{};  // its size is the read-ahead window
+  std::size_t aheadLength = 0;
+  int64_t aheadStart = 0;
 };
 
 struct Drive {
@@ -116,5 +126,10 @@ int CreateFile(FileRec& f, int access);
 Handle* OpenHandleOf(FileRec& f);
 // Closes whatever the file variable has open (stamping a written file).
 void CloseHandle(FileRec& f);
+// The host file of the handle was cut to the size: no handle of it keeps bytes read ahead
+// beyond that.
+void HostFileCut(const Handle& h, int64_t size);
+// Another program may have changed any file: every read-ahead is dropped.
+void ForgetReadAhead();
 
 }  // namespace platform::dos

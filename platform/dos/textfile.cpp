@@ -130,8 +130,10 @@ void Append(TextFile& f) {
   if (n > 0) {
     std::size_t z = tail.find(kCtrlZ);
     if (z != std::string::npos && static_cast<ssize_t>(z) < n) {
-      if (::ftruncate(h->fd, static_cast<off_t>(from + static_cast<int64_t>(z))) == 0)
+      if (::ftruncate(h->fd, static_cast<off_t>(from + static_cast<int64_t>(z))) == 0) {
+        HostFileCut(*h, from + static_cast<int64_t>(z));
         GiveBackSpace(h->drive, size - from - static_cast<int64_t>(z));
+      }
     }
   }
   ::lseek(h->fd, 0, SEEK_END);

@@ -2,10 +2,15 @@
 // nothing, write-protected files, faults and a full disk.
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "platform/dos/dos.h"
 #include "platform/pascal/runtime.h"
+#include "platform/pc/clock.h"
 #include "tests/support/pc_test.h"
 
 namespace dos = platform::dos;
@@ -286,6 +291,163 @@ TEST_F(DosFiles, WrittenFileIsStampedWithTheDosClock) {
   dos::GetFTime(f, t);
   dos::Close(f);
   EXPECT_EQ(t, 0x21010000);
+}
+
+// --- Reading ahead ---------------------------------------------------------------------
+
+constexpr uint32_t kLogRecord = 559;  // a shot record of the day logs
+
+// A file of records whose every byte tells its place.
+std::string PlaceBytes(int records) {
+  std::string s(static_cast<std::size_t>(records) * kLogRecord, '\0');
+  for (std::size_t i = 0; i < s.size(); ++i) s[i] = static_cast<char>(i * 7 + i / 251);
+  return s;
+}
+
+// Up to count records from the file's position, as many as there are.
+std::string ReadRecords(dos::File& f, uint32_t count) {
+  std::string r(static_cast<std::size_t>(count) * f.recSize, '\0');
+  uint32_t got = 0;
+  dos::BlockRead(f, r.data(), count, &got);
+  r.resize(static_cast<std::size_t>(got) * f.recSize);
+  return r;
+}
+
+TEST_F(DosFiles, ReadsAnywhereGiveTheFileBytes) {
+  const int32_t kRecords = 700;  // more than the largest read-ahead window holds
+  const std::string bytes = PlaceBytes(kRecords);
+  auto records = [&](int32_t first, int32_t count) {
+    first = std::min(first, kRecords);
+    return bytes.substr(static_cast<std::size_t>(first) * kLogRecord,
+                        static_cast<std::size_t>(count) * kLogRecord);
+  };
+  WriteFile("DAY.LOG", bytes);
+  dos::File f;
+  dos::Assign(f, "DAY.LOG");
+  dos::Reset(f, kLogRecord);
+  // Start to end as a scan reads a day log; each call costs what a DOS call costs.
+  const int64_t t0 = Pc().clock.Now();
+  for (int32_t i = 0; !dos::Eof(f); ++i) {
+    ASSERT_EQ(dos::FilePos(f), i);
+    ASSERT_EQ(ReadRecords(f, 1), records(i, 1)) << i;
+  }
+  EXPECT_EQ(Pc().clock.Now() - t0, (3 * kRecords + 1) * platform::kBiosCallNs);
+  // Back from the end, record by record.
+  for (int32_t i = kRecords - 1; i >= kRecords - 150; --i) {
+    dos::Seek(f, i);
+    ASSERT_EQ(ReadRecords(f, 1), records(i, 1)) << i;
+  }
+  // Here and there: blocks larger than a window, across a window's end, past the file's end.
+  const struct {
+    int32_t first, count;
+  } steps[] = {{3, 1},  {2, 1},  {10, 120},  {130, 2}, {131, 1}, {0, 700},
+               {5, 40}, {44, 3}, {650, 100}, {699, 1}, {700, 1}, {1000, 2}};
+  for (const auto& s : steps) {
+    dos::Seek(f, s.first);
+    EXPECT_EQ(ReadRecords(f, static_cast<uint32_t>(s.count)), records(s.first, s.count))
+        << s.first << " " << s.count;
+    EXPECT_EQ(dos::FilePos(f), std::max(s.first, std::min(s.first + s.count, kRecords)));
+  }
+  dos::Close(f);
+  EXPECT_EQ(dos::IOResult(), 0);
+}
+
+TEST_F(DosFiles, AWriteThroughAnyHandleIsSeenByLaterReads) {
+  const std::string bytes = PlaceBytes(100);
+  WriteFile("SHARED.DAT", bytes);
+  auto original = [&](int32_t first, int32_t count) {
+    return bytes.substr(static_cast<std::size_t>(first) * kLogRecord,
+                        static_cast<std::size_t>(count) * kLogRecord);
+  };
+  const std::string b(kLogRecord, 'B'), c(kLogRecord, 'C'), d(60 * kLogRecord, 'D');
+  dos::File reader, writer;
+  dos::Assign(reader, "SHARED.DAT");
+  dos::Reset(reader, kLogRecord);
+  dos::Assign(writer, "shared.dat");
+  dos::Reset(writer, kLogRecord);
+  EXPECT_EQ(ReadRecords(reader, 1), original(0, 1));  // the records behind it read ahead
+
+  dos::Seek(writer, 1);
+  dos::BlockWrite(writer, b.data(), 1);
+  EXPECT_EQ(ReadRecords(reader, 1), b);
+  // Through the reading handle itself, and a block reaching past what it read ahead.
+  dos::BlockWrite(reader, c.data(), 1);
+  dos::Seek(writer, 20);
+  dos::BlockWrite(writer, d.data(), 60);
+  dos::Seek(reader, 2);
+  EXPECT_EQ(ReadRecords(reader, 2), c + original(3, 1));
+  dos::Seek(reader, 19);
+  EXPECT_EQ(ReadRecords(reader, 62), original(19, 1) + d + original(80, 1));
+
+  // Cut by the other handle behind what the reader read ahead: it finds the end there.
+  dos::Seek(reader, 8);
+  EXPECT_EQ(ReadRecords(reader, 1), original(8, 1));
+  dos::Seek(writer, 10);
+  dos::Truncate(writer);
+  EXPECT_EQ(ReadRecords(reader, 5), original(9, 1));
+  EXPECT_TRUE(dos::Eof(reader));
+  EXPECT_EQ(dos::FileSize(reader), 10);
+  // Made anew by the other handle: nothing of the old file is left to read.
+  dos::Seek(reader, 0);
+  EXPECT_EQ(ReadRecords(reader, 1), original(0, 1));
+  dos::Rewrite(writer, kLogRecord);
+  dos::Seek(reader, 0);
+  EXPECT_TRUE(dos::Eof(reader));
+  EXPECT_EQ(ReadRecords(reader, 1), "");
+  dos::BlockWrite(writer, c.data(), 1);
+  EXPECT_FALSE(dos::Eof(reader));
+  EXPECT_EQ(ReadRecords(reader, 1), c);
+  dos::Close(reader);
+  dos::Close(writer);
+  EXPECT_EQ(dos::IOResult(), 0);
+  EXPECT_EQ(ReadFile("SHARED.DAT"), c);
+}
+
+// The collector may add shots to the day log a reader is at the end of; so may a text
+// file's Append where a Ctrl-Z ended the text, or a program run meanwhile.
+TEST_F(DosFiles, WhatOthersAddIsReadOnPastTheOldEnd) {
+  WriteFile("GROW.DAT", PlaceBytes(3));
+  dos::File f;
+  dos::Assign(f, "GROW.DAT");
+  dos::Reset(f, kLogRecord);
+  EXPECT_EQ(ReadRecords(f, 3).size(), 3 * kLogRecord);
+  EXPECT_TRUE(dos::Eof(f));
+  {
+    std::ofstream out(workDir() / "GROW.DAT", std::ios::binary | std::ios::app);
+    out << std::string(kLogRecord + 100, 'n');  // a record and a piece
+  }
+  EXPECT_FALSE(dos::Eof(f));
+  EXPECT_EQ(dos::FileSize(f), 4);
+  EXPECT_EQ(ReadRecords(f, 2), std::string(kLogRecord, 'n'));
+  dos::Close(f);
+
+  WriteFile("NOTE.TXT", "line\r\n\x1A");
+  dos::Assign(f, "NOTE.TXT");
+  dos::Reset(f, 1);
+  EXPECT_EQ(ReadRecords(f, 10), "line\r\n\x1A");
+  dos::TextFile t;
+  dos::Assign(t, "NOTE.TXT");
+  dos::Append(t);
+  dos::WriteLn(t, "more");
+  dos::Close(t);
+  dos::Seek(f, 6);
+  EXPECT_EQ(ReadRecords(f, 10), "more\r\n");
+  dos::Close(f);
+  EXPECT_EQ(dos::IOResult(), 0);
+
+  // The program-start tests' probe writes its folder into the file EXECPROBE_OUT names.
+  WriteFile("PROBE.TXT", std::string(100, 'o'));
+  dos::Assign(f, "PROBE.TXT");
+  dos::Reset(f, 1);
+  EXPECT_EQ(ReadRecords(f, 1), "o");
+  setenv("EXECPROBE_OUT", (workDir() / "PROBE.TXT").c_str(), 1);
+  dos::Exec("C:\\BIN\\ExecProbe.exe", "");
+  unsetenv("EXECPROBE_OUT");
+  ASSERT_EQ(dos::DosError, 0);
+  dos::Seek(f, 0);
+  EXPECT_EQ(ReadRecords(f, 1), "/");
+  dos::Close(f);
+  EXPECT_EQ(dos::IOResult(), 0);
 }
 
 TEST(DosPackTime, PacksAndUnpacksTheDosLayout) {
