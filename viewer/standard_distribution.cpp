@@ -176,26 +176,39 @@ void UnreadableRecordTone() {
   services::Beep(3000, 200);
 }
 
+// What a pass needs of the run's scale, worked out once: h = MaxX / 2 as a real, and the
+// exact values the range checks use.
+struct PassScale {
+  Real6 h;
+  double hValue, plotRange, totalAverage, shownAverage;
+};
+
+PassScale ScaleOfThePass() {
+  const DeviationStatsRecord& s = DeviationStats;
+  const Real6 h = Real6(MaxX()) / Real6(2);
+  return {h, h.ToDouble(), s.PlotRange.ToDouble(), s.TotalAverage.ToDouble(),
+          s.ShownAverage.ToDouble()};
+}
+
 // One counted record of a pass: false when its values leave the Real range (skipped).
-bool CountRecord(int pass, int32_t& passCounter) {
+bool CountRecord(int pass, int32_t& passCounter, const PassScale& k) {
   DeviationStatsRecord& s = DeviationStats;
   const Real6 act = ActualValue(), ref = ReferenceValue();
-  const double devShadow = (act.ToDouble() - ref.ToDouble()) / ref.ToDouble() * 100.0;
-  if (!FitsReal(devShadow)) return false;
+  const double a = act.ToDouble(), r = ref.ToDouble();
+  if (!FitsReal((a - r) / r * 100.0)) return false;
   const Real6 dev = (act - ref) / ref * Real6(100);
-  const Real6 h = Real6(MaxX()) / Real6(2);
-  const double colShadow = dev.ToDouble() / s.PlotRange.ToDouble() * h.ToDouble() + h.ToDouble();
+  const double d = dev.ToDouble();
+  const double colShadow = d / k.plotRange * k.hValue + k.hValue;
   int32_t col;
   if (colShadow >= 2147483647.0)
     col = INT32_MAX;  // off the plot: counted in the totals only
   else if (colShadow <= -2147483648.0)
     col = INT32_MIN;
   else
-    col = platform::Round(dev / s.PlotRange * h + h);
+    col = platform::Round(dev / s.PlotRange * k.h + k.h);
   const bool shown = col >= 1 && col <= MaxX();
   if (pass == 1) {
-    if (!FitsReal(s.TotalSum.ToDouble() + dev.ToDouble()) ||
-        (shown && !FitsReal(s.ShownSum.ToDouble() + dev.ToDouble())))
+    if (!FitsReal(s.TotalSum.ToDouble() + d) || (shown && !FitsReal(s.ShownSum.ToDouble() + d)))
       return false;
     s.TotalSum += dev;
     s.TotalCount += 1;
@@ -214,8 +227,7 @@ bool CountRecord(int pass, int32_t& passCounter) {
     }
     if (s.TotalCount % 50 == 0) ShowAverages();
   } else {
-    const double totalDiff = dev.ToDouble() - s.TotalAverage.ToDouble();
-    const double shownDiff = dev.ToDouble() - s.ShownAverage.ToDouble();
+    const double totalDiff = d - k.totalAverage, shownDiff = d - k.shownAverage;
     if (!FitsReal(totalDiff * totalDiff) ||
         !FitsReal(s.TotalSquareSum.ToDouble() + totalDiff * totalDiff) ||
         (shown && (!FitsReal(shownDiff * shownDiff) ||
@@ -233,6 +245,7 @@ bool CountRecord(int pass, int32_t& passCounter) {
 bool RunPass(int pass) {
   namespace dos = platform::dos;
   int32_t passCounter = 0;
+  const PassScale scale = ScaleOfThePass();
   for (uint16_t i = 1; i <= DayFileCount && !run->stopped; ++i) {
     FileIndex = i;
     TestForEsc();
@@ -264,7 +277,7 @@ bool RunPass(int pass) {
       }
       if (!RecordMatches()) continue;
       TestForEsc();
-      if (!CountRecord(pass, passCounter)) UnreadableRecordTone();
+      if (!CountRecord(pass, passCounter, scale)) UnreadableRecordTone();
     }
     dos::Close(f);
     dos::IOResult();
