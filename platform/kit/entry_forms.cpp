@@ -259,6 +259,10 @@ bool Blank(const EntryField& f, const Edit& e) {
   return e.text.find_first_not_of(' ') == std::string::npos;
 }
 
+std::string TrimmedRight(const std::string& text) {
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
 // Reads the edit back into the field's variable; false (and the variable untouched) when the
 // value is refused. `low` and `high` are the bounds to name then. A field left as it was
 // entered is checked but not written, so that a value the picture does not show in full (the
@@ -279,7 +283,7 @@ bool Store(const EntryField& f, const Edit& e, double& low, double& high) {
   if (f.kind == EntryKind::Real) {
     Real6 x = 0;
     if (!blank) {
-      std::string t = e.text.substr(0, e.text.find_last_not_of(' ') + 1);
+      const std::string t = TrimmedRight(e.text);
       int code = 0;
       Val(t, x, code);
       if (code != 0 || x.ToDouble() < low || x.ToDouble() > high) return false;
@@ -297,7 +301,7 @@ bool Store(const EntryField& f, const Edit& e, double& low, double& high) {
     value = blank ? kBadTime : TimeStringToTime(f.picture, e.text);
     if (!blank && (value == kBadTime || value < low || value > high)) return false;
   } else if (!blank) {
-    std::string t = e.text.substr(0, e.text.find_last_not_of(' ') + 1);
+    const std::string t = TrimmedRight(e.text);
     bool negative = !t.empty() && t[0] == '-';
     std::string digits = t.substr(negative ? 1 : 0);
     if (digits.empty() || digits.size() > 12 ||
@@ -366,6 +370,18 @@ void StepPlace(const EntryField& f, Edit& e, int direction) {
   if (i >= 0 && i < Width(f)) e.cursor = i;
 }
 
+// Empties the field: no text, a date or a time left blank.
+void Clear(const EntryField& f, Edit& e) {
+  e.text = Pictured(f) ? BlankPicture(f) : "";
+  e.cursor = Pictured(f) ? FirstPlace(f) : 0;
+}
+
+// The first character typed into a field of a form that clears it first replaces its value.
+void FirstTyped(const EntryForm& form, const EntryField& f, Edit& e) {
+  if (e.fresh && form.clearFirst) Clear(f, e);
+  e.fresh = false;
+}
+
 // An editing key or a typed character in the current field; true when a typed character
 // filled the field's last place.
 bool EditKey(const EntryForm& form, const EntryField& f, Edit& e, uint16_t key) {
@@ -383,8 +399,7 @@ bool EditKey(const EntryForm& form, const EntryField& f, Edit& e, uint16_t key) 
     return false;
   }
   if (key == kKeyCtrlY) {
-    e.text = Pictured(f) ? BlankPicture(f) : "";
-    e.cursor = Pictured(f) ? FirstPlace(f) : 0;
+    Clear(f, e);
     return false;
   }
   if (Pictured(f)) {
@@ -414,8 +429,7 @@ bool EditKey(const EntryForm& form, const EntryField& f, Edit& e, uint16_t key) 
         break;
     }
     if (!typed || (c != ' ' && !Accepts(f, c))) return false;
-    if (e.fresh && form.clearFirst) e.text = BlankPicture(f), e.cursor = FirstPlace(f);
-    e.fresh = false;
+    FirstTyped(form, f, e);
     e.text[std::size_t(e.cursor)] = char(c);
     int before = e.cursor;
     StepPlace(f, e, 1);
@@ -448,8 +462,7 @@ bool EditKey(const EntryForm& form, const EntryField& f, Edit& e, uint16_t key) 
       break;
   }
   if (!typed || !Accepts(f, c)) return false;
-  if (e.fresh && form.clearFirst) e.text.clear(), e.cursor = 0;
-  e.fresh = false;
+  FirstTyped(form, f, e);
   std::size_t at = std::size_t(e.cursor);
   if (entry->insertMode || at >= e.text.size()) {
     if (int(e.text.size()) >= Room(f)) return false;
