@@ -7,6 +7,7 @@
 #include "cycle/interactive_units.h"
 #include "cycle/multi_shot_totals.h"
 #include "cycle/overlay_units.h"
+#include "cycle/plc_communication.h"
 #include "cycle/printer_output.h"
 #include "cycle/process_screen.h"
 #include "cycle/shot_log_record.h"
@@ -36,7 +37,6 @@ platform::Global<CycleEndState> cycleEnd;
 
 using services::VariantText;
 
-const VariantText kPlcCommunication = {"PLC Communikation", "Comunicacion PLC "};
 const VariantText kSavingPresetCounter = {"Saving presetcounter", "Salvando pres. cont."};
 const VariantText kStoringControlLog = {"Storing Ctrl log data on disk",
                                         "Almacenando datos His. en Dis"};
@@ -116,14 +116,9 @@ CycleStep StoringStep() {
   const services::ConfigRecordType& config = services::ConfigRecord;
   // 1. The end-of-cycle exchange. When it fails the display values stay as they were, and
   // the storing goes on: the records of the cycle are built already.
-  if (config.PlcPresent != 0) {
-    ShowStatusText(kPlcCommunication());
-    if (ExchangeWithPlc()) {
-      machine::DecodePlcDisplayValues();
-      ProcessScreenHook();
-    } else {
-      services::ShowSystemError(kExchangeFailed);
-    }
+  if (config.PlcPresent != 0 && CommunicateWithPlc(kExchangeFailed, ExchangeWithPlc)) {
+    machine::DecodePlcDisplayValues();
+    ProcessScreenHook();
   }
   // 2. to 4. Preset counters, the idle timer, the control log.
   if (config.PresetCountersKept != 0) {

@@ -16,6 +16,7 @@
 #include "cycle/mould_values.h"
 #include "cycle/overlay_units.h"
 #include "cycle/page_requests.h"
+#include "cycle/plc_communication.h"
 #include "cycle/position_table.h"
 #include "cycle/process_screen.h"
 #include "cycle/shot_sequence.h"
@@ -48,7 +49,6 @@ using services::VariantText;
 
 constexpr auto kEsperandoSenal = "Esperando   señal "_cp;
 const VariantText kWaitingForStrobe = {"Waiting for strobe", kEsperandoSenal};
-const VariantText kPlcCommunication = {"PLC Communikation", "Comunicacion PLC "};
 
 constexpr uint16_t kF3Key = 0x3D00;
 constexpr uint16_t kF4Key = 0x3E00;
@@ -122,19 +122,10 @@ CycleStep ChecksAndPreset();
 CycleStep PlcPosition() {
   const services::ConfigRecordType& config = Config();
   ZeroReceiveStart();
-  if (config.PlcProtocol == services::kProtocol3964R) {
-    ShowStatusText(kPlcCommunication());
-    if (!machine::PlcFetch(config.PlcPositionBlock, kPositionWord, kPositionTelegramBytes)) {
-      services::ShowSystemError(2);
-      return CycleStep::Storing;
-    }
-  } else if (config.PlcProtocol == services::kProtocolSinecL1) {
-    ShowStatusText(kPlcCommunication());
-    if (!machine::SinecL1Transfer(64)) {
-      services::ShowSystemError(2);
-      return CycleStep::Storing;
-    }
-  }
+  const auto fetchPosition = [] {
+    return machine::PlcFetch(Config().PlcPositionBlock, kPositionWord, kPositionTelegramBytes);
+  };
+  if (!ExchangeOverPlcProtocol(fetchPosition, 2, 2)) return CycleStep::Storing;
   PositionFlags = ReceivedWord(8);
   const uint16_t position = ReceivedWord(2);
   ActualValues.Position = position;
@@ -154,12 +145,11 @@ CycleStep PlcPosition() {
   if (CurrentHead == 0) return CycleStep::Storing;
 
   if (config.MouldNameFromPlc != 0 && config.PlcProtocol == services::kProtocol3964R) {
-    ShowStatusText(kPlcCommunication());
-    ZeroReceiveStart();
-    if (!machine::PlcFetch(config.PlcMouldNameBlock, kMouldNameWord, kMouldNameTelegramBytes)) {
-      services::ShowSystemError(15);
-      return CycleStep::Storing;
-    }
+    const auto fetchMouldName = [] {
+      ZeroReceiveStart();
+      return machine::PlcFetch(Config().PlcMouldNameBlock, kMouldNameWord, kMouldNameTelegramBytes);
+    };
+    if (!CommunicateWithPlc(15, fetchMouldName)) return CycleStep::Storing;
     PlcMouldName = MouldNameFromTelegram();
     // The page is marked changed, so the pager writes the name back at its next page switch.
     services::MouldRecordOf(CurrentMould, 1, services::MouldPages).MouldName = PlcMouldName;
@@ -241,11 +231,10 @@ CycleStep ChecksAndPreset() {
   // The barcode.
   if (config.BarcodeFromPlc != 0) {
     if (config.PlcProtocol == services::kProtocol3964R) {
-      ShowStatusText(kPlcCommunication());
-      if (!machine::PlcFetch(config.PlcMouldNameBlock, kBarcodeWord, kBarcodeTelegramBytes)) {
-        services::ShowSystemError(16);
-        return CycleStep::Storing;
-      }
+      const auto fetchBarcode = [] {
+        return machine::PlcFetch(Config().PlcMouldNameBlock, kBarcodeWord, kBarcodeTelegramBytes);
+      };
+      if (!CommunicateWithPlc(16, fetchBarcode)) return CycleStep::Storing;
       TakeBarcodeIndices();
     }
     ShowBarcodeTexts();
@@ -254,19 +243,10 @@ CycleStep ChecksAndPreset() {
   // The robot telegram.
   if (config.PlcPresent != 0) {
     BuildRobotTelegram();
-    if (config.PlcProtocol == services::kProtocol3964R) {
-      ShowStatusText(kPlcCommunication());
-      if (!machine::PlcSend(config.PlcSendBlock, kRobotWord, kRobotTelegramBytes)) {
-        services::ShowSystemError(4);
-        return CycleStep::Storing;
-      }
-    } else if (config.PlcProtocol == services::kProtocolSinecL1) {
-      ShowStatusText(kPlcCommunication());
-      if (!machine::SinecL1Transfer(64)) {
-        services::ShowSystemError(4);
-        return CycleStep::Storing;
-      }
-    }
+    const auto sendRobotTelegram = [] {
+      return machine::PlcSend(Config().PlcSendBlock, kRobotWord, kRobotTelegramBytes);
+    };
+    if (!ExchangeOverPlcProtocol(sendRobotTelegram, 4, 4)) return CycleStep::Storing;
   }
 
   machine::SetFlowCardOutput6(true);

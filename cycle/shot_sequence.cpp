@@ -11,6 +11,7 @@
 #include "cycle/measuring_pass.h"
 #include "cycle/mould_values.h"
 #include "cycle/overlay_units.h"
+#include "cycle/plc_communication.h"
 #include "cycle/position_table.h"
 #include "cycle/process_screen.h"
 #include "machine/flow_cards.h"
@@ -46,7 +47,6 @@ platform::Global<ShotSequenceState> shotSequence;
 const VariantText kStoringControlLog = {"Storing Ctrl log data on disk",
                                         "Almacenando datos His. en Dis"};
 const VariantText kWaitingForMkOpen = {"Waiting for MK open", "Esperando apert. MK"};
-const VariantText kPlcCommunication = {"PLC Communikation", "Comunicacion PLC "};
 const VariantText kPause = {"Pause", "Pausa"};
 const VariantText kWaitingForFurther = {"Waiting for further", "Esperando nuevos"};
 const VariantText kWaitingForMkClosing = {"Waiting for MK closing", "Esperando cierre MK   "};
@@ -142,20 +142,10 @@ bool SendClearBlock() {
   const services::ConfigRecordType& config = Config();
   if (config.PlcPresent == 0) return true;
   for (int i = 0; i < kClearBlockBytes; ++i) machine::PlcTransmitBuffer[i] = 0;
-  if (config.PlcProtocol == services::kProtocol3964R) {
-    ShowStatusText(kPlcCommunication());
-    if (!machine::PlcSend(config.PlcSendBlock, 1, kClearBlockBytes)) {
-      services::ShowSystemError(12);
-      return false;
-    }
-  } else if (config.PlcProtocol == services::kProtocolSinecL1) {
-    ShowStatusText(kPlcCommunication());
-    if (!machine::SinecL1Transfer(64)) {
-      services::ShowSystemError(8);
-      return false;
-    }
-  }
-  return true;
+  const auto sendClearBlock = [] {
+    return machine::PlcSend(Config().PlcSendBlock, 1, kClearBlockBytes);
+  };
+  return ExchangeOverPlcProtocol(sendClearBlock, 12, 8);
 }
 
 // Measuring and regulating while a pause runs; false when a stop request or the
