@@ -16,8 +16,6 @@ struct Real6Access {
 
 namespace {
 
-using real6detail::kFractionMask;
-using real6detail::kSignBit;
 using real6detail::Unpack;
 using real6detail::Unpacked;
 using u128 = unsigned __int128;
@@ -37,17 +35,6 @@ void real6detail::Fail(int error) {
 
 Real6 Real6::FromBytes(const uint8_t* bytes) {
   return FromBytes({bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5]});
-}
-
-// A Real's value as the double's sign, exponent and fraction (the fraction's 39 bits on top
-// of the double's 52).
-double Real6::ToDouble() const {
-  uint64_t bits = Bits();
-  uint64_t exponent = bits & 0xFF;
-  if (exponent == 0) return 0.0;
-  uint64_t d = (bits & kSignBit) << 16 | (exponent + (1023 - 129)) << 52 |
-               ((bits >> 8) & kFractionMask) << 13;
-  return std::bit_cast<double>(d);
 }
 
 namespace {
@@ -91,10 +78,6 @@ Real6 Frac(const Real6& x) {
 Real6 Abs(const Real6& x) {
   return x.IsNegative() ? -x : x;
 }
-Real6 Sqr(const Real6& x) {
-  return x * x;
-}
-
 Real6 Sqrt(const Real6& x) {
   if (x.IsNegative()) RunError(kInvalidFloatingPointError);
   Unpacked u = Unpack(BitsOf(x));

@@ -181,8 +181,16 @@ class Real6 {
     return {b_[0], b_[1], b_[2], b_[3], b_[4], b_[5]};
   }
 
-  // The exact value (a double holds every Real).
-  double ToDouble() const;
+  // The exact value (a double holds every Real): the double's sign, exponent and fraction
+  // (the fraction's 39 bits on top of the double's 52).
+  double ToDouble() const {
+    uint64_t bits = Bits();
+    uint64_t exponent = bits & 0xFF;
+    if (exponent == 0) return 0.0;
+    return std::bit_cast<double>((bits & real6detail::kSignBit) << 16 |
+                                 (exponent + (1023 - 129)) << 52 |
+                                 ((bits >> 8) & real6detail::kFractionMask) << 13);
+  }
   explicit operator double() const { return ToDouble(); }
 
   // The largest value, FF FF FF FF FF 7F (about 1.7e38), and the smallest normal one,
@@ -278,7 +286,9 @@ int32_t Round(const Real6& x);
 Real6 Int(const Real6& x);
 Real6 Frac(const Real6& x);
 Real6 Abs(const Real6& x);
-Real6 Sqr(const Real6& x);
+inline Real6 Sqr(const Real6& x) {
+  return x * x;
+}
 // Integers keep their type, as in Pascal (Abs(-3) is 3, not a Real).
 template <class I>
 requires std::is_integral_v<I>
