@@ -95,25 +95,28 @@ int64_t ReadRecords(Handle& h, char* p, int64_t want) {
   int64_t got = 0;
   if (h.pos >= h.aheadStart && h.pos < AheadEnd(h)) {
     got = std::min(want, AheadEnd(h) - h.pos);
-    std::memcpy(p, h.ahead.data() + (h.pos - h.aheadStart), static_cast<std::size_t>(got));
+    std::memcpy(p, h.ahead.get() + (h.pos - h.aheadStart), static_cast<std::size_t>(got));
   }
   if (got == want) return got;
   int64_t at = h.pos + got, rest = want - got;
   // Going on where the window ended, or back over its start record by record.
   bool onwards = h.aheadLength > 0 && at == AheadEnd(h);
   bool back = h.aheadLength > 0 && at < h.aheadStart && at + rest >= h.aheadStart;
-  std::size_t window =
-      onwards || back ? std::min(2 * h.ahead.size(), kLargestWindow) : kFirstWindow;
+  std::size_t window = onwards || back ? std::min(2 * h.aheadWindow, kLargestWindow) : kFirstWindow;
   if (rest >= static_cast<int64_t>(window)) {
     int64_t n = ReadAt(h.fd, p + got, rest, at);
     return n < 0 ? -1 : got + n;
   }
   // Backwards the window ends where this read ends.
   int64_t start = back ? std::max<int64_t>(0, at + rest - static_cast<int64_t>(window)) : at;
-  if (h.ahead.size() != window) h.ahead.resize(window);
+  if (h.aheadRoom < window) {
+    h.ahead.reset(new char[window]);  // what it held is read again anyway
+    h.aheadRoom = window;
+  }
+  h.aheadWindow = window;
   h.aheadLength = 0;
   h.aheadStart = start;
-  int64_t n = ReadAt(h.fd, h.ahead.data(), static_cast<int64_t>(window), start);
+  int64_t n = ReadAt(h.fd, h.ahead.get(), static_cast<int64_t>(window), start);
   if (n < 0) {
     // The window may reach a place the read did not ask for: only what it asked counts.
     n = ReadAt(h.fd, p + got, rest, at);
@@ -121,7 +124,7 @@ int64_t ReadRecords(Handle& h, char* p, int64_t want) {
   }
   h.aheadLength = static_cast<std::size_t>(n);
   int64_t taken = std::clamp<int64_t>(n - (at - start), 0, rest);
-  std::memcpy(p + got, h.ahead.data() + (at - start), static_cast<std::size_t>(taken));
+  std::memcpy(p + got, h.ahead.get() + (at - start), static_cast<std::size_t>(taken));
   return got + taken;
 }
 
@@ -130,7 +133,7 @@ void HostFileWritten(const Handle& h, const char* p, int64_t at, int64_t length)
   ForEachHandleOfFile(h, [&](Handle& other) {
     int64_t from = std::max(at, other.aheadStart), to = std::min(at + length, AheadEnd(other));
     if (from < to)
-      std::memcpy(other.ahead.data() + (from - other.aheadStart), p + (from - at),
+      std::memcpy(other.ahead.get() + (from - other.aheadStart), p + (from - at),
                   static_cast<std::size_t>(to - from));
   });
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,7 +33,9 @@ struct Handle {
   // Record files: the position in bytes (the host descriptor's own position is not used),
   // and the bytes of the file from aheadStart that a read brought in beyond what it asked.
   int64_t pos = 0;
-  std::vector<char> ahead{};  // its size is the read-ahead window
+  std::unique_ptr<char[]> ahead{};  // room for aheadRoom bytes
+  std::size_t aheadRoom = 0;
+  std::size_t aheadWindow = 0;  // the bytes the last window read asked for
   std::size_t aheadLength = 0;
   int64_t aheadStart = 0;
 };
