@@ -31,6 +31,7 @@ constexpr uint8_t kMenuFrame[6] = {0xC9, 0xC8, 0xBB, 0xBC, 0xCD, 0xBA};
 constexpr uint8_t kPickColors[kit::kPickColorCount] = {0x1F, 0x1F, 0x1E, 0x70, 0x1B, 0x3F};
 constexpr int kMenuColumn = 3, kMenuRow = 3, kHelpRow = 25;
 constexpr int kSubMenuColumn = 30, kSubMenuRow = 5;
+constexpr unsigned kRefusalToneHz = 880, kRefusalToneMs = 100;
 
 // Who may change a screen.
 enum class Needs : uint8_t { Nothing, Setup, Moulds, Counters, Users };
@@ -234,6 +235,15 @@ bool AskSaveChanges() {
   char c = platform::UpCase(kit::ReadKey());
   kit::RestoreWindow(beneath);
   return c == 'Y' || c == 'J' || c == 'S';
+}
+
+void ShowSetupRefusal(std::string_view message) {
+  std::string line(message);
+  line.resize(80, ' ');
+  kit::FastWrite(line, 25, 1, 0x4F);
+  kit::Sound(kRefusalToneHz);
+  kit::Delay(kRefusalToneMs);
+  kit::NoSound();
 }
 
 void LogInScreen() {

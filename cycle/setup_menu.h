@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace cycle {
 
@@ -40,6 +41,9 @@ void RunSetupMenu();
 bool FilterCleaningDue();
 // Asks "Save changes (Y/N)?" on row 25; Y, J or S answers true, any other key false.
 bool AskSaveChanges();
+// Shows why a screen refuses a save or a key on row 25, with a tone; the row stays until the
+// screen draws it again.
+void ShowSetupRefusal(std::string_view message);
 // Reads a user code of up to 8 characters, shown as '*', in a small window: Enter logs in
 // with it, Esc goes back.
 void LogInScreen();

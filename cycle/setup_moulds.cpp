@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cycle/setup_menu.h"
+#include "cycle/setup_screens.h"
 #include "cycle/users.h"
 #include "platform/kit/crt.h"
 #include "platform/kit/entry_forms.h"
@@ -20,7 +21,6 @@
 #include "services/config_records.h"
 #include "services/message_boxes.h"
 #include "services/preset_counters.h"
-#include "services/startup_units.h"
 #include "services/variant.h"
 
 namespace cycle {
@@ -38,11 +38,10 @@ struct SetupMouldsState {
 platform::Global<SetupMouldsState> screens;
 
 constexpr uint8_t kWindowAttr = 0x1F, kHeaderAttr = 0x1E, kLabelAttr = 0x1E;
-constexpr uint8_t kNumberAttr = 0x70, kRefusalAttr = 0x4F, kLegendAttr = 0x30;
+constexpr uint8_t kNumberAttr = 0x70, kLegendAttr = 0x30;
 constexpr uint8_t kEntryColors[kit::kEntryColorCount] = {0x1E, 0x1F, 0x70, 0x4F};
 constexpr uint8_t kPickColors[kit::kPickColorCount] = {0x1F, 0x1F, 0x1E, 0x70, 0x1B, 0x3F};
 constexpr int kLegendRow = 25, kNumberRow = 2, kNumberColumn = 12;
-constexpr uint16_t kToneHz = 880, kToneMs = 100;
 constexpr char kLeave = 'L', kCompute = 'C', kResetShots = 'S', kResetSet1 = '1', kResetSet2 = '2';
 
 struct ScreenText {
@@ -103,12 +102,6 @@ void DrawTexts(const ScreenText* texts, std::size_t count) {
 
 void ShowLegend(std::string_view text) {
   kit::FastWrite(Fit(std::string(text), 80), kLegendRow, 1, kLegendAttr);
-}
-
-// A refusal on the legend row, with a tone; the legend comes back with the next redraw.
-void ShowRefusal(std::string_view text) {
-  kit::FastWrite(Fit(std::string(text), 80), kLegendRow, 1, kRefusalAttr);
-  services::Beep(kToneHz, kToneMs);
 }
 
 // The window of a screen over rows 1..24, and the legend row saved beneath it.
@@ -404,7 +397,7 @@ void EditMould(uint16_t mould) {
     const MouldRefusal refusal = CheckMouldRecord(entered, mould, e.totalFlow, mode);
     if (refusal.fault != MouldFault::None) {
       form.current = RefusedField(fields, refusal);
-      ShowRefusal(MouldFaultText(refusal.fault));
+      ShowSetupRefusal(MouldFaultText(refusal.fault));
       refused = true;
       continue;
     }
@@ -485,8 +478,7 @@ void ResetSecondSet(services::ConsumptionRecordType& c) {
 void EditCounters(uint16_t mould) {
   if (!services::TakeConsumptionRecord()) services::FatalOutOfMemory();
   const bool readOnly = !HasRight(UserRight::Counters);
-  const uint16_t originalPreset = services::PresetCounters[mould];
-  uint16_t preset = originalPreset;
+  uint16_t preset = services::PresetCounters[mould];
   // A heap copy: the record is 16 kB.
   auto copy = std::make_unique<services::ConsumptionRecordType>(*services::ConsumptionRecord);
   kit::EntryForm form = NewForm(readOnly);
@@ -503,7 +495,7 @@ void EditCounters(uint16_t mould) {
     const char command = kit::EditForm(form);
     if (command != kLeave) {
       if (readOnly) {
-        ShowRefusal(kTexts.readOnly());
+        ShowSetupRefusal(kTexts.readOnly());
         refused = true;
       } else if (command == kResetShots) {
         ResetMouldShots(*copy, mould);
@@ -514,17 +506,15 @@ void EditCounters(uint16_t mould) {
       }
       continue;
     }
-    const bool presetChanged = preset != originalPreset;
-    const bool consumptionChanged = Differs(*copy, *services::ConsumptionRecord);
-    if ((!presetChanged && !consumptionChanged) || !AskSaveChanges()) break;
-    if (presetChanged) {
-      services::PresetCounters[mould] = preset;
-      services::WritePresetFile();
-    }
-    if (consumptionChanged) {
-      *services::ConsumptionRecord = *copy;
-      services::WriteConsumptionFile();
-    }
+    const SetupRecord presets{&services::PresetCounters[mould], sizeof preset,
+                              services::WritePresetFile};
+    const SetupRecord consumption{services::ConsumptionRecord, sizeof *copy,
+                                  services::WriteConsumptionFile};
+    if ((!CopyChanged(presets, &preset) && !CopyChanged(consumption, copy.get())) ||
+        !AskSaveChanges())
+      break;
+    SaveCopy(presets, &preset);
+    SaveCopy(consumption, copy.get());
     break;
   }
   kit::DisposeEntryForm(form);
@@ -634,7 +624,7 @@ void EditUsers() {
     std::string_view why;
     if (!ApplyCodes(*stored, field, why)) {
       form.current = field;
-      ShowRefusal(why);
+      ShowSetupRefusal(why);
       refused = true;
       continue;
     }
@@ -727,7 +717,7 @@ bool AskMouldNumber(uint16_t& mould) {
         mould = uint16_t(std::stoi(text));
         return true;
       }
-      ShowRefusal(kTexts.mouldRange());
+      ShowSetupRefusal(kTexts.mouldRange());
       refused = true;
       continue;
     }

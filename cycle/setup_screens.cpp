@@ -33,7 +33,6 @@ constexpr int kNameColumn = 3, kNumberColumn = 2, kEntryColumn = 7;
 constexpr uint8_t kWindowAttr = 0x1F, kFrameAttr = 0x1E, kHeaderAttr = 0x1E, kNoteAttr = 0x1E;
 constexpr uint8_t kHelpAttr = 0x30;
 constexpr uint8_t kEntryColors[kit::kEntryColorCount] = {0x1B, 0x1F, 0x70, 0x4F};
-constexpr unsigned kToneHz = 880, kToneMs = 100;
 
 constexpr char kCommandEsc = '\x1B', kCommandPageUp = '<', kCommandPageDown = '>';
 constexpr char kCommandFirstAdded = 'a';
@@ -277,28 +276,18 @@ class ScreenRun {
   }
 
   void Refuse(std::string_view message) {
-    std::string line(message);
-    line.resize(80, ' ');
-    kit::FastWrite(line, kHelpRow, 1, form_.colors.message);
-    kit::Sound(kToneHz);
-    kit::Delay(kToneMs);
-    kit::NoSound();
+    ShowSetupRefusal(message);
     refused_ = true;
   }
 
   bool Changed() const {
     for (std::size_t i = 0; i < records_.size(); ++i)
-      if (std::memcmp(copies_[i].data(), records_[i].data, records_[i].size) != 0) return true;
+      if (CopyChanged(records_[i], copies_[i].data())) return true;
     return false;
   }
 
-  // Each changed record goes back and to its file.
   void Save() {
-    for (std::size_t i = 0; i < records_.size(); ++i) {
-      if (std::memcmp(copies_[i].data(), records_[i].data, records_[i].size) == 0) continue;
-      std::memcpy(records_[i].data, copies_[i].data(), records_[i].size);
-      records_[i].write();
-    }
+    for (std::size_t i = 0; i < records_.size(); ++i) SaveCopy(records_[i], copies_[i].data());
   }
 
   const SetupScreen& screen_;
@@ -310,6 +299,16 @@ class ScreenRun {
 };
 
 }  // namespace
+
+bool CopyChanged(const SetupRecord& record, const void* copy) {
+  return std::memcmp(copy, record.data, record.size) != 0;
+}
+
+void SaveCopy(const SetupRecord& record, const void* copy) {
+  if (!CopyChanged(record, copy)) return;
+  std::memcpy(record.data, copy, record.size);
+  record.write();
+}
 
 bool RunSetupScreen(const SetupScreen& screen, std::span<const SetupRecord> records) {
   ScreenRun run(screen, records);

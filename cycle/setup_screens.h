@@ -84,6 +84,11 @@ struct SetupRecord {
   void (*write)();
 };
 
+// True when the operator's copy of the record (record.size bytes) differs from it.
+bool CopyChanged(const SetupRecord& record, const void* copy);
+// A changed copy goes back into its record, and the record to its file.
+void SaveCopy(const SetupRecord& record, const void* copy);
+
 // Runs the screen until Esc. True when it wrote. A command that changes the copies of a
 // read-only screen changes nothing: its copies are never saved.
 bool RunSetupScreen(const SetupScreen& screen, std::span<const SetupRecord> records);
