@@ -82,6 +82,20 @@ void ResetBuffer(TextFile& f) {
   f.hostEnd = false;
 }
 
+// What Reset, Rewrite and Append do first: false (an error pending) when the file cannot
+// be opened; else the file is closed and its buffer empty.
+bool BeginOpen(TextFile& f) {
+  ChargeCall();
+  if (IOPending()) return false;
+  if (f.mode == 0) {
+    SetIOError(kFileNotAssigned);
+    return false;
+  }
+  CloseHandle(f);
+  ResetBuffer(f);
+  return true;
+}
+
 }  // namespace
 
 void Assign(TextFile& f, std::string_view name) {
@@ -93,31 +107,19 @@ void Assign(TextFile& f, std::string_view name) {
 }
 
 void Reset(TextFile& f) {
-  ChargeCall();
-  if (IOPending()) return;
-  if (f.mode == 0) return SetIOError(kFileNotAssigned);
-  CloseHandle(f);
-  ResetBuffer(f);
+  if (!BeginOpen(f)) return;
   if (int err = OpenExisting(f, 0)) return SetIOError(err);
   f.mode = kFmInput;
 }
 
 void Rewrite(TextFile& f) {
-  ChargeCall();
-  if (IOPending()) return;
-  if (f.mode == 0) return SetIOError(kFileNotAssigned);
-  CloseHandle(f);
-  ResetBuffer(f);
+  if (!BeginOpen(f)) return;
   if (int err = CreateFile(f, 1)) return SetIOError(err);
   f.mode = kFmOutput;
 }
 
 void Append(TextFile& f) {
-  ChargeCall();
-  if (IOPending()) return;
-  if (f.mode == 0) return SetIOError(kFileNotAssigned);
-  CloseHandle(f);
-  ResetBuffer(f);
+  if (!BeginOpen(f)) return;
   if (int err = OpenExisting(f, 2)) return SetIOError(err);
   Handle* h = HandleOf(f);
   // New text goes where a Ctrl-Z in the last 128 bytes ended the old text.
