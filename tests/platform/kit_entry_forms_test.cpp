@@ -17,6 +17,7 @@
 #include "platform/kit/kit_texts.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/speaker.h"
+#include "tests/support/help_calls.h"
 #include "tests/support/pc_test.h"
 #include "tests/support/screen_text.h"
 
@@ -24,6 +25,8 @@ namespace {
 
 using namespace platform;
 using namespace platform::kit;
+using testsupport::helpCalls;
+using testsupport::RecordHelp;
 using testsupport::RowAttrs;
 using testsupport::RowText;
 
@@ -46,16 +49,6 @@ void StepFour(uint8_t& value, uint16_t fieldId, int16_t delta, std::string& text
 bool spanish = false;
 bool TestSpanish() {
   return spanish;
-}
-
-struct HelpCall {
-  uint8_t unitCode;
-  const void* id;
-  uint16_t topic;
-};
-std::vector<HelpCall> helpCalls;
-void RecordHelp(uint8_t unitCode, const void* id, uint16_t topic) {
-  helpCalls.push_back({unitCode, id, topic});
 }
 
 // The variables a form edits, one of each kind.

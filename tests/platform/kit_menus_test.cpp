@@ -11,6 +11,7 @@
 #include "platform/kit/keys.h"
 #include "platform/kit/menus.h"
 #include "platform/pc/pc.h"
+#include "tests/support/help_calls.h"
 #include "tests/support/pc_test.h"
 #include "tests/support/screen_text.h"
 
@@ -18,22 +19,14 @@ namespace {
 
 using namespace platform;
 using namespace platform::kit;
+using testsupport::helpCalls;
+using testsupport::RecordHelp;
 using testsupport::RowAttrs;
 using testsupport::RowText;
 
 constexpr uint8_t kColors[kMenuColorCount] = {0x17, 0x4E, 0x1B, 0x5E, 0x1E, 0x0E, 0x17, 0x03};
 constexpr uint8_t kFrame[6] = {0xC9, 0xC8, 0xBB, 0xBC, 0xCD, 0xBA};
 constexpr uint8_t kOverview = 15;
-
-struct HelpCall {
-  uint8_t unitCode;
-  const void* id;
-  uint16_t topic;
-};
-std::vector<HelpCall> helpCalls;
-void RecordHelp(uint8_t unitCode, const void* id, uint16_t topic) {
-  helpCalls.push_back({unitCode, id, topic});
-}
 
 class KitMenusTest : public testsupport::PcTest {
  protected:
