@@ -116,6 +116,27 @@ uint16_t MouldAtPosition(uint16_t position) {
   return position > 0 ? static_cast<uint16_t>(PositionTable[position]) : uint16_t(0);
 }
 
+// The heads of the mould's shots, and the head of shot 1; false when none can shoot.
+bool SelectHeads() {
+  machine::AssignHeadsToShots();
+  SelectShotHead();
+  return CurrentHead != 0;
+}
+
+// Once the mould and its heads are known: false (the cycle engaged, for the reset step) when
+// shot 1 with the time offset of `offsetHead` is too short to start; else the shot limits
+// are computed and the mould's set values and the actual values shown.
+bool ShowMouldForStart(const services::MouldRecord& mould, uint8_t offsetHead) {
+  if (Shot1TimeWithOffset(mould, offsetHead) < kShortestShot) {
+    CycleEngaged = 1;
+    return false;
+  }
+  ComputeShotLimits(HeadOfShot1());
+  ShowMouldValues();
+  MeasureAndShowActualValues();
+  return true;
+}
+
 // Steps of the cycle start after the mould is known, with or without the PLC.
 CycleStep ChecksAndPreset();
 
@@ -140,9 +161,7 @@ CycleStep PlcPosition() {
     HandleFaultyShot();
     return CycleStep::Storing;
   }
-  machine::AssignHeadsToShots();
-  SelectShotHead();
-  if (CurrentHead == 0) return CycleStep::Storing;
+  if (!SelectHeads()) return CycleStep::Storing;
 
   if (config.MouldNameFromPlc != 0 && config.PlcProtocol == services::kProtocol3964R) {
     const auto fetchMouldName = [] {
@@ -156,13 +175,7 @@ CycleStep PlcPosition() {
   }
 
   const services::MouldRecord mould = CurrentMouldSetValues();
-  if (Shot1TimeWithOffset(mould, HeadOfShot1()) < kShortestShot) {
-    CycleEngaged = 1;
-    return CycleStep::Reset;
-  }
-  ComputeShotLimits(HeadOfShot1());
-  ShowMouldValues();
-  MeasureAndShowActualValues();
+  if (!ShowMouldForStart(mould, HeadOfShot1())) return CycleStep::Reset;
   ClearErrorBuffer();
   if (config.MouldTemperature1FromPlc != 0)
     TakeMouldTemperature(1, 4, 65, mould.SetMouldTemperature1);
@@ -183,17 +196,9 @@ CycleStep CardPosition() {
   ActualValues.Position = position;
   CurrentMould = MouldAtPosition(position);
   if (position > 0 && CurrentMould == 0) return FaultyShotAbort(49);
-  machine::AssignHeadsToShots();
-  SelectShotHead();
-  if (CurrentHead == 0) return CycleStep::Storing;
+  if (!SelectHeads()) return CycleStep::Storing;
   // Without a PLC the time offset of head 1 counts, whichever head makes shot 1.
-  if (Shot1TimeWithOffset(CurrentMouldSetValues(), 1) < kShortestShot) {
-    CycleEngaged = 1;
-    return CycleStep::Reset;
-  }
-  ComputeShotLimits(HeadOfShot1());
-  ShowMouldValues();
-  MeasureAndShowActualValues();
+  if (!ShowMouldForStart(CurrentMouldSetValues(), 1)) return CycleStep::Reset;
   return ChecksAndPreset();
 }
 
