@@ -87,12 +87,12 @@ std::string CodeText(uint16_t code) {
   return text;
 }
 
-std::string Stamp(uint16_t day, int32_t seconds) {
+}  // namespace
+
+std::string DayAndTime(uint16_t day, int32_t seconds) {
   return kit::DateToDateString("dd/mm/yyyy", day) + " " +
          kit::TimeToTimeString("hh:mm:ss", seconds);
 }
-
-}  // namespace
 
 FaultyShotRecord& LastFaultyShot = unit->lastFaultyShot;
 uint32_t& FaultyShotCount = unit->faultyShotCount;
@@ -149,8 +149,9 @@ void ShowErrorBufferPage() {
   const FaultyShotRecord& r = LastFaultyShot;
   if (r.Present) {
     Line(row++,
-         std::string(kTexts.lastShot()) + Stamp(r.Day, r.Seconds) + std::string(kTexts.mould()) +
-             platform::IntStr(r.Mould) + std::string(kTexts.shot()) + platform::IntStr(r.Shot),
+         std::string(kTexts.lastShot()) + DayAndTime(r.Day, r.Seconds) +
+             std::string(kTexts.mould()) + platform::IntStr(r.Mould) + std::string(kTexts.shot()) +
+             platform::IntStr(r.Shot),
          kHeadingAttr);
     const int shown = std::min<int>(r.CodeCount, kCodeLines);
     for (int i = 0; i < shown; ++i) {
@@ -174,7 +175,7 @@ void ShowErrorBufferPage() {
         (machine::PlcEventIndex + services::kPlcEventSlots - back) % services::kPlcEventSlots;
     const services::PlcEventRecord& e = machine::PlcEventRing[slot];
     if (e.Code == 0) break;  // slots before it were never written
-    Line(row++, Stamp(e.Day, e.Seconds) + "  " + platform::IntStr(e.Code, 4) + " " +
+    Line(row++, DayAndTime(e.Day, e.Seconds) + "  " + platform::IntStr(e.Code, 4) + " " +
                     std::string(e.Came ? kTexts.came() : kTexts.went()) + "  " + CodeText(e.Code));
     ++listed;
   }

@@ -33,6 +33,9 @@ extern bool& StopLatched;
 // without a line gives false.
 bool FindErrorText(uint16_t number, std::string& text);
 
+// A day and a time as the error-buffer and warning pages show them: "dd/mm/yyyy hh:mm:ss".
+std::string DayAndTime(uint16_t day, int32_t seconds);
+
 // Called after the alarm codes are in the ErrorBuffer and before the shot record is saved;
 // leaves the buffer as it is.
 void HandleFaultyShot();

@@ -59,11 +59,6 @@ void WriteNote(const std::string& text) {
   kit::FastWrite(shown, kNoteRow, kNoteColumn, kNoteAttr);
 }
 
-std::string Stamp(uint16_t day, int32_t seconds) {
-  return kit::DateToDateString("dd/mm/yyyy", day) + " " +
-         kit::TimeToTimeString("hh:mm:ss", seconds);
-}
-
 }  // namespace
 
 platform::Array<ShotWarningReport, 1, 4>& ShotWarningReports = warnings->reports;
@@ -106,7 +101,7 @@ void WarningIdleCall() {
     const ShotWarningReport& r = ShotWarningReports[shot];
     if (!r.Present) continue;
     line(std::string(shot == 4 ? kTexts.total() : kTexts.shot()) +
-         (shot == 4 ? "" : platform::IntStr(shot) + " ") + Stamp(r.Day, r.Seconds) +
+         (shot == 4 ? "" : platform::IntStr(shot) + " ") + DayAndTime(r.Day, r.Seconds) +
          std::string(kTexts.mould()) + platform::IntStr(r.Mould));
     for (int bit = 0; bit < 32; ++bit) {
       if ((r.Warnings & (uint32_t(1) << bit)) == 0) continue;
