@@ -1,10 +1,12 @@
 #include "apps/sample_workdir.h"
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "apps/help_files.h"
+#include "cycle/plc_page.h"
 #include "machine/plc_values.h"
 #include "platform/dos/dos.h"
 #include "platform/kit/datetime.h"
@@ -18,6 +20,7 @@
 #include "services/plc_event_file.h"
 #include "services/preset_counters.h"
 #include "services/variant.h"
+#include "sim/cycle_sequencer.h"
 
 namespace apps {
 
@@ -136,6 +139,8 @@ void WriteConfiguration() {
   c.PlcPositionBlock = 11;
   c.PlcMouldNameBlock = 12;
   c.PlcOnCom1 = 1;
+  // F4 shows the PLC's display words.
+  c.PlcDisplayPage = 1;
   c.ControlLogInterval = 2;
   services::WriteConfigFile();
 }
@@ -247,7 +252,17 @@ void WriteUnitTables() {
   services::ProfileSettings = services::ProfileSettingsType{};
   services::WriteProfileSettingsFile();
 
+  // The display words the simulated PLC reports, on the PLC page (F4).
   services::PlcDisplayDefinitions = services::PlcDisplayDefinitionTable{};
+  for (int i = 1; i <= 11; ++i) {
+    const sim::PlcDisplayWord& w = sim::kPlcDisplayWords[i - 1];
+    cycle::PlcPageDefinition page{};
+    page.Label = w.label;
+    page.Unit = w.unit;
+    page.Decimals = w.decimals;
+    std::memcpy(services::PlcDisplayDefinitions[i].PageBytes, &page, sizeof(page));
+    services::PlcDisplayDefinitions[i].Coding = w.coding;
+  }
   services::WriteRecordFile("SideConf.dat", &services::PlcDisplayDefinitions,
                             sizeof(services::PlcDisplayDefinitions));
 

@@ -1,6 +1,8 @@
 #include "sim/cycle_sequencer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 namespace sim {
 
@@ -16,10 +18,32 @@ void PutWord(std::array<uint8_t, 512>& block, int byte, uint16_t value) {
   block[byte] = static_cast<uint8_t>(value >> 8);
   block[byte + 1] = static_cast<uint8_t>(value);
 }
+
+// The PLC's BCD word with exponent: digits d2 d1 d0 and exponent d3 (nibbles from the top)
+// for (d2 + d1/10 + d0/100) x 10^d3; negative values give 0, values of 10000 and more the
+// largest word.
+uint16_t BcdWord(double value) {
+  if (!(value > 0)) return 0;
+  for (int exponent = 0; exponent <= 3; ++exponent) {
+    const long digits = std::lround(value * 100 / std::pow(10.0, exponent));
+    if (digits <= 999)
+      return static_cast<uint16_t>(exponent << 12 | (digits / 100) << 8 | (digits / 10 % 10) << 4 |
+                                   digits % 10);
+  }
+  return 0x3999;
+}
+
+// A value drifting around its middle with the period given, at the time in seconds.
+double Drift(double seconds, double middle, double amplitude, double periodS, double phase) {
+  return middle + amplitude * std::sin(2 * std::numbers::pi * seconds / periodS + phase);
+}
 }  // namespace
 
 CycleSequencer::CycleSequencer(DosingMachine& machine, PlcPeer& plc)
     : machine_(machine), plc_(plc) {
+  plc_.onFetch = [this](uint8_t block, int64_t time) {
+    if (displayWords && block == layout.positionBlock) WriteDisplayWords(time);
+  };
   machine_.onFlowCardOutput = [this](int card, uint8_t before, uint8_t now) {
     if (card == 1 && ((before ^ now) & kReadyBit)) ReadyChanged(now & kReadyBit);
   };
@@ -34,6 +58,7 @@ CycleSequencer::CycleSequencer(DosingMachine& machine, PlcPeer& plc)
 }
 
 CycleSequencer::~CycleSequencer() {
+  plc_.onFetch = nullptr;
   machine_.onFlowCardOutput = nullptr;
   machine_.onIoCardOutput = nullptr;
   machine_.onHeadOpened = nullptr;
@@ -119,9 +144,46 @@ void CycleSequencer::WritePlcData(const CyclePlan& plan) {
   for (int i = 0; i < 10; ++i) plc_.sinecAnswer[i] = position[2 + i];
 }
 
+void CycleSequencer::WriteDisplayWords(int64_t time) {
+  const double s = static_cast<double>(time) / 1e9;
+  // The tanks are filled up again every 320 shots.
+  const int sinceFilled = shotsMade_ % 320;
+  const double values[11] = {
+      double(started_),
+      double(shotsMade_),
+      Drift(s, 45.0, 1.5, 300, 0),
+      Drift(s, 52.0, 1.2, 420, 2),
+      started_ == 0 ? 0.0 : 118.0 + (started_ * 7) % 11,
+      previousStrobe_ < 0 ? 0.0 : static_cast<double>(lastStrobe_ - previousStrobe_) / 1e9,
+      Drift(s, 38.0, 0.8, 600, 1),
+      92.0 - 0.25 * sinceFilled,
+      88.0 - 0.22 * sinceFilled,
+      Drift(s, 6.2, 0.06, 90, 0),
+      Drift(s, 21.5, 0.6, 900, 4),
+  };
+  std::array<uint8_t, 512>& block = plc_.DataBlock(layout.positionBlock);
+  for (int i = 0; i < 11; ++i) {
+    const double v = values[i];
+    uint16_t word = 0;
+    switch (kPlcDisplayWords[i].coding) {
+      case kPlcBcd:
+        word = BcdWord(v);
+        break;
+      case kPlcTenths:
+        word = static_cast<uint16_t>(std::lround(v * 10));
+        break;
+      default:
+        word = static_cast<uint16_t>(std::lround(v));
+        break;
+    }
+    PutWord(block, 2 * (kFirstPlcDisplayWord + i), word);
+  }
+}
+
 void CycleSequencer::Strobe(int64_t strobeAt) {
   const CyclePlan& plan = cycles_[index_];
   ++started_;
+  previousStrobe_ = lastStrobe_;
   lastStrobe_ = strobeAt;
   const int64_t length = std::max(plan.strobeNs, kShortestStrobeNs);
   machine_.SetStrobe(true);
@@ -239,6 +301,7 @@ void CycleSequencer::HeadClosed(int head, int64_t t) {
   const int first = head == 1 ? 1 : 4;
   for (int k = first; k < first + 3; ++k) machine_.SetFlowResponse(k, 1.0, 0.0);
   ++shot_;
+  ++shotsMade_;
   earlyStopPlanned_ = false;
   SetHeadForShot(shot_);
   if (shot_ == plan.shots.size()) {

@@ -24,12 +24,18 @@
 //               the collector switches its cycle output (I/O card 1 output 1) off
 //   S + periodNs  the next cycle's strobe (or afterResetNs after the collector's reset)
 // A cycle whose strobe the collector never answers still runs to its period.
+//
+// The PLC's display words (words 21 to 31 of the position block), when switched on, are
+// brought up to date whenever the collector fetches from that block, as the PLC's own program
+// would keep them: the cycles and shots so far, the last cycle's time and shot pressure, and
+// temperatures, levels and the air pressure drifting slowly around their usual values.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sim/dosing_machine.h"
@@ -95,6 +101,32 @@ struct PlcLayout {
   uint8_t mouldNameBlock = 12;
 };
 
+// One of the eleven display words as the sample plant's PLC fills it: its text and unit on
+// the collector's PLC page, its coding (0 BCD with exponent, 1 the word, 2 the word / 10) and
+// the decimals it is shown with. The sample working directory describes the words by this
+// table.
+struct PlcDisplayWord {
+  std::string_view label;  // at most 20 characters
+  std::string_view unit;   // at most 6
+  uint8_t coding;
+  uint8_t decimals;
+};
+inline constexpr int kFirstPlcDisplayWord = 21;
+inline constexpr uint8_t kPlcBcd = 0, kPlcWord = 1, kPlcTenths = 2;
+inline constexpr std::array<PlcDisplayWord, 11> kPlcDisplayWords = {{
+    {"Cycles", "", kPlcWord, 0},
+    {"Shots", "", kPlcWord, 0},
+    {"Mould temp. 1", "C", kPlcTenths, 1},
+    {"Mould temp. 2", "C", kPlcTenths, 1},
+    {"Shot pressure", "bar", kPlcBcd, 0},
+    {"Cycle time", "s", kPlcBcd, 1},
+    {"Oil temperature", "C", kPlcBcd, 1},
+    {"Polyol tank", "%", kPlcBcd, 1},
+    {"Iso tank", "%", kPlcBcd, 1},
+    {"Air pressure", "bar", kPlcBcd, 2},
+    {"Hall temperature", "C", kPlcTenths, 1},
+}};
+
 class CycleSequencer {
  public:
   CycleSequencer(DosingMachine& machine, PlcPeer& plc);
@@ -103,6 +135,8 @@ class CycleSequencer {
   CycleSequencer& operator=(const CycleSequencer&) = delete;
 
   PlcLayout layout;
+  // The PLC keeps its display words up to date (above); off, they stay as they are.
+  bool displayWords = false;
 
   // Runs the cycles in turn, the first strobe at the machine time given; with repeat the
   // list starts over after its last cycle. A running sequence is replaced.
@@ -132,6 +166,7 @@ class CycleSequencer {
   // been planned since.
   void PlanNext(std::size_t following, int64_t strobeAt);
   void WritePlcData(const CyclePlan& plan);
+  void WriteDisplayWords(int64_t time);
   void SetHeadForShot(std::size_t shot);
   // An action of the running cycle: dropped when the sequence or the cycle changed since.
   void Later(int64_t t, std::function<void()> action);
@@ -148,6 +183,8 @@ class CycleSequencer {
   std::size_t index_ = 0;  // the cycle in progress
   int started_ = 0;
   int64_t lastStrobe_ = -1;
+  int64_t previousStrobe_ = -1;
+  int shotsMade_ = 0;  // shots whose head closed, in all cycles
   int64_t releasedAt_ = kNever;
   bool ready_ = false;
   bool requested_ = false;

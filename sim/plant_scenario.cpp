@@ -43,6 +43,8 @@ std::vector<CyclePlan> SampleMouldCycles() {
 }
 
 void StartPlantScenario(Plant& plant, std::string_view name) {
+  // The PLC reports its display values in both, cycles or not.
+  plant.sequencer.displayWords = true;
   if (name == "idle") {
     plant.dosingMachine.SetMeasuringAllowed(false);
     return;

@@ -4,6 +4,7 @@
 //           10 s after the collector reset the cycle before; measuring-allowed on from the
 //           strobe until the machine ends the cycle's shots
 //   idle    no strobe ever, measuring-allowed off
+// In both the PLC keeps its display words up to date (CycleSequencer::displayWords).
 #pragma once
 
 #include <string_view>

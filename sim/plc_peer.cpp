@@ -253,6 +253,7 @@ void PlcPeer::Rk512SendAnswer(platform::SerialLineEnd& line, int64_t time) {
   if (!isFetch_ && current_ == PlcFault::ShortAnswer) body.pop_back();
   if (!isFetch_ && current_ == PlcFault::LongAnswer) body.push_back(0x00);
   if (isFetch_ && reaction_ == 0) {
+    if (onFetch) onFetch(block_, time);
     std::vector<uint8_t> data = ReadData(block_, word_, 2 * words_);
     if (current_ == PlcFault::ShortAnswer && data.size() >= 2) data.resize(data.size() - 2);
     if (current_ == PlcFault::LongAnswer) {

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -75,6 +76,9 @@ class PlcPeer : public platform::SerialPeer {
   std::array<uint8_t, 512>& DataBlock(uint8_t number) { return blocks_[number]; }
   void WriteData(uint8_t block, uint8_t word, const std::vector<uint8_t>& bytes);
   std::vector<uint8_t> ReadData(uint8_t block, uint8_t word, int bytes);
+  // Called with the block and the PC time in ns when the PLC reads the data of a fetch for
+  // its answer: the PLC's own program keeps words up to date there (values it measures).
+  std::function<void(uint8_t block, int64_t time)> onFetch;
 
   // The PLC's fault and message bit images, kept in one data block: the 20-byte fault image
   // (bits 1..160) from `word`, the 64-byte message image (bits 1..512) ten words further.

@@ -5,9 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cycle/plc_page.h"
 #include "machine/flow_cards.h"
 #include "machine/io_cards.h"
+#include "machine/plc_values.h"
+#include "machine/serial_link.h"
 #include "platform/pc/pc.h"
+#include "services/config_records.h"
+#include "services/data_files.h"
 #include "sim/plant.h"
 #include "sim/plant_scenario.h"
 #include "tests/support/plant_test.h"
@@ -257,6 +266,73 @@ TEST_F(CycleSequencerTest, TheDefaultRunBringsTheSampleMouldsInTurn) {
   WaitMs(60000);
   EXPECT_FALSE(machine::FlowCardInput2());
   EXPECT_EQ(plant->sequencer.CyclesStarted(), 0);
+}
+
+TEST_F(CycleSequencerTest, ThePlcsDisplayWordsMoveAndReachThePlcPage) {
+  services::ConfigRecord.PlcOnCom1 = 1;
+  machine::InitSerialPort();
+  // The display words described as the sample working directory describes them.
+  for (int i = 1; i <= 11; ++i) {
+    const sim::PlcDisplayWord& w = sim::kPlcDisplayWords[i - 1];
+    cycle::PlcPageDefinition page{};
+    page.Label = w.label;
+    page.Unit = w.unit;
+    page.Decimals = w.decimals;
+    std::memcpy(services::PlcDisplayDefinitions[i].PageBytes, &page, sizeof(page));
+    services::PlcDisplayDefinitions[i].Coding = w.coding;
+  }
+  // The page's value cells after the fetch it makes: the position block from word 1.
+  auto fetchedCells = [this] {
+    DosingMachine().Sync();
+    EXPECT_TRUE(machine::PlcFetch(11, 1, 64));
+    machine::DecodePlcDisplayValues();
+    std::vector<std::string> cells;
+    for (int i = 1; i <= 11; ++i) cells.push_back(cycle::PlcPageCellsOf(i).value);
+    return cells;
+  };
+  CyclePlan plan;
+  plan.position = 3;
+  plan.periodNs = 10'000 * kNsPerMs;
+  // Off (as in the collector's tests) the words stay zeros.
+  plant->sequencer.Run({plan}, Now() + 500 * kNsPerMs, true);
+  WaitMs(1000);
+  for (const std::string& cell : fetchedCells()) EXPECT_EQ(cell.back(), '0') << cell;
+  for (int word = 21; word <= 31; ++word) EXPECT_EQ(BlockWord(11, word), 0) << word;
+
+  plant->sequencer.displayWords = true;
+  const std::vector<std::string> first = fetchedCells();
+  WaitMs(60'000);  // six more strobes
+  const std::vector<std::string> later = fetchedCells();
+  struct Cell {
+    int i;
+    const char *first, *later;
+  };
+  // Cycles, shots (the machine made none without the collector), shot pressure and cycle
+  // time of the last cycle.
+  const Cell exact[] = {{1, "1", "7"}, {2, "0", "0"}, {5, "125", "123"}, {6, "0.0", "10.0"}};
+  for (const Cell& c : exact) {
+    SCOPED_TRACE(c.i);
+    EXPECT_EQ(first[c.i - 1].substr(first[c.i - 1].find_first_not_of(' ')), c.first);
+    EXPECT_EQ(later[c.i - 1].substr(later[c.i - 1].find_first_not_of(' ')), c.later);
+  }
+  // The temperatures and the air pressure drift around their usual values.
+  struct Band {
+    int i;
+    double low, high;
+  };
+  for (const Band& b : {Band{3, 43.5, 46.5}, Band{4, 50.8, 53.2}, Band{7, 37.2, 38.8},
+                        Band{10, 6.14, 6.26}, Band{11, 20.9, 22.1}}) {
+    SCOPED_TRACE(b.i);
+    EXPECT_NE(first[b.i - 1], later[b.i - 1]);
+    for (const std::string& cell : {first[b.i - 1], later[b.i - 1]}) {
+      EXPECT_GE(std::stod(cell), b.low);
+      EXPECT_LE(std::stod(cell), b.high);
+    }
+  }
+  // The tanks are full; the position telegram is untouched.
+  EXPECT_EQ(later[7], "        92.0");
+  EXPECT_EQ(later[8], "        88.0");
+  EXPECT_EQ(BlockWord(11, 2), 3);
 }
 
 }  // namespace
