@@ -101,6 +101,8 @@ struct PlcLayout {
   uint8_t mouldNameBlock = 12;
 };
 
+// Display word i (1..11) is word kFirstPlcDisplayWord + i - 1 of the position block.
+inline constexpr int kFirstPlcDisplayWord = 21;
 // One of the eleven display words as the sample plant's PLC fills it: its text and unit on
 // the collector's PLC page, its coding (0 BCD with exponent, 1 the word, 2 the word / 10) and
 // the decimals it is shown with. The sample working directory describes the words by this
@@ -111,20 +113,23 @@ struct PlcDisplayWord {
   uint8_t coding;
   uint8_t decimals;
 };
-inline constexpr int kFirstPlcDisplayWord = 21;
+// Degrees Celsius in the PC's code page.
+inline constexpr std::string_view kDegreesC =
+    "\xF8"
+    "C";
 inline constexpr uint8_t kPlcBcd = 0, kPlcWord = 1, kPlcTenths = 2;
 inline constexpr std::array<PlcDisplayWord, 11> kPlcDisplayWords = {{
     {"Cycles", "", kPlcWord, 0},
     {"Shots", "", kPlcWord, 0},
-    {"Mould temp. 1", "C", kPlcTenths, 1},
-    {"Mould temp. 2", "C", kPlcTenths, 1},
+    {"Mould temp. 1", kDegreesC, kPlcTenths, 1},
+    {"Mould temp. 2", kDegreesC, kPlcTenths, 1},
     {"Shot pressure", "bar", kPlcBcd, 0},
     {"Cycle time", "s", kPlcBcd, 1},
-    {"Oil temperature", "C", kPlcBcd, 1},
+    {"Oil temperature", kDegreesC, kPlcBcd, 1},
     {"Polyol tank", "%", kPlcBcd, 1},
     {"Iso tank", "%", kPlcBcd, 1},
     {"Air pressure", "bar", kPlcBcd, 2},
-    {"Hall temperature", "C", kPlcTenths, 1},
+    {"Hall temperature", kDegreesC, kPlcTenths, 1},
 }};
 
 class CycleSequencer {
