@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -271,15 +270,13 @@ TEST_F(CycleSequencerTest, TheDefaultRunBringsTheSampleMouldsInTurn) {
 TEST_F(CycleSequencerTest, ThePlcsDisplayWordsMoveAndReachThePlcPage) {
   services::ConfigRecord.PlcOnCom1 = 1;
   machine::InitSerialPort();
-  // The display words described as the sample working directory describes them.
+  // The codings and decimals of the PLC's table (decimals at byte 28 of a definition); the
+  // labels and units do not matter here.
   for (int i = 1; i <= 11; ++i) {
-    const sim::PlcDisplayWord& w = sim::kPlcDisplayWords[i - 1];
-    cycle::PlcPageDefinition page{};
-    page.Label = w.label;
-    page.Unit = w.unit;
-    page.Decimals = w.decimals;
-    std::memcpy(services::PlcDisplayDefinitions[i].PageBytes, &page, sizeof(page));
-    services::PlcDisplayDefinitions[i].Coding = w.coding;
+    services::PlcDisplayDefinition& d = services::PlcDisplayDefinitions[i];
+    d = {};
+    d.PageBytes[28] = sim::kPlcDisplayWords[i - 1].decimals;
+    d.Coding = sim::kPlcDisplayWords[i - 1].coding;
   }
   // The page's value cells after the fetch it makes: the position block from word 1.
   auto fetchedCells = [this] {
