@@ -76,11 +76,18 @@ uint16_t ReadAnalogCard(int card, uint8_t channel) {
   AnalogSampleRingType& ring = AnalogSampleRing[card];
   const uint16_t count = CountForChannel(channel);
   platform::Array<uint16_t, 1, kAnalogRingSlots>& slots = ring.Samples[channel];
-  slots[channel < 4 ? ring.IndexA : ring.IndexB] = reading;
-  // Slots not written since the clearing count as 0: the mean climbs over the first passes.
+  const uint16_t index = channel < 4 ? ring.IndexA : ring.IndexB;
+  slots[index] = reading;
+  // The index runs up from 1 after the ring was emptied, so the slots written are 1..the
+  // highest index. Only they count: an empty slot is no reading of 0, and the first cycle
+  // after a configuration load, when the machine allowed no measuring in the idle time,
+  // would otherwise see its temperatures and pressures far too low and end its shot.
+  uint16_t filled = ring.Filled[channel];
+  if (index > filled) ring.Filled[channel] = filled = index;
+  const uint16_t n = filled < count ? filled : count;
   uint32_t sum = 0;
-  for (int slot = 1; slot <= count; ++slot) sum += slots[slot];
-  return static_cast<uint16_t>(sum / count);
+  for (int slot = 1; slot <= n; ++slot) sum += slots[slot];
+  return static_cast<uint16_t>(sum / n);
 }
 
 Real6 Temperature(int32_t reading) {

@@ -17,11 +17,13 @@ namespace cycle {
 inline constexpr int kAnalogRingSlots = 64;
 
 // The last readings of one card's channels. Index A is the slot the next reading of
-// channels 0..3 goes to, index B that of channels 4..7; both run round 1..N.
+// channels 0..3 goes to, index B that of channels 4..7; both run round 1..N. Filled is,
+// by channel, the slots 1..Filled that hold a reading taken since the ring was emptied.
 struct AnalogSampleRingType {
   platform::Array<platform::Array<uint16_t, 1, kAnalogRingSlots>, 0, 7> Samples;
   uint16_t IndexA = 1;
   uint16_t IndexB = 1;
+  platform::Array<uint16_t, 0, 7> Filled{};
 };
 
 // Card 1 and card 2.
@@ -32,7 +34,8 @@ extern platform::Array<AnalogSampleRingType, 1, 2>& AnalogSampleRing;
 void ClearAnalogBuffers();
 
 // One conversion of a channel (0..7) of I/O card 1 / 2: the reading goes into the ring and
-// the new mean of the channel comes back.
+// the new mean of the channel comes back: of its last N readings, or of all of them while
+// fewer than N have been taken since the ring was emptied.
 uint16_t ReadAnalogCard1(uint8_t Channel);
 uint16_t ReadAnalogCard2(uint8_t Channel);
 

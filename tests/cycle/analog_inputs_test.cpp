@@ -46,8 +46,8 @@ TEST_F(AnalogInputsTest, OneConversionOnTheCardsPort) {
   Pc().bus.StartTrace();
   const int64_t start = Pc().clock.Now();
   // Without the pass around it the ring does not move on: each reading goes into slot 1,
-  // and slot 2 is still empty.
-  EXPECT_EQ(cycle::ReadAnalogCard2(5), 0xABC / 2);
+  // and slot 2, still empty, is left out of the mean.
+  EXPECT_EQ(cycle::ReadAnalogCard2(5), 0xABC);
   const std::vector<std::string> expected = {
       "out 0380 7D",   "out 0380 6D", "out 0380 FD",   "out 0380 5D", "out 0380 55",
       "in 0380 -> BC", "out 0380 75", "in 0380 -> 0A", "out 0380 05", "out 0380 FE",
@@ -56,33 +56,40 @@ TEST_F(AnalogInputsTest, OneConversionOnTheCardsPort) {
   EXPECT_GE(Pc().clock.Now() - start, 7 * platform::kNsPerMs);
 }
 
-TEST_F(AnalogInputsTest, MovingMeanClimbsOverTheRing) {
+TEST_F(AnalogInputsTest, MovingMeanOverTheReadingsTaken) {
+  // A resistance thermometer: the temperature is the mean / 40. Until the ring has N
+  // readings the mean is of those taken since it was emptied: an empty slot is no reading.
   struct Case {
     uint8_t configured, inMemory;
-    std::vector<double> temperatures;  // a resistance thermometer: the mean / 40
+    std::vector<uint16_t> readings;  // one a pass
+    std::vector<double> temperatures;
   };
   const Case cases[] = {
-      {4, 4, {12.5, 25, 37.5, 50, 50, 50}},
-      {0, 2, {25, 50, 50}},
-      {1, 2, {25, 50, 50}},
-      {100, 64, {0.775, 1.55}},  // 2000 / 64 = 31 after one pass
+      {4, 4, {2000, 2000, 4000, 4000, 4000, 4000}, {50, 50, 66.65, 75, 87.5, 100}},
+      {0, 2, {2000, 4000, 4000}, {50, 75, 100}},
+      {1, 2, {2000, 4000, 4000}, {50, 75, 100}},
+      {100, 64, {2000, 4000}, {50, 75}},
   };
-  Raw(1, 0, 2000);
   for (const Case& c : cases) {
     Config().SamplesChannels0To3 = c.configured;
     cycle::ClearAnalogBuffers();
     EXPECT_EQ(Config().SamplesChannels0To3, c.inMemory);
-    for (double t : c.temperatures) {
+    for (std::size_t i = 0; i < c.readings.size(); ++i) {
+      Raw(1, 0, c.readings[i]);
       cycle::ReadAnalogInputsHead1();
-      EXPECT_TRUE(Near(ActualValues.Temperature[1], t)) << int(c.configured);
+      EXPECT_TRUE(Near(ActualValues.Temperature[1], c.temperatures[i])) << int(c.configured);
     }
   }
-  // Round the whole ring and more: the mean stands at the reading.
+  // Round the whole ring of 64 and more: 2000 in every slot but the last reading's.
+  Raw(1, 0, 2000);
   for (int i = 0; i < 70; ++i) cycle::ReadAnalogInputsHead1();
-  EXPECT_TRUE(Near(ActualValues.Temperature[1], 50));
-  EXPECT_EQ(Copy(cycle::AnalogSampleRing[1].IndexA), 9);
+  Raw(1, 0, 4000);
+  cycle::ReadAnalogInputsHead1();
+  EXPECT_TRUE(Near(ActualValues.Temperature[1], (63 * 2000 + 4000) / 64 / 40.0));
+  EXPECT_EQ(Copy(cycle::AnalogSampleRing[1].IndexA), 10);
   // A count written over the ring after the clearing still stops at its 64 slots.
   Config().SamplesChannels0To3 = 200;
+  Raw(1, 0, 2000);
   for (int i = 0; i < 70; ++i) cycle::ReadAnalogInputsHead1();
   EXPECT_TRUE(Near(ActualValues.Temperature[1], 50));
 }

@@ -221,7 +221,7 @@ TEST_F(MeasuringPassTest, TheSamplePlantMakesGoodShots) {
     cycle::SelectShotHead();
     const uint8_t head = cycle::CurrentHead;
     cycle::ComputeShotLimits(head);
-    // The means climb to the readings over the first passes after the configuration load.
+    // Passes of the idle time before the shot.
     for (int pass = 0; pass < 8; ++pass) cycle::MeasureAndShowActualValues();
     cycle::MeasureAndShowActualValues();
     EXPECT_EQ(cycle::ErrorBuffer.ErrorCount, 0) << c.mould << "/" << int(c.shot);
