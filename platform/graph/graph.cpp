@@ -217,6 +217,14 @@ void FillArea(int x1, int y1, int x2, int y2) {
   y1 = std::max(y1, 0);
   x2 = std::min(x2, d.Width() - 1);
   y2 = std::min(y2, d.Height() - 1);
+  if (x1 > x2 || y1 > y2) return;
+  const GraphState& s = *state;
+  if (s.fillPattern != kLtSlashFill) {
+    // One colour all over: the rows in one go.
+    const uint8_t colour = s.fillPattern == kEmptyFill ? 0 : static_cast<uint8_t>(s.fillColour);
+    for (int y = y1; y <= y2; ++y) d.SetSpan(x1, x2, y, colour);
+    return;
+  }
   for (int y = y1; y <= y2; ++y)
     for (int x = x1; x <= x2; ++x) d.SetPixel(x, y, FillColourAt(x, y));
 }
@@ -361,6 +369,11 @@ void DrawBitmapText(int x0, int y0, std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const BitmapGlyph& g = GlyphOf(static_cast<uint8_t>(text[i]));
     int cellX = x0 + static_cast<int>(i) * kBitmapCell * size;
+    if (size == 1) {
+      for (int row = 0; row < kBitmapCell; ++row)
+        d.SetRowBits(cellX, y0 + row, g[static_cast<std::size_t>(row)], colour);
+      continue;
+    }
     for (int row = 0; row < kBitmapCell; ++row)
       for (int col = 0; col < kBitmapCell; ++col) {
         if (!(g[static_cast<std::size_t>(row)] & (0x80 >> col))) continue;

@@ -23,6 +23,7 @@
 //                  graph.png in the working directory; empty: none
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -63,6 +64,23 @@ class GraphicsDevice {
     if (!OnScreen(x, y)) return;
     pixels_[static_cast<std::size_t>(y * width_ + x)] = colour & 0x0F;
     ++changes;
+  }
+  // The pixels x1..x2 of row y (both on the screen, x1 <= x2) in one colour.
+  void SetSpan(int x1, int x2, int y, uint8_t colour) {
+    uint8_t* row = pixels_.data() + static_cast<std::size_t>(y * width_);
+    std::fill(row + x1, row + x2 + 1, static_cast<uint8_t>(colour & 0x0F));
+    changes += static_cast<uint64_t>(x2 - x1 + 1);
+  }
+  // The pixels x..x+7 of row y whose bits are set in bits (bit 7 first) in one colour, as
+  // far as they lie on the screen.
+  void SetRowBits(int x, int y, uint8_t bits, uint8_t colour) {
+    if (bits == 0 || y < 0 || y >= height_) return;
+    uint8_t* row = pixels_.data() + static_cast<std::size_t>(y * width_);
+    for (int i = 0; i < 8; ++i) {
+      if (!(bits & (0x80 >> i)) || x + i < 0 || x + i >= width_) continue;
+      row[x + i] = colour & 0x0F;
+      ++changes;
+    }
   }
   bool OnScreen(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
   // The pixels row by row, Width() x Height() colour numbers.

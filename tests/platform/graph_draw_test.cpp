@@ -99,6 +99,8 @@ TEST_F(GraphDrawTest, ShapesAreClippedToTheScreen) {
   EXPECT_EQ(Row(1, 0, 2), "22.");
   Bar(638, 478, 900, 900);
   EXPECT_EQ(Row(479, 637, 639), "F22");
+  Bar(700, 10, 800, 20);  // wholly off the screen: nothing
+  Bar(10, -20, 20, -5);
   EXPECT_EQ(Count(2), 8);
   // Reading off the screen gives 0 and writes nothing.
   PutPixel(640, 0, 5);
