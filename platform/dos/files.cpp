@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/state.h"
@@ -110,8 +111,15 @@ int64_t ReadRecords(Handle& h, char* p, int64_t want) {
   // Backwards the window ends where this read ends.
   int64_t start = back ? std::max<int64_t>(0, at + rest - static_cast<int64_t>(window)) : at;
   if (h.aheadRoom < window) {
-    h.ahead.reset(new char[window]);  // what it held is read again anyway
-    h.aheadRoom = window;
+    // What it held is read again anyway.
+    DosState& s = State();
+    if (s.spareAheadRoom >= window) {
+      h.ahead = std::move(s.spareAhead);
+      h.aheadRoom = std::exchange(s.spareAheadRoom, 0);
+    } else {
+      h.ahead.reset(new char[window]);
+      h.aheadRoom = window;
+    }
   }
   h.aheadWindow = window;
   h.aheadLength = 0;
@@ -234,6 +242,12 @@ Handle* ReadyHandle(File& f) {
 void CloseHandle(FileRec& f) {
   if (Handle* h = HandleOf(f)) {
     if (h->stampPending) StampHostFile(h->fd);
+    DosState& s = State();
+    if (h->aheadRoom > s.spareAheadRoom) {
+      s.spareAhead = std::move(h->ahead);
+      s.spareAheadRoom = std::exchange(h->aheadRoom, 0);
+      h->aheadLength = 0;
+    }
   }
   ReleaseHandle(f);
   if (f.mode != 0) f.mode = kFmClosed;

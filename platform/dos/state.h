@@ -63,6 +63,10 @@ struct DosState {
   std::array<std::optional<int64_t>, kDriveCount> freeOverride;
   std::vector<Fault> faults;
   uint16_t exitCode = 0;  // of the last program Exec ran
+  // The read-ahead room of the last closed record file, for the next one to read through
+  // (a scan over many files then allocates it once).
+  std::unique_ptr<char[]> spareAhead{};
+  std::size_t spareAheadRoom = 0;
 };
 
 DosState& State();
