@@ -1,7 +1,10 @@
 // The disc-turning game, started from the game menu as "brunvik.exe".
+// Its text screen shows code page 865, the Nordic page its Danish texts are written in.
 #include "games/grid_game.h"
 #include "platform/assembly/program.h"
+#include "platform/pascal/cp437.h"
 
 int main(int argc, char** argv) {
-  return platform::RunProgram(argc, argv, {"BRUNVIK.EXE", true}, [] { games::GridMain(); });
+  return platform::RunProgram(argc, argv, {"BRUNVIK.EXE", true, {}, platform::kCodePage865},
+                              [] { games::GridMain(); });
 }

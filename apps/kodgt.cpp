@@ -1,7 +1,10 @@
 // The code-breaking game, started from the game menu as "kodgt.exe".
+// Its text screen shows code page 865, the Nordic page its Danish texts are written in.
 #include "games/code_game.h"
 #include "platform/assembly/program.h"
+#include "platform/pascal/cp437.h"
 
 int main(int argc, char** argv) {
-  return platform::RunProgram(argc, argv, {"KODGT.EXE", true}, [] { games::CodeGameMain(); });
+  return platform::RunProgram(argc, argv, {"KODGT.EXE", true, {}, platform::kCodePage865},
+                              [] { games::CodeGameMain(); });
 }

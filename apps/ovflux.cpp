@@ -1,7 +1,10 @@
 // The chain-reaction game, started from the game menu as "ovflux.exe".
+// Its text screen shows code page 865, the Nordic page its Danish texts are written in.
 #include "games/chain_game.h"
 #include "platform/assembly/program.h"
+#include "platform/pascal/cp437.h"
 
 int main(int argc, char** argv) {
-  return platform::RunProgram(argc, argv, {"OVFLUX.EXE", true}, [] { games::ChainMain(); });
+  return platform::RunProgram(argc, argv, {"OVFLUX.EXE", true, {}, platform::kCodePage865},
+                              [] { games::ChainMain(); });
 }

@@ -167,6 +167,7 @@ void AskPlayAgain() {
 }
 
 void ChainMain() {
+  kit::CheckBreak = true;  // Ctrl-Break or Ctrl-C ends the program with exit code 255
   StartGraphicsGame("ovflux2.hlp", false);
   do {
     DrawChainBoard();

@@ -272,6 +272,7 @@ int16_t GamePoints(int32_t seconds, int16_t guesses) {
 }
 
 void CodeGameMain() {
+  kit::CheckBreak = true;  // Ctrl-Break or Ctrl-C ends the program with exit code 255
   InitWindows();
   kit::ClrScr();
   kit::TextColor(14);

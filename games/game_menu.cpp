@@ -117,6 +117,7 @@ void MenuExitProc() {
 }
 
 void GameMenuMain() {
+  kit::CheckBreak = true;  // Ctrl-Break or Ctrl-C ends the program with exit code 255
   InitWindows();
   ScreenEffectsInit();
   menu->savedExitProc = platform::ExitProc;

@@ -178,6 +178,7 @@ bool AnyLegalMove() {
 }
 
 void GridMain() {
+  kit::CheckBreak = true;  // Ctrl-Break or Ctrl-C ends the program with exit code 255
   StartGraphicsGame("brunvik.hlp", true);
   DrawGridBoard();
   CurrentGridPlayer = 1;

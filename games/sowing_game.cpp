@@ -208,6 +208,7 @@ void ShowSowingWinner() {
 }
 
 void SowingMain() {
+  kit::CheckBreak = true;  // Ctrl-Break or Ctrl-C ends the program with exit code 255
   StartGraphicsGame("sowari.hlp", false);
   DrawSowingBoard();
   CurrentSowingPlayer = 1;

@@ -15,6 +15,7 @@ pkg-config --exists libsodium 2>/dev/null || need+=(libsodium-dev)
 [ -f /usr/include/hersheyfont.h ] && [ -f /usr/share/hershey-fonts/rowmant.jhf ] || need+=(libhersheyfont-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
 [ -d /usr/lib/python3/dist-packages/numpy ] || need+=(python3-numpy)
+[ -f /usr/share/unifont/unifont.hex ] || need+=(unifont)
 command -v clang-format >/dev/null || need+=(clang-format)
 if [ ${#need[@]} -gt 0 ]; then
   if [ "$(id -u)" = 0 ]; then

@@ -62,6 +62,7 @@ void Pc::Assemble() {
   uart[1] = std::make_unique<Uart>(*this, 2);
   dos = std::make_unique<Dos>(*this);
   screen = std::make_unique<Screen>(*this);
+  screen->codePage = options_.codePage;
   keyboard = std::make_unique<Keyboard>(*this);
   printer = std::make_unique<Printer>(*this);
   overlay = std::make_unique<Overlay>(*this);

@@ -35,9 +35,10 @@ std::string Environment(const char* name) {
 DisplayKind ChooseDisplay(const ProgramInfo& info) {
   const bool ttys = isatty(0) && isatty(1);
   std::string d = Environment("PC_DISPLAY");
-  if (!d.empty() && d != "terminal" && d != "headless")
-    BadSetting("DISPLAY", d, "not a display it knows", "terminal or headless");
+  if (!d.empty() && d != "terminal" && d != "headless" && d != "window")
+    BadSetting("DISPLAY", d, "not a display it knows", "terminal, headless or window");
   if (!info.textScreen || d == "headless") return DisplayKind::Headless;
+  if (d == "window") return DisplayKind::Window;
   if (d.empty() && !ttys) {
     std::fprintf(stderr,
                  "%s: standard %s is not a terminal, so it runs headless: keys come from "
@@ -67,6 +68,7 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*mainBlock)
   options.programPath = info.dosName;
   for (int i = 1; i < argc; ++i) options.args.emplace_back(argv[i]);
   options.errorsToStdout = !info.textScreen;
+  options.codePage = info.codePage;
   if (!info.textScreen) options.settings["SCREEN_DUMP"] = "";
 
   // A setting the PC cannot be built from (a key script it cannot read, a serial device
@@ -78,7 +80,7 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*mainBlock)
     std::string paced = Environment("PC_PACED");
     if (!paced.empty() && paced != "0" && paced != "1")
       BadSetting("PACED", paced, "neither 0 nor 1", "1 (paced to wall time) or 0");
-    options.paced = paced.empty() ? options.display == DisplayKind::Terminal : paced == "1";
+    options.paced = paced.empty() ? options.display != DisplayKind::Headless : paced == "1";
     built = std::make_unique<Pc>(options);
     for (const ProgramSetting& s : info.settings) built->SettingNumber(s.name, 0, s.min, s.max);
   } catch (const std::exception& e) {

@@ -5,10 +5,10 @@
 //
 // Every setting is checked before the program starts: one that cannot be used is one line
 // on standard error (the setting, its value, what is accepted) and exit code 255. Display:
-// PC_DISPLAY terminal or headless; unset, a program with a text screen uses the terminal
-// when standard input and output are one, and says in one line on standard error why it
-// runs headless when they are not. A terminal must be known by its description (TERM) and
-// address the cursor.
+// PC_DISPLAY terminal, headless or window (a window shows the text screen and graphics); unset, a
+// program with a text screen uses the terminal when standard input and output are one, and says in
+// one line on standard error why it runs headless when they are not. A terminal must be known by
+// its description (TERM) and address the cursor.
 #pragma once
 
 #include <vector>
@@ -25,6 +25,7 @@ struct ProgramInfo {
   const char* dosName;     // the program's file as DOS knows it, e.g. "TROVALD.EXE"
   bool textScreen = true;  // false: a plain DOS program that writes to standard output
   std::vector<ProgramSetting> settings = {};
+  int codePage = 437;  // the text screen's code page: 437, or 865 (the games)
 };
 
 int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*mainBlock)());

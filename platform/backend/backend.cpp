@@ -27,6 +27,8 @@ std::unique_ptr<Backend> MakeBackend(Pc& thePc) {
     }
   }
   if (!inner) inner = std::make_unique<HeadlessBackend>(thePc);
+  if (thePc.Options().display == DisplayKind::Window)
+    return WindowBackend::ShowTextScreen(thePc, std::move(inner));
   return WindowBackend::Wrap(thePc, std::move(inner));
 }
 
@@ -38,7 +40,7 @@ std::string ScreenText(const Screen& screen) {
       line += static_cast<char>(screen.CharAt(row, column));
     std::size_t end = line.find_last_not_of(std::string_view(" \0", 2));
     line.resize(end == std::string::npos ? 0 : end + 1);
-    out += Cp437ToUtf8(line);
+    out += CodePageToUtf8(line, screen.codePage);
     out += '\n';
   }
   return out;

@@ -43,13 +43,14 @@ class Backend : public KeySource {
   Pc& pc_;
 };
 
-// The backend the PC's options ask for (terminal or headless). A terminal that cannot be
-// set up (no description of it, or one without cursor addressing) is a SettingError that
-// names TERM.
+// The backend the PC's options ask for (terminal, headless, or the window as the display). A
+// terminal that cannot be set up (no description of it, or one without cursor addressing) is a
+// SettingError that names TERM.
 std::unique_ptr<Backend> MakeBackend(Pc& thePc);
 
 // The screen as text: rows 1..25 in UTF-8, each ended by "\n", blanks at the ends of the
-// rows cut off (code page 437 control glyphs shown as their pictures, 00h as a blank).
+// rows cut off (the bytes read in the screen's code page, control glyphs shown as their
+// pictures, 00h as a blank).
 std::string ScreenText(const Screen& screen);
 // The attribute bytes: 25 lines of 80 two-digit upper-case hex numbers, no blanks.
 std::string ScreenAttributeText(const Screen& screen);

@@ -160,15 +160,7 @@ uint16_t AltKeyWord(uint8_t c) {
   return Word(scan, 0);  // punctuation keys: Alt with the key's scan code
 }
 
-uint8_t Cp437FromUnicode(char32_t cp) {
-  if (cp >= 0x20 && cp < 0x7F) return static_cast<uint8_t>(cp);
-  if (cp < 0x80) return 0;
-  for (int b = 0x80; b < 0x100; ++b)
-    if (kCp437Glyphs[b] == cp) return static_cast<uint8_t>(b);
-  return 0;
-}
-
-KeyDecoder::KeyDecoder(std::string_view terminal) {
+KeyDecoder::KeyDecoder(std::string_view terminal, int codePage) : codePage_(codePage) {
   std::string name(terminal.empty() ? "unknown" : terminal);
   keys_ = termkey_new_abstract(name.c_str(), TERMKEY_FLAG_UTF8 | TERMKEY_FLAG_NOTERMIOS |
                                                  TERMKEY_FLAG_CONVERTKP | TERMKEY_FLAG_NOSTART);
@@ -215,8 +207,8 @@ void PutFunctionKey(int number, unsigned modifiers, bool modifierNumbering,
 }
 
 // One key of the library as BIOS key words (none, one, or two for ESC ESC).
-void PutKey(TermKey* tk, bool modifierNumbering, bool& consoleFunctionPending, const TermKeyKey& k,
-            std::vector<uint16_t>& keys) {
+void PutKey(TermKey* tk, bool modifierNumbering, bool& consoleFunctionPending, int codePage,
+            const TermKeyKey& k, std::vector<uint16_t>& keys) {
   auto put = [&keys](uint16_t w) {
     if (w) keys.push_back(w);
   };
@@ -242,8 +234,8 @@ void PutKey(TermKey* tk, bool modifierNumbering, bool& consoleFunctionPending, c
       } else if (mods & kModAlt) {
         // Alt with a character beyond ASCII: the character alone.
         put(cp < 0x80 ? AltKeyWord(static_cast<uint8_t>(cp))
-                      : TypedKeyWord(Cp437FromUnicode(static_cast<char32_t>(cp))));
-      } else if (uint8_t b = Cp437FromUnicode(static_cast<char32_t>(cp))) {
+                      : TypedKeyWord(CodePageFromUnicode(static_cast<char32_t>(cp), codePage)));
+      } else if (uint8_t b = CodePageFromUnicode(static_cast<char32_t>(cp), codePage)) {
         put(TypedKeyWord(b));
       }
       return;
@@ -322,7 +314,7 @@ std::vector<uint16_t> KeyDecoder::Decode(std::string_view bytes) {
       r = termkey_getkey_force(keys_, &k);
     }
     if (r != TERMKEY_RES_KEY) break;
-    PutKey(keys_, modifierNumbering_, consoleFunctionPending_, k, keys);
+    PutKey(keys_, modifierNumbering_, consoleFunctionPending_, codePage_, k, keys);
   }
   // Only the bytes the library still holds are kept.
   std::size_t held = std::min(HeldBytes(), pushed_.size());
@@ -335,7 +327,7 @@ std::vector<uint16_t> KeyDecoder::Flush() {
   if (!keys_) return keys;
   TermKeyKey k;
   while (HeldBytes() > 0 && termkey_getkey_force(keys_, &k) == TERMKEY_RES_KEY)
-    PutKey(keys_, modifierNumbering_, consoleFunctionPending_, k, keys);
+    PutKey(keys_, modifierNumbering_, consoleFunctionPending_, codePage_, k, keys);
   pushed_.clear();
   return keys;
 }

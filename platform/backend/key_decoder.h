@@ -30,8 +30,6 @@ uint16_t TypedKeyWord(uint8_t character);
 // Alt with the key of an ASCII character (letters, digits, punctuation, Space, Enter,
 // Backspace, Tab, Esc); 0 when the keyboard has no such key.
 uint16_t AltKeyWord(uint8_t character);
-// The code page 437 byte of a Unicode character, 0 when the code page has none.
-uint8_t Cp437FromUnicode(char32_t codePoint);
 
 // Decodes a terminal's input through the terminal's own description (terminfo, by the
 // terminal library libtermkey), so the Linux console, tmux, screen and xterm give the same
@@ -41,7 +39,8 @@ uint8_t Cp437FromUnicode(char32_t codePoint);
 class KeyDecoder {
  public:
   // terminal: its name as TERM gives it; an unknown one gets the common VT and xterm forms.
-  explicit KeyDecoder(std::string_view terminal);
+  // Characters typed beyond ASCII become bytes of the code page the program's screen shows.
+  explicit KeyDecoder(std::string_view terminal, int codePage = 437);
   ~KeyDecoder();
   KeyDecoder(const KeyDecoder&) = delete;
   KeyDecoder& operator=(const KeyDecoder&) = delete;
@@ -58,6 +57,7 @@ class KeyDecoder {
   bool modifierNumbering_ = false;       // F13 and above are F1..F12 with modifiers (xterm)
   bool consoleFunctionPending_ = false;  // ESC [ [ came: A..E are F1..F5
   std::string pushed_;                   // the bytes the library still holds, at the end
+  int codePage_ = 437;
 };
 
 }  // namespace platform

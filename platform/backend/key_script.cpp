@@ -30,7 +30,7 @@ uint8_t SingleCharacter(std::string_view w) {
   std::string cp = Utf8ToCp437(w);
   if (cp.size() != 1) return 0;
   uint8_t b = static_cast<uint8_t>(cp[0]);
-  return Cp437FromUnicode(kCp437Glyphs[b]) == b && b >= 0x80 ? b : 0;
+  return CodePageFromUnicode(kCp437Glyphs[b], kCodePage437) == b && b >= 0x80 ? b : 0;
 }
 
 struct EditName {
@@ -180,8 +180,10 @@ std::vector<ScriptKey> ParseKeyScript(std::string_view text) {
         word = word.substr(0, star);
       }
     }
-    uint16_t w = ScriptKeyWord(word);
-    if (w == 0) throw KeyScriptError("KEYS: unknown key " + std::string(word));
+    // Ctrl-Break is the one key whose key word is 0000h.
+    const bool ctrlBreak = SameName(word, "Ctrl-Break");
+    uint16_t w = ctrlBreak ? 0x0000 : ScriptKeyWord(word);
+    if (w == 0 && !ctrlBreak) throw KeyScriptError("KEYS: unknown key " + std::string(word));
     for (int k = 0; k < repeat; ++k) add(w);
   }
   return keys;

@@ -6,7 +6,7 @@
 //   Enter Esc Tab Backspace Space Shift-Tab
 //   F1..F12  Shift-F1..  Ctrl-F1..  Alt-F1..
 //   Up Down Left Right Home End PgUp PgDn Ins Del, also with Ctrl- or Alt- in front
-//   Ctrl-A..Ctrl-Z  Alt-A..Alt-Z  Alt-0..Alt-9
+//   Ctrl-A..Ctrl-Z  Alt-A..Alt-Z  Alt-0..Alt-9  Ctrl-Break (key word 0000h)
 //   0x1071         a key word in hex (scan code high, character low)
 //   +500ms  +2s    a time mark: the next key comes that much PC time after the one
 //                  before it (+1.5s and +250us work too)

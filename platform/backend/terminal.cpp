@@ -37,6 +37,7 @@ bool haveSavedTermios = false;
 char leaveSequence[256];
 std::size_t leaveLength = 0;
 const uint8_t* activeVideo = nullptr;
+const std::array<char32_t, 256>* activeGlyphs = &kCp437Glyphs;  // of the screen's code page
 volatile std::sig_atomic_t crashRestored = 0;
 volatile std::sig_atomic_t resized = 0;
 std::terminate_handler previousTerminate = nullptr;
@@ -46,7 +47,7 @@ constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 struct sigaction previousCrashActions[std::size(kCrashSignals)];
 struct sigaction previousWinch;
 
-// Glyph of every code page 437 byte; one that the terminal would not show in one column
+// Glyph of every byte in the screen's code page; one that the terminal would not show in one column
 // becomes a question mark.
 wchar_t glyphs[256];
 
@@ -94,7 +95,7 @@ void WriteFinalText(const uint8_t* video) {
     const uint8_t* cells = video + row * kScreenColumns * 2;
     int last = kScreenColumns - 1;
     while (last >= 0 && (cells[last * 2] == ' ' || cells[last * 2] == 0)) --last;
-    for (int c = 0; c <= last; ++c) n += PutUtf8(text + n, kCp437Glyphs[cells[c * 2]]);
+    for (int c = 0; c <= last; ++c) n += PutUtf8(text + n, (*activeGlyphs)[cells[c * 2]]);
     text[n++] = '\n';
     if (last >= 0) keep = n;
   }
@@ -150,7 +151,8 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(Pc& thePc) {
 
 // Keys are decoded by the description of the terminal the program runs in.
 TerminalBackend::TerminalBackend(Pc& thePc)
-    : Backend(thePc), decoder_(std::getenv("TERM") ? std::getenv("TERM") : "") {}
+    : Backend(thePc),
+      decoder_(std::getenv("TERM") ? std::getenv("TERM") : "", thePc.screen->codePage) {}
 
 TerminalBackend::~TerminalBackend() {
   Restore();
@@ -176,6 +178,7 @@ bool TerminalBackend::Start() {
   open_ = true;
   active = this;
   activeVideo = pc_.screen->video.data();
+  activeGlyphs = &CodePageGlyphs(pc_.screen->codePage);
   crashRestored = 0;
 
   raw();
@@ -209,7 +212,7 @@ bool TerminalBackend::Start() {
     }
   }
   for (int b = 0; b < 256; ++b) {
-    wchar_t w = static_cast<wchar_t>(b == 0 ? U' ' : kCp437Glyphs[b]);
+    wchar_t w = static_cast<wchar_t>(b == 0 ? U' ' : (*activeGlyphs)[b]);
     glyphs[b] = wcwidth(w) == 1 ? w : L'?';
   }
 

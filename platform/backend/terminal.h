@@ -1,11 +1,12 @@
-// The terminal backend (ncursesw): shows the 80x25 text screen in the terminal (code page
-// 437 as Unicode, the 16 text colours, blink, the cursor), redrawing only changed cells and
-// at most about 50 times a second, and reads the terminal's bytes raw, decoding them into
-// BIOS key words. While graphics mode is on it shows the picture instead, coarsely, in
-// upper half blocks (two blocks of 8 pixels across a cell). Ctrl-C typed is a key like any other.
-// The terminal is restored on every way out (Shutdown, the destructor, std::terminate, a crash
-// signal), and the last screen's text is then written to it, as the DOS screen stayed visible after
-// a program ended.
+// The terminal backend (ncursesw): shows the 80x25 text screen in the terminal (the screen's
+// code page, 437 or 865, as Unicode, the 16 text colours, blink, the cursor), redrawing only
+// changed cells and at most about 50 times a second, and reads the terminal's bytes raw,
+// decoding them into BIOS key words. While graphics mode is on it shows the picture instead,
+// coarsely, in upper half blocks (two blocks of 8 pixels across a cell). Ctrl-C typed is a
+// key like any other (a program that turns the kit's break check on ends on it). The
+// terminal is restored on every way out (Shutdown, the destructor, std::terminate, a crash
+// signal), and the last screen's text is then written to it, as the DOS screen stayed
+// visible after a program ended.
 #pragma once
 
 #include <array>

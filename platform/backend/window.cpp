@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -11,10 +12,12 @@
 #include <vector>
 
 #include "platform/backend/key_decoder.h"
+#include "platform/backend/text_glyphs.h"
 #include "platform/graph/graph.h"
 #include "platform/kit/keys.h"
 #include "platform/pc/key_buffer.h"
 #include "platform/pc/pc.h"
+#include "platform/pc/video_memory.h"
 
 namespace platform {
 
@@ -24,6 +27,13 @@ constexpr int kWindowWidth = 640;
 constexpr int kWindowHeight = 480;
 constexpr int64_t kPresentStepNs = 20 * kNsPerMs;  // at most 50 pictures a second
 constexpr int64_t kEventStepNs = kNsPerMs;
+// Blinking characters and the cursor are on and off for this long each, on the PC's clock.
+constexpr int64_t kBlinkHalfNs = 267 * kNsPerMs;
+
+// The 16 text colours of the colour adapter.
+constexpr uint32_t kTextColours[16] = {
+    0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA, 0xFFAA0000, 0xFFAA00AA, 0xFFAA5500, 0xFFAAAAAA,
+    0xFF555555, 0xFF5555FF, 0xFF55FF55, 0xFF55FFFF, 0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF};
 
 int64_t HostNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -221,6 +231,15 @@ std::unique_ptr<Backend> WindowBackend::Wrap(Pc& thePc, std::unique_ptr<Backend>
   return window;
 }
 
+std::unique_ptr<Backend> WindowBackend::ShowTextScreen(Pc& thePc, std::unique_ptr<Backend> inner) {
+  std::unique_ptr<WindowBackend> window(new WindowBackend(thePc, std::move(inner)));
+  window->textScreen_ = true;
+  if (!window->Open())
+    BadSetting("DISPLAY", "window", std::string("no window can be opened: ") + SDL_GetError(),
+               "window only where a display is present, terminal or headless");
+  return window;
+}
+
 WindowBackend::WindowBackend(Pc& thePc, std::unique_ptr<Backend> inner)
     : Backend(thePc), inner_(std::move(inner)) {}
 
@@ -244,18 +263,21 @@ bool WindowBackend::Open() {
   // Both modes fill the same 4:3 picture, as on the monitor: 350 lines are stretched.
   SDL_RenderSetLogicalSize(renderer_, kWindowWidth, kWindowHeight);
   listener_ = pc_.clock.AddSyncListener([this] { Refresh(); });
+  if (textScreen_) textPicture_.assign(static_cast<std::size_t>(kTextWidth * kTextHeight), 0);
   return true;
 }
 
 void WindowBackend::Close() {
   listener_.Release();
   if (texture_) SDL_DestroyTexture(texture_);
+  if (textTexture_) SDL_DestroyTexture(textTexture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) {
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
   texture_ = nullptr;
+  textTexture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
   shown_ = false;
@@ -283,6 +305,8 @@ void WindowBackend::HandleEvents() {
       case SDL_KEYDOWN:
         if (e.key.keysym.scancode == SDL_SCANCODE_PRINTSCREEN) {
           pc_.graphics->WriteDump();
+        } else if (e.key.keysym.scancode == SDL_SCANCODE_PAUSE && (e.key.keysym.mod & KMOD_CTRL)) {
+          typed_.push_back(0x0000);  // Ctrl-Break
         } else if (uint16_t k = WindowKeyWord(e.key.keysym.scancode, e.key.keysym.mod)) {
           typed_.push_back(k);
         }
@@ -296,8 +320,8 @@ void WindowBackend::HandleEvents() {
 
 void WindowBackend::Present() {
   if (!window_) return;
-  const GraphicsDevice& g = *pc_.graphics;
-  if (!g.Active()) {
+  const bool graphics = pc_.graphics->Active();
+  if (programRunning_ || (!graphics && !textScreen_)) {
     if (shown_) SDL_HideWindow(window_);
     shown_ = false;
     return;
@@ -306,7 +330,75 @@ void WindowBackend::Present() {
     SDL_ShowWindow(window_);
     shown_ = true;
     presentedChanges_ = ~uint64_t{0};
+    drawnTextChanges_ = ~uint64_t{0};
   }
+  if (graphics)
+    PresentGraphics();
+  else
+    PresentText();
+}
+
+void WindowBackend::PresentText() {
+  const Screen& s = *pc_.screen;
+  presentedChanges_ = ~uint64_t{0};  // graphics mode shows its whole picture when it comes
+  const int phase = static_cast<int>((pc_.clock.Now() / kBlinkHalfNs) & 1);
+  const int cursor = s.CursorHidden() ? -1
+                                      : ((s.cursorRow * 128 + s.cursorColumn) << 10 |
+                                         (s.cursorStart & 0x1F) << 5 | (s.cursorEnd & 0x1F));
+  if (s.changes == drawnTextChanges_ && cursor == drawnCursor_ && phase == drawnBlinkPhase_) return;
+  int64_t now = HostNs();
+  if (pc_.clock.Paced() && now - lastPresentNs_ < kPresentStepNs &&
+      drawnTextChanges_ != ~uint64_t{0})
+    return;
+  lastPresentNs_ = now;
+  drawnTextChanges_ = s.changes;
+  drawnCursor_ = cursor;
+  drawnBlinkPhase_ = phase;
+
+  const TextGlyphSet& glyphs = TextGlyphs(s.codePage);
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const uint8_t a = s.AttrAt(row, column);
+      const TextGlyph& glyph = glyphs[s.CharAt(row, column)];
+      const uint32_t fg = kTextColours[a & 15], bg = kTextColours[(a >> 4) & 7];
+      const bool hidden = (a & 0x80) && phase == 1;  // blinking, in its off half
+      uint32_t* cell =
+          textPicture_.data() + static_cast<std::size_t>(((row - 1) * kGlyphHeight) * kTextWidth +
+                                                         (column - 1) * kGlyphWidth);
+      for (int y = 0; y < kGlyphHeight; ++y) {
+        const uint8_t bits = hidden ? 0 : glyph[static_cast<std::size_t>(y)];
+        for (int x = 0; x < kGlyphWidth; ++x)
+          cell[y * kTextWidth + x] = (bits & (0x80 >> x)) ? fg : bg;
+      }
+    }
+  }
+  // The cursor: its scan lines of the 8-line cell, each two pixel rows high, in the cell's
+  // foreground colour, blinking.
+  if (cursor >= 0 && phase == 0 && s.cursorRow >= 1 && s.cursorRow <= kScreenRows &&
+      s.cursorColumn >= 1 && s.cursorColumn <= kScreenColumns) {
+    const int first = std::min(s.cursorStart & 0x1F, 7), last = std::min(s.cursorEnd & 0x1F, 7);
+    const uint32_t fg = kTextColours[s.AttrAt(s.cursorRow, s.cursorColumn) & 15];
+    uint32_t* cell = textPicture_.data() +
+                     static_cast<std::size_t>(((s.cursorRow - 1) * kGlyphHeight) * kTextWidth +
+                                              (s.cursorColumn - 1) * kGlyphWidth);
+    for (int y = first * 2; y <= last * 2 + 1; ++y)
+      for (int x = 0; x < kGlyphWidth; ++x) cell[y * kTextWidth + x] = fg;
+  }
+
+  if (!textTexture_)
+    textTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_STREAMING, kTextWidth, kTextHeight);
+  if (!textTexture_) return;
+  SDL_UpdateTexture(textTexture_, nullptr, textPicture_.data(),
+                    kTextWidth * static_cast<int>(sizeof(uint32_t)));
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, textTexture_, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
+}
+
+void WindowBackend::PresentGraphics() {
+  const GraphicsDevice& g = *pc_.graphics;
+  drawnTextChanges_ = ~uint64_t{0};  // the text screen is drawn whole when it comes back
   if (g.changes == presentedChanges_) return;
   int64_t now = HostNs();
   if (pc_.clock.Paced() && now - lastPresentNs_ < kPresentStepNs &&
@@ -348,7 +440,27 @@ void WindowBackend::PollKeys() {
 }
 
 void WindowBackend::KeyStarved() {
-  inner_->KeyStarved();
+  // Keys typed into the window can always come when the window is the display.
+  if (!textScreen_) inner_->KeyStarved();
+}
+
+bool WindowBackend::HandOverTerminal() {
+  innerHandedOver_ = inner_->HandOverTerminal();
+  programRunning_ = true;
+  if (window_ && shown_) SDL_HideWindow(window_);
+  shown_ = false;
+  return innerHandedOver_ || textScreen_;
+}
+
+void WindowBackend::TakeBackTerminal() {
+  if (innerHandedOver_) inner_->TakeBackTerminal();
+  innerHandedOver_ = false;
+  programRunning_ = false;
+  if (window_) {
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
+  }
+  Present();
 }
 
 void WindowBackend::Refresh() {
@@ -357,7 +469,8 @@ void WindowBackend::Refresh() {
 }
 
 void WindowBackend::Shutdown(int exitCode) {
-  inner_->Shutdown(exitCode);
+  // As the display the window leaves no screen dump behind unless one is asked for.
+  if (!textScreen_ || !pc_.Setting("SCREEN_DUMP", "").empty()) inner_->Shutdown(exitCode);
   Close();
 }
 

@@ -125,7 +125,7 @@ void Exec(std::string_view program, std::string_view tail) {
   }
   sigaction(SIGINT, &oldInt, nullptr);
   sigaction(SIGQUIT, &oldQuit, nullptr);
-  if (handedOver) terminal->TakeBackTerminal();
+  if (terminal) terminal->TakeBackTerminal();
   ForgetReadAhead();  // the program may have written any file
 
   if (!ran) {

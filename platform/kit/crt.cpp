@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/module_state.h"
+#include "platform/pascal/runtime.h"
 #include "platform/pc/key_buffer.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/speaker.h"
@@ -17,6 +18,7 @@ struct CrtState {
   TextWindow window;
   int pendingScanCode = -1;  // second half of an extended key that ReadKey has begun
   bool monochrome = false;
+  bool checkBreak = false;
 };
 Global<CrtState> crt;
 
@@ -89,6 +91,7 @@ uint16_t Shape(int normalStart, int normalEnd) {
 }  // namespace
 
 uint8_t& TextAttr = crt->textAttr;
+bool& CheckBreak = crt->checkBreak;
 
 void TextColor(uint8_t colour) {
   uint8_t blink = colour > 0x0F ? kBlink : 0;
@@ -331,12 +334,39 @@ std::string ReadAttributes(int count, int row, int column) {
   return s;
 }
 
+namespace {
+
+bool IsBreakKey(uint16_t keyWord) {
+  return keyWord == kKeyCtrlBreak || keyWord == kKeyCtrlC;
+}
+
+// With the break check on, a Ctrl-Break (or Ctrl-C) anywhere in the keyboard buffer ends the
+// program: the keys go, the exit chain runs, and the exit code is 255.
+void CheckForBreak() {
+  if (!crt->checkBreak) return;
+  const auto& waiting = pc().keyboard->Waiting();
+  if (std::none_of(waiting.begin(), waiting.end(), IsBreakKey)) return;
+  FlushKeys();
+  Halt(kBreakExitCode);
+}
+
+}  // namespace
+
 bool KeyPressed() {
-  return crt->pendingScanCode >= 0 || pc().keyboard->KeyWaiting();
+  if (crt->pendingScanCode >= 0) return true;
+  bool waiting = pc().keyboard->KeyWaiting();
+  CheckForBreak();
+  return waiting;
 }
 
 uint16_t ReadKeyWord() {
-  return pc().keyboard->ReadKeyWord();
+  CheckForBreak();
+  uint16_t key = pc().keyboard->ReadKeyWord();
+  if (crt->checkBreak && IsBreakKey(key)) {
+    FlushKeys();
+    Halt(kBreakExitCode);
+  }
+  return key;
 }
 
 char ReadKey() {

@@ -97,6 +97,15 @@ std::string ReadAttributes(int count, int row, int column);
 
 // ---- keys ----------------------------------------------------------------------------
 
+// The break check, off at start. On, a Ctrl-Break (key word 0000h), or the Ctrl-C a terminal
+// sends for it (2E03h), ends the program at the next key read or look (KeyPressed, ReadKey,
+// ReadKeyWord): the keyboard buffer is emptied, the exit chain runs and the exit code is 255.
+// Off, both are keys like any other.
+extern bool& CheckBreak;
+inline constexpr uint16_t kKeyCtrlBreak = 0x0000;
+inline constexpr uint16_t kKeyCtrlC = 0x2E03;
+inline constexpr int kBreakExitCode = 255;
+
 // A key is waiting (also the second half of an extended key that ReadKey has begun).
 bool KeyPressed();
 // The next key word (waits for one): scan code high, character low.

@@ -1,6 +1,7 @@
-// Code page 437 text. The programs keep their screen and file texts as the bytes the PC
-// showed; the source keeps them readable as UTF-8 literals that are turned into code page
-// 437 bytes when the program is compiled:  "Señal PLC "_cp  is 10 bytes with A4h for ñ.
+// Code page 437 text (and the games' code page 865 beside it). The programs keep their screen and
+// file texts as the bytes the PC showed; the source keeps them readable as UTF-8 literals that are
+// turned into code page 437 bytes when the program is compiled:  "Señal PLC "_cp  is 10 bytes with
+// A4h for ñ.
 #pragma once
 
 #include <array>
@@ -40,6 +41,22 @@ inline constexpr std::array<char32_t, 256> kCp437Glyphs = {
 // Code page 865 (the games' Nordic page) differs from 437 in three places.
 inline constexpr char32_t Cp865Glyph(uint8_t b) {
   return b == 0x9B ? 0x00F8 : b == 0x9D ? 0x00D8 : b == 0xAF ? 0x00A4 : kCp437Glyphs[b];
+}
+inline constexpr std::array<char32_t, 256> kCp865Glyphs = [] {
+  std::array<char32_t, 256> glyphs{};
+  for (int b = 0; b < 256; ++b) glyphs[b] = Cp865Glyph(static_cast<uint8_t>(b));
+  return glyphs;
+}();
+
+// The code pages a program's text screen can show: 437, or 865 for the games.
+inline constexpr int kCodePage437 = 437;
+inline constexpr int kCodePage865 = 865;
+inline constexpr bool KnownCodePage(int codePage) {
+  return codePage == kCodePage437 || codePage == kCodePage865;
+}
+// The glyphs of a code page (437 for any page other than 865).
+inline constexpr const std::array<char32_t, 256>& CodePageGlyphs(int codePage) {
+  return codePage == kCodePage865 ? kCp865Glyphs : kCp437Glyphs;
 }
 
 namespace detail {
@@ -115,5 +132,11 @@ consteval auto operator""_cp865() {
 // Run-time conversions, for the backends and for tests that compare screen text.
 std::string Cp437ToUtf8(std::string_view bytes);
 std::string Utf8ToCp437(std::string_view utf8);
+// The same for a given code page (437 or 865); a character the page lacks becomes '?'.
+std::string CodePageToUtf8(std::string_view bytes, int codePage);
+std::string Utf8ToCodePage(std::string_view utf8, int codePage);
+// The byte of a Unicode character in a code page (printable ASCII as itself, 80h..FFh by
+// the page's glyphs), 0 when the page has none.
+uint8_t CodePageFromUnicode(char32_t codePoint, int codePage);
 
 }  // namespace platform

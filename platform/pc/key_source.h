@@ -17,7 +17,8 @@ class KeySource {
   virtual void KeyStarved() {}
   // A started program takes the terminal, and with it the keys, over: true when there is a
   // terminal to hand over (it is then in the state the program found it in at start);
-  // TakeBackTerminal sets it up again and draws the whole screen.
+  // TakeBackTerminal, called when the started program has ended (whatever HandOverTerminal
+  // answered), sets it up again and draws the whole screen.
   virtual bool HandOverTerminal() { return false; }
   virtual void TakeBackTerminal() {}
 };

@@ -38,7 +38,7 @@ class Overlay;
 class Heap;
 class GraphicsDevice;
 
-enum class DisplayKind { Headless, Terminal };
+enum class DisplayKind { Headless, Terminal, Window };
 
 // A setting whose value cannot be used. Every setting is checked when the PC is built; the
 // program runner writes the text as one line on standard error and ends the program with
@@ -66,6 +66,7 @@ struct PcOptions {
   std::vector<std::string> args;                // command-line words
   std::string workDir;                          // host folder of drive C: ("" = current)
   bool errorsToStdout = false;                  // run-time error line on standard output
+  int codePage = 437;                           // of the text screen: 437, or 865
 };
 
 class Pc {

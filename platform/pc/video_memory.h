@@ -32,6 +32,9 @@ class Screen {
   int cursorRow = 1, cursorColumn = 1;
   uint8_t cursorStart = 6, cursorEnd = 7;
   bool CursorHidden() const { return (cursorStart & 0x20) != 0; }
+  // The character set of the display adapter: which glyph each character byte shows (437,
+  // or 865 for the games' Nordic page).
+  int codePage = 437;
   // Counts every change, so a backend knows when to redraw.
   uint64_t changes = 0;
 
