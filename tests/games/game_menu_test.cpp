@@ -9,9 +9,15 @@
 #include <sstream>
 #include <string>
 
+#include "games/chain_game.h"
+#include "games/code_game.h"
+#include "games/grid_game.h"
+#include "games/sowing_game.h"
 #include "games/text_windows.h"
 #include "platform/backend/backend.h"
+#include "platform/graph/graph.h"
 #include "platform/kit/crt.h"
+#include "platform/pc/key_buffer.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/video_memory.h"
 #include "tests/support/pc_test.h"
@@ -45,6 +51,33 @@ TEST_F(GameMenuTest, F9BringsBackTheScreenFromBefore) {
   EXPECT_EQ(kit::WhereX(), 4);
   EXPECT_EQ(kit::WhereY(), 6);
   EXPECT_EQ(games::WindowLevel, 0);
+}
+
+TEST_F(GameMenuTest, CtrlBreakAndCtrlCEndEveryGameProgramThroughItsExitChain) {
+  struct Case {
+    const char* program;
+    void (*mainBlock)();
+    const char* keys;  // the graphics games take the break on their board
+  } cases[] = {
+      {"gamemenu", games::GameMenuMain, "x Ctrl-C"},
+      {"kodgt", games::CodeGameMain, "Ctrl-Break"},
+      {"sowari", games::SowingMain, "Enter Ctrl-C"},
+      {"brunvik", games::GridMain, "Enter Ctrl-Break"},
+      {"ovflux", games::ChainMain, "Enter Ctrl-C"},
+  };
+  for (const Case& c : cases) {
+    Restart({{"KEYS", c.keys}});
+    for (const char* help : {"SOWARI.HLP", "BRUNVIK.HLP", "OVFLUX2.HLP"}) WriteFile(help, "x\r\n");
+    EXPECT_EQ(RunUntilHalt(c.mainBlock), 255) << c.program;
+    EXPECT_FALSE(Pc().graphics->Active()) << c.program;
+    EXPECT_TRUE(Pc().keyboard->Waiting().empty()) << c.program;
+    if (c.mainBlock == games::GameMenuMain) {
+      // The exit procedure brings back what lay under the top window (the menu's own level
+      // below it stays) and hides the cursor.
+      EXPECT_EQ(games::WindowLevel, 1);
+      EXPECT_EQ(kit::CursorShape(), 0x2105);
+    }
+  }
 }
 
 TEST_F(GameMenuTest, TheFKeysStartTheirGamesAndTheIntroComesAgain) {

@@ -11,6 +11,7 @@
 #include "platform/pc/key_buffer.h"
 #include "platform/pc/key_source.h"
 #include "platform/pc/pc.h"
+#include "tests/games/board_players.h"
 #include "tests/games/pictures.h"
 #include "tests/support/graph_start.h"
 #include "tests/support/pc_test.h"
@@ -19,36 +20,17 @@ namespace {
 
 namespace graph = platform::graph;
 
-// Plays both sides with the first capturing square, then Enter under the winner box.
-class GridPlayers : public platform::KeySource {
- public:
-  explicit GridPlayers(platform::Pc& pc) : pc_(pc) {}
-  void KeyStarved() override {
-    if (!pc_.graphics->Active() || done) return Push('\r');
-    if (++moves == 2) first = Picture(*pc_.graphics);
-    if (moves > 200) throw std::runtime_error("no end");
-    for (int x = 1; x <= 8; ++x)
-      for (int y = 1; y <= 8; ++y) {
-        if (games::GridBoard[x][y] != 0) continue;
-        games::MoveX = static_cast<int16_t>(x);
-        games::MoveY = static_cast<int16_t>(y);
-        if (!games::CheckCapture()) continue;
-        Push(static_cast<char>('0' + x));
-        return Push(static_cast<char>('0' + y));
-      }
-    // No move left: the game shows its winner and waits for Enter.
-    done = true;
-    end = Picture(*pc_.graphics);
-    Push('\r');
-  }
-  int moves = 0;
-  bool done = false;
-  std::optional<platform::IndexedImage> first, end;
-
- private:
-  void Push(char c) { pc_.keyboard->Push(static_cast<uint8_t>(c)); }
-  platform::Pc& pc_;
-};
+// Each side plays the first square that captures.
+std::string FirstCapturingSquare() {
+  for (int x = 1; x <= 8; ++x)
+    for (int y = 1; y <= 8; ++y) {
+      if (games::GridBoard[x][y] != 0) continue;
+      games::MoveX = static_cast<int16_t>(x);
+      games::MoveY = static_cast<int16_t>(y);
+      if (games::CheckCapture()) return {static_cast<char>('0' + x), static_cast<char>('0' + y)};
+    }
+  return "";
+}
 
 class GridGameTest : public testsupport::PcTest {
  protected:
@@ -151,7 +133,7 @@ TEST_F(GridGameTest, EqualCountsMakeRedTheWinner) {
 
 TEST_F(GridGameTest, AGamePlayedToItsEnd) {
   WriteFile("BRUNVIK.HLP", "Brunvik stavn\r\n");
-  GridPlayers players(Pc());
+  BoardPlayers players(Pc(), FirstCapturingSquare, 200);
   Pc().keyboard->SetKeySource(&players);
   EXPECT_EQ(RunUntilHalt([] { games::GridMain(); }), 0);
   Pc().keyboard->SetKeySource(nullptr);

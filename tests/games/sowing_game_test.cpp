@@ -11,6 +11,7 @@
 #include "platform/pc/key_buffer.h"
 #include "platform/pc/key_source.h"
 #include "platform/pc/pc.h"
+#include "tests/games/board_players.h"
 #include "tests/games/pictures.h"
 #include "tests/support/graph_start.h"
 #include "tests/support/pc_test.h"
@@ -19,29 +20,13 @@ namespace {
 
 namespace graph = platform::graph;
 
-// Plays both sides with their first non-empty pit, then Enter under the winner box.
-class SowingPlayers : public platform::KeySource {
- public:
-  explicit SowingPlayers(platform::Pc& pc) : pc_(pc) {}
-  void KeyStarved() override {
-    if (!pc_.graphics->Active() || done) return Push('\r');
-    if (++moves == 2) first = Picture(*pc_.graphics);
-    if (moves > 300) throw std::runtime_error("no end");
-    for (int pit = 1; pit <= 6; ++pit)
-      if (games::SowingBoard[pit][games::CurrentSowingPlayer] != 0)
-        return Push(static_cast<char>('0' + pit));
-    done = true;
-    end = Picture(*pc_.graphics);
-    Push('\r');
-  }
-  int moves = 0;
-  bool done = false;
-  std::optional<platform::IndexedImage> first, end;
-
- private:
-  void Push(char c) { pc_.keyboard->Push(static_cast<uint8_t>(c)); }
-  platform::Pc& pc_;
-};
+// Each side plays its first non-empty pit.
+std::string FirstNonEmptyPit() {
+  for (int pit = 1; pit <= 6; ++pit)
+    if (games::SowingBoard[pit][games::CurrentSowingPlayer] != 0)
+      return std::string(1, static_cast<char>('0' + pit));
+  return "";
+}
 
 class SowingGameTest : public testsupport::PcTest {
  protected:
@@ -125,7 +110,7 @@ TEST_F(SowingGameTest, EqualStoresMakeRedTheWinner) {
 
 TEST_F(SowingGameTest, AGamePlayedToItsEnd) {
   WriteFile("SOWARI.HLP", "Sowari\r\n");
-  SowingPlayers players(Pc());
+  BoardPlayers players(Pc(), FirstNonEmptyPit, 300);
   Pc().keyboard->SetKeySource(&players);
   EXPECT_EQ(RunUntilHalt([] { games::SowingMain(); }), 0);
   Pc().keyboard->SetKeySource(nullptr);

@@ -99,6 +99,12 @@ TEST_F(HeadlessTest, DumpHoldsTheScreenTextAndAttributes) {
   attrs += plain.substr(0, 158) + "CF\n";
   for (int r = 4; r <= 25; ++r) attrs += plain + "\n";
   EXPECT_EQ(ReadFile("dump.atr"), attrs);
+
+  // The games' screen shows the Nordic page: 9Bh is ø there, ¢ in code page 437.
+  s.video[Screen::Offset(1, 1)] = 0x9B;
+  EXPECT_EQ(ScreenText(s).substr(0, 2), "¢");
+  s.codePage = 865;
+  EXPECT_EQ(ScreenText(s).substr(0, 2), "ø");
 }
 
 // A program's run ends where its script ends.

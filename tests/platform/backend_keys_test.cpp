@@ -62,6 +62,13 @@ TEST(KeyDecoder, CharactersAndControlKeysInEveryTerminal) {
   }
 }
 
+TEST(KeyDecoder, CharactersOfTheNordicPageForTheGames) {
+  KeyDecoder nordic("xterm-256color", 865);
+  EXPECT_EQ(nordic.Decode("øØ¤æå¢"), (Keys{0x009B, 0x009D, 0x00AF, 0x0091, 0x0086}));
+  KeyDecoder plain("xterm-256color");
+  EXPECT_EQ(plain.Decode("øØ¤æ¢"), (Keys{0x0091, 0x009B}));
+}
+
 TEST(KeyDecoder, XtermFunctionAndEditingKeys) {
   ExpectDecoded(
       "xterm-256color",
@@ -182,6 +189,7 @@ TEST(KeyScript, WordsBecomeKeysWithTheirDelays) {
         {0x3062, 500 * kNsPerMs},
         {0x2E63, 3500 * kNsPerMs},
         {0x2064, 250 * kNsPerUs}}},
+      {"ctrl-break Ctrl-Break*2", {{0x0000, 0}, {0x0000, 0}, {0x0000, 0}}},
       {"", {}},
   };
   for (const ScriptCase& c : cases) EXPECT_EQ(ParseKeyScript(c.text), c.keys) << c.text;

@@ -1,6 +1,8 @@
 // The PC core: the clock, the port bus and its trace, module state reset.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "platform/module_state.h"
 #include "platform/pascal/cp437.h"
 #include "platform/pascal/runtime.h"
@@ -131,6 +133,30 @@ TEST(Cp437, LiteralsBecomeCodePageBytes) {
                                                   "al N\xA7 \xCD\xB5"));
   EXPECT_EQ(Cp437ToUtf8("\xC6\xCD\xB5"), "╞═╡");
   static_assert(kCp437Glyphs[0xDB] == 0x2588);
+}
+
+TEST(Cp865, DiffersFromCp437InThreeBytes) {
+  // The Nordic page: 9Bh ø, 9Dh Ø, AFh ¤ where 437 has ¢, ¥ and »; every other byte is the
+  // same.
+  const std::map<int, std::pair<char32_t, char32_t>> differing = {{0x9B, {U'\u00A2', U'\u00F8'}},
+                                                                  {0x9D, {U'\u00A5', U'\u00D8'}},
+                                                                  {0xAF, {U'\u00BB', U'\u00A4'}}};
+  for (int b = 0; b < 256; ++b) {
+    auto it = differing.find(b);
+    EXPECT_EQ(CodePageGlyphs(437)[b], it == differing.end() ? kCp437Glyphs[b] : it->second.first)
+        << b;
+    EXPECT_EQ(CodePageGlyphs(865)[b], it == differing.end() ? kCp437Glyphs[b] : it->second.second)
+        << b;
+  }
+  // Both ways, the letters of the Danish texts and the three of their own.
+  EXPECT_EQ(Utf8ToCodePage("æøåÆØÅ¤»", 865), "\x91\x9B\x86\x92\x9D\x8F\xAF?");
+  EXPECT_EQ(Utf8ToCodePage("æøåÆØÅ¤»", 437), "\x91?\x86\x92?\x8F?\xAF");
+  EXPECT_EQ(CodePageToUtf8("\x9B\x9D\xAF\x91", 865), "øØ¤æ");
+  EXPECT_EQ(CodePageToUtf8("\x9B\x9D\xAF\x91", 437), "¢¥»æ");
+  constexpr auto t = "Bør"_cp865;
+  EXPECT_EQ(std::string_view(t), "B\x9Br");
+  EXPECT_EQ(CodePageFromUnicode(U'\u00D8', 865), 0x9D);
+  EXPECT_EQ(CodePageFromUnicode(U'\u00D8', 437), 0);
 }
 
 }  // namespace

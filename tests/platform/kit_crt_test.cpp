@@ -1,6 +1,9 @@
 // The kit's text screen and keys: video memory on the bus, window writes that wrap and
-// scroll, clearing, line input, extended keys, push-back, and waiting for keys.
+// scroll, clearing, line input, extended keys, push-back, waiting for keys, and the break
+// check.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "platform/backend/backend.h"
 #include "platform/kit/crt.h"
@@ -154,6 +157,58 @@ TEST_F(KitCrtTest, ReadKeyGivesAnExtendedKeyAsZeroThenItsScanCode) {
   EXPECT_FALSE(KeyPressed());
   Type({kKeyCtrlL});
   EXPECT_EQ(ReadKeyWord(), 0x260C);
+}
+
+namespace breakcheck {
+int exitProcRuns = 0;
+ExitProcedure saved = nullptr;
+void CountingExitProc() {
+  ExitProc = saved;
+  ++exitProcRuns;
+}
+}  // namespace breakcheck
+
+TEST_F(KitCrtTest, TheBreakCheckEndsTheProgramOnCtrlBreakOrCtrlC) {
+  // Off (as the programs start), both are keys like any other.
+  Type({kKeyCtrlC, kKeyCtrlBreak});
+  EXPECT_TRUE(KeyPressed());
+  EXPECT_EQ(ReadKeyWord(), 0x2E03);
+  EXPECT_EQ(ReadKey(), 0);
+  EXPECT_EQ(ReadKey(), 0);  // Ctrl-Break: character 0 and scan code 0
+
+  // On: the break is seen wherever it waits in the buffer, by a look or by a read; the
+  // buffer is emptied, the exit chain runs, the exit code is 255.
+  struct Case {
+    std::vector<uint16_t> keys;
+    bool look;  // KeyPressed, else ReadKey
+  } cases[] = {
+      {{kKeyCtrlC}, true},
+      {{CharKeyWord('a'), kKeyCtrlBreak}, true},
+      {{CharKeyWord('a'), kKeyCtrlC}, false},
+      {{kKeyCtrlBreak}, false},
+  };
+  for (const Case& c : cases) {
+    Restart();
+    CheckBreak = true;
+    breakcheck::exitProcRuns = 0;
+    breakcheck::saved = ExitProc;
+    ExitProc = breakcheck::CountingExitProc;
+    for (uint16_t k : c.keys) ASSERT_TRUE(Pc().keyboard->Push(k));
+    EXPECT_EQ(RunUntilHalt([&] {
+                if (c.look)
+                  KeyPressed();
+                else
+                  ReadKey();
+              }),
+              255)
+        << c.keys.size() << (c.look ? " look" : " read");
+    EXPECT_EQ(breakcheck::exitProcRuns, 1);
+    EXPECT_TRUE(Pc().keyboard->Waiting().empty());
+  }
+  // A break that comes while a read waits for a key.
+  Restart({{"KEYS", "+1s Ctrl-Break"}});
+  CheckBreak = true;
+  EXPECT_EQ(RunUntilHalt([] { ReadKeyWord(); }), 255);
 }
 
 TEST_F(KitCrtTest, PushBackFillsFifteenKeyWordsAndThenDrops) {
