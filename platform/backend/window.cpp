@@ -234,6 +234,12 @@ std::unique_ptr<Backend> WindowBackend::Wrap(Pc& thePc, std::unique_ptr<Backend>
 std::unique_ptr<Backend> WindowBackend::ShowTextScreen(Pc& thePc, std::unique_ptr<Backend> inner) {
   std::unique_ptr<WindowBackend> window(new WindowBackend(thePc, std::move(inner)));
   window->textScreen_ = true;
+  // Without a display SDL may still find a driver that shows nothing (a test names its
+  // driver itself): the program would run where nobody sees it.
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (!DisplayPresent() && !(driver && *driver))
+    BadSetting("DISPLAY", "window", "no display (DISPLAY and WAYLAND_DISPLAY are not set)",
+               "window only where a display is present, terminal or headless");
   if (!window->Open())
     BadSetting("DISPLAY", "window", std::string("no window can be opened: ") + SDL_GetError(),
                "window only where a display is present, terminal or headless");

@@ -107,12 +107,13 @@ void Exec(std::string_view program, std::string_view tail) {
         dup2(null, 0);
         close(null);
       }
-      // A program of the system started from a headless one runs headless too, with no
-      // keys of its parent's script and no screen dump over its parent's.
+      // A program of the system started from a headless one runs headless too.
       setenv("PC_DISPLAY", "headless", 1);
-      unsetenv("PC_KEYS");
-      setenv("PC_SCREEN_DUMP", "", 1);
     }
+    // The started program gets none of its parent's script keys and writes no screen dump
+    // over its parent's (a window as the display hands over with a script of its own).
+    unsetenv("PC_KEYS");
+    setenv("PC_SCREEN_DUMP", "", 1);
     if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
     execv(host.c_str(), argv.data());
     _exit(127);

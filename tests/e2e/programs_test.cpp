@@ -134,9 +134,12 @@ TEST_F(ProgramRun, ASettingThatCannotBeUsedIsOneLineAndExitCode255) {
       {"PC_START='2026-02-29 08:00:00'",
        "TROVALD.EXE: PC_START=\"2026-02-29 08:00:00\": no such date and time; accepted: "
        "yyyy-mm-dd hh:mm:ss, a day of 1980 to 2099 that exists\n"},
+      {"PC_DISPLAY=screen",
+       "TROVALD.EXE: PC_DISPLAY=\"screen\": not a display it knows; accepted: terminal, "
+       "headless or window\n"},
       {"PC_DISPLAY=window",
-       "TROVALD.EXE: PC_DISPLAY=\"window\": not a display it knows; accepted: terminal or "
-       "headless\n"},
+       "TROVALD.EXE: PC_DISPLAY=\"window\": no display (DISPLAY and WAYLAND_DISPLAY are not "
+       "set); accepted: window only where a display is present, terminal or headless\n"},
       {"PC_USER_FILE_KEY=256",
        "TROVALD.EXE: PC_USER_FILE_KEY=\"256\": out of range; accepted: a whole number from 0 "
        "to 255\n"},
