@@ -1,5 +1,6 @@
 #include "platform/backend/text_glyphs.h"
 
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -13,39 +14,31 @@ namespace platform {
 
 namespace {
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 // A line of the glyph file is "00F8:0000000000023C464A4A5252623C4000": the code point, then
 // 16 rows of 2 hex digits (8 wide) or of 4 (16 wide).
+bool ReadHex(std::string_view digits, unsigned& value) {
+  if (digits.empty()) return false;
+  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+  return error == std::errc() && end == digits.data() + digits.size();
+}
+
 bool ParseCodePoint(std::string_view line, char32_t& codePoint) {
   std::size_t colon = line.find(':');
-  if (colon == std::string_view::npos || colon == 0 || colon > 6) return false;
-  codePoint = 0;
-  for (char c : line.substr(0, colon)) {
-    int d = HexDigit(c);
-    if (d < 0) return false;
-    codePoint = codePoint * 16 + static_cast<char32_t>(d);
-  }
+  unsigned value = 0;
+  if (colon == std::string_view::npos || colon > 6 || !ReadHex(line.substr(0, colon), value))
+    return false;
+  codePoint = value;
   return true;
 }
 
 bool ParseGlyph(std::string_view line, TextGlyph& glyph) {
   std::string_view bits = line.substr(line.find(':') + 1);
   while (!bits.empty() && (bits.back() == '\r' || bits.back() == ' ')) bits.remove_suffix(1);
-  const int digitsPerRow = bits.size() == 32 ? 2 : bits.size() == 64 ? 4 : 0;
+  const std::size_t digitsPerRow = bits.size() == 32 ? 2 : bits.size() == 64 ? 4 : 0;
   if (digitsPerRow == 0) return false;
-  for (int row = 0; row < kGlyphHeight; ++row) {
+  for (std::size_t row = 0; row < kGlyphHeight; ++row) {
     unsigned value = 0;
-    for (int k = 0; k < digitsPerRow; ++k) {
-      int d = HexDigit(bits[static_cast<std::size_t>(row * digitsPerRow + k)]);
-      if (d < 0) return false;
-      value = value * 16 + static_cast<unsigned>(d);
-    }
+    if (!ReadHex(bits.substr(row * digitsPerRow, digitsPerRow), value)) return false;
     if (digitsPerRow == 4) {
       // Two columns become one: the pixel is set when either of them is.
       unsigned narrow = 0;
@@ -53,7 +46,7 @@ bool ParseGlyph(std::string_view line, TextGlyph& glyph) {
         if (value & (0xC000u >> (2 * x))) narrow |= 0x80u >> x;
       value = narrow;
     }
-    glyph[static_cast<std::size_t>(row)] = static_cast<uint8_t>(value);
+    glyph[row] = static_cast<uint8_t>(value);
   }
   return true;
 }

@@ -344,6 +344,14 @@ void WindowBackend::Present() {
     PresentText();
 }
 
+bool WindowBackend::DueForPicture(bool shownBefore) {
+  // A program shows at most 50 pictures a second (a first one at once); a test every one.
+  int64_t now = HostNs();
+  if (pc_.clock.Paced() && shownBefore && now - lastPresentNs_ < kPresentStepNs) return false;
+  lastPresentNs_ = now;
+  return true;
+}
+
 void WindowBackend::PresentText() {
   const Screen& s = *pc_.screen;
   presentedChanges_ = ~uint64_t{0};  // graphics mode shows its whole picture when it comes
@@ -352,11 +360,7 @@ void WindowBackend::PresentText() {
                                       : ((s.cursorRow * 128 + s.cursorColumn) << 10 |
                                          (s.cursorStart & 0x1F) << 5 | (s.cursorEnd & 0x1F));
   if (s.changes == drawnTextChanges_ && cursor == drawnCursor_ && phase == drawnBlinkPhase_) return;
-  int64_t now = HostNs();
-  if (pc_.clock.Paced() && now - lastPresentNs_ < kPresentStepNs &&
-      drawnTextChanges_ != ~uint64_t{0})
-    return;
-  lastPresentNs_ = now;
+  if (!DueForPicture(drawnTextChanges_ != ~uint64_t{0})) return;
   drawnTextChanges_ = s.changes;
   drawnCursor_ = cursor;
   drawnBlinkPhase_ = phase;
@@ -406,11 +410,7 @@ void WindowBackend::PresentGraphics() {
   const GraphicsDevice& g = *pc_.graphics;
   drawnTextChanges_ = ~uint64_t{0};  // the text screen is drawn whole when it comes back
   if (g.changes == presentedChanges_) return;
-  int64_t now = HostNs();
-  if (pc_.clock.Paced() && now - lastPresentNs_ < kPresentStepNs &&
-      presentedChanges_ != ~uint64_t{0})
-    return;
-  lastPresentNs_ = now;
+  if (!DueForPicture(presentedChanges_ != ~uint64_t{0})) return;
   presentedChanges_ = g.changes;
   if (!texture_ || textureHeight_ != g.Height()) {
     if (texture_) SDL_DestroyTexture(texture_);

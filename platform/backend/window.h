@@ -70,6 +70,8 @@ class WindowBackend : public Backend {
   void Present();
   void PresentGraphics();
   void PresentText();
+  // Whether the next picture may be shown now (and the time of showing it kept).
+  bool DueForPicture(bool shownBefore);
 
   std::unique_ptr<Backend> inner_;
   SDL_Window* window_ = nullptr;
