@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace platform {
@@ -48,6 +49,49 @@ Decimal ExactDecimal(const Real6& x) {
   return d;
 }
 
+// The first 11 significant digits of |x| rounded half away from zero, worked out exactly in
+// integers: |x| = m * 2^-k (m below 2^53), times 10^p brought between 10^10 and 10^11. Only
+// for values where that fits 128 bits (about 1e-12 to 9e15); false for the others.
+bool ElevenDigitsInIntegers(const Real6& x, Decimal& d) {
+  const double v = std::fabs(x.ToDouble());
+  if (!(v >= 1e-12 && v < 9e15)) return false;
+  uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  const uint64_t m = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+  const int k = 1075 - static_cast<int>(bits >> 52);  // v = m * 2^-k
+  if (k < 1 || k > 120) return false;
+  using U128 = unsigned __int128;
+  constexpr uint64_t kLow = 10000000000ull, kHigh = 100000000000ull;  // 10^10, 10^11
+  int p = 10 - static_cast<int>(std::floor(std::log10(v)));
+  for (int tries = 0; tries < 3; ++tries) {
+    if (p < 0 || p > 22) return false;
+    U128 scale = 1;
+    for (int i = 0; i < p; ++i) scale *= 10;
+    const U128 product = U128{m} * scale;
+    const U128 n = product >> k;
+    if (n >= kHigh) {
+      --p;
+      continue;
+    }
+    if (n < kLow) {
+      ++p;
+      continue;
+    }
+    const U128 rest = product & ((U128{1} << k) - 1);
+    uint64_t digits = static_cast<uint64_t>(n) + (rest >= (U128{1} << (k - 1)) ? 1 : 0);
+    d.exp10 = 10 - p;
+    if (digits == kHigh) {
+      digits = kLow;
+      ++d.exp10;
+    }
+    char text[12];
+    for (int i = 10; i >= 0; --i, digits /= 10) text[i] = static_cast<char>('0' + digits % 10);
+    d.digits.assign(text, 11);
+    return true;
+  }
+  return false;
+}
+
 // Keeps the first keep digits, rounding half away from zero; keep 0 may round up to one
 // unit of the next place. A value rounded away entirely becomes "0".
 void RoundDigits(Decimal& d, int keep) {
@@ -72,6 +116,15 @@ void RoundDigits(Decimal& d, int keep) {
 }
 
 // Digit of the place 10^place.
+// |x| to the run time's 11 significant digits.
+Decimal RealDigits(const Real6& x) {
+  Decimal d;
+  if (ElevenDigitsInIntegers(x, d)) return d;
+  d = ExactDecimal(x);
+  RoundDigits(d, kRealDigits);
+  return d;
+}
+
 char DigitAt(const Decimal& d, int place) {
   int i = d.exp10 - place;
   return i >= 0 && i < static_cast<int>(d.digits.size()) ? d.digits[std::size_t(i)] : '0';
@@ -94,8 +147,7 @@ std::string IntegerText(int64_t value, int width) {
 
 std::string RealStr(const Real6& x, int width, int decimals) {
   if (decimals < 0) return RealStr(x, width);
-  Decimal d = ExactDecimal(x);
-  RoundDigits(d, kRealDigits);
+  Decimal d = RealDigits(x);
   if (!AllZero(d)) RoundDigits(d, d.exp10 + 1 + decimals);
   std::string s = x.IsNegative() ? "-" : "";
   if (AllZero(d) || d.exp10 < 0) {
@@ -114,8 +166,7 @@ std::string RealStr(const Real6& x, int width) {
   int decimals = width - 7;
   if (decimals < 1) decimals = 1;
   if (decimals > kRealDigits - 1) decimals = kRealDigits - 1;
-  Decimal d = ExactDecimal(x);
-  RoundDigits(d, kRealDigits);
+  Decimal d = RealDigits(x);
   RoundDigits(d, decimals + 1);
   bool zero = AllZero(d);
   int exp10 = zero ? 0 : d.exp10;

@@ -5,6 +5,12 @@
 #include <array>
 #include <cfenv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "platform/pascal/format.h"
 
@@ -86,6 +92,52 @@ TEST(Format, RealsInScientificForm) {
   PString<8> p;
   Str(x, p);
   EXPECT_EQ(p, "-5.00000");
+}
+
+// A Real's 11 significant digits in scientific form, from the exact decimal expansion the C
+// library prints of its double, rounded half away from zero.
+std::string ElevenDigitsOf(double v) {
+  char exact[200];
+  std::snprintf(exact, sizeof exact, "%.150e", std::fabs(v));
+  const std::string digits = std::string(1, exact[0]) + std::string(exact + 2, 150);
+  int exp10 = std::atoi(std::strchr(exact, 'e') + 1);
+  uint64_t n = std::stoull(digits.substr(0, 11)) + (digits[11] >= '5' ? 1 : 0);
+  if (n == 100000000000ull) {
+    n /= 10;
+    ++exp10;
+  }
+  const std::string d = std::to_string(n);
+  char text[40];
+  std::snprintf(text, sizeof text, "%c%c.%sE%c%02d", v < 0 ? '-' : ' ', d[0], d.c_str() + 1,
+                exp10 < 0 ? '-' : '+', std::abs(exp10));
+  return text;
+}
+
+// Width 17 shows all 11 digits. Random Reals over the whole range, halves and near-halves at
+// the twelfth digit, and values that round up to the next power of ten.
+TEST(Format, ElevenDigitsOfAnyReal) {
+  std::mt19937_64 random(23);
+  std::vector<double> values = {12345678901.5,
+                                12345678901.484375,
+                                99999999999.5,
+                                9999999999.95,
+                                std::ldexp(1.0, -16),
+                                std::ldexp(3.0, -17),
+                                0.5,
+                                1e-12,
+                                9e15};
+  for (int i = 0; i < 20000; ++i) {
+    const double mantissa = 1 + double(random() >> 11) / double(uint64_t{1} << 53);
+    const int exp2 = int(random() % 250) - 125;
+    values.push_back((random() & 1 ? -1 : 1) * std::ldexp(mantissa, exp2));
+    const double eleven = double(10000000000ull + random() % 90000000000ull);
+    values.push_back(eleven + 0.5);  // a half at the twelfth digit
+    values.push_back(std::ldexp(eleven + 0.5, -int(random() % 40)));
+  }
+  for (double v : values) {
+    const Real6 x(v);
+    EXPECT_EQ(RealStr(x, 17), ElevenDigitsOf(x.ToDouble())) << v;
+  }
 }
 
 TEST(Format, ValIntegers) {
