@@ -1,5 +1,6 @@
 #include "viewer/standard_distribution.h"
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -177,21 +178,55 @@ void UnreadableRecordTone() {
 }
 
 // What a pass needs of the run's scale, worked out once: h = MaxX / 2 as a real, and the
-// exact values the range checks use.
+// exact values the range checks use; the screen's size; the bar tops drawn so far.
 struct PassScale {
   Real6 h;
   double hValue, plotRange, totalAverage, shownAverage;
+  int maxX, base;
+  Real6 baseValue;
+  // A column's bar top for its count, known while YFactor stays (valid[c] == epoch).
+  std::array<int32_t, kColumns> top{};
+  std::array<uint32_t, kColumns> valid{};
+  uint32_t epoch = 1;
 };
 
-PassScale ScaleOfThePass() {
+void ScaleOfThePass(PassScale& k) {
   const DeviationStatsRecord& s = DeviationStats;
-  const Real6 h = Real6(MaxX()) / Real6(2);
-  return {h, h.ToDouble(), s.PlotRange.ToDouble(), s.TotalAverage.ToDouble(),
-          s.ShownAverage.ToDouble()};
+  k.h = Real6(MaxX()) / Real6(2);
+  k.hValue = k.h.ToDouble();
+  k.plotRange = s.PlotRange.ToDouble();
+  k.totalAverage = s.TotalAverage.ToDouble();
+  k.shownAverage = s.ShownAverage.ToDouble();
+  k.maxX = MaxX();
+  k.base = Base();
+  k.baseValue = Real6(k.base);
+}
+
+// The averages of pass 1 as its sums and counts give them: worked out where they are shown
+// and when the pass ends, the same values as after every record.
+void UpdateAverages() {
+  DeviationStatsRecord& s = DeviationStats;
+  if (s.TotalCount > 0) s.TotalAverage = s.TotalSum / Real6(s.TotalCount);
+  if (s.ShownCount > 0) s.ShownAverage = s.ShownSum / Real6(s.ShownCount);
+}
+
+// The column of a deviation: Round(dev / PlotRange * h + h). The same sum in doubles (col)
+// lies within a millionth of the Real's (each of its three operations is off by at most
+// 2^-40 of its value); away from a half that decides the rounding, else the Real sum does.
+int32_t ColumnOf(const Real6& dev, double col, const PassScale& k) {
+  const double margin = 1e-6 * (1 + std::fabs(col));
+  if (std::fabs(col) < 1e9) {
+    auto below = static_cast<int64_t>(col);  // towards zero
+    if (static_cast<double>(below) > col) --below;
+    const double fraction = col - static_cast<double>(below);
+    if (std::fabs(fraction - 0.5) > margin)
+      return static_cast<int32_t>(fraction < 0.5 ? below : below + 1);
+  }
+  return platform::Round(dev / DeviationStats.PlotRange * k.h + k.h);
 }
 
 // One counted record of a pass: false when its values leave the Real range (skipped).
-bool CountRecord(int pass, int32_t& passCounter, const PassScale& k) {
+bool CountRecord(int pass, int32_t& passCounter, PassScale& k) {
   DeviationStatsRecord& s = DeviationStats;
   const Real6 act = ActualValue(), ref = ReferenceValue();
   const double a = act.ToDouble(), r = ref.ToDouble();
@@ -205,27 +240,36 @@ bool CountRecord(int pass, int32_t& passCounter, const PassScale& k) {
   else if (colShadow <= -2147483648.0)
     col = INT32_MIN;
   else
-    col = platform::Round(dev / s.PlotRange * k.h + k.h);
-  const bool shown = col >= 1 && col <= MaxX();
+    col = ColumnOf(dev, colShadow, k);
+  const bool shown = col >= 1 && col <= k.maxX;
   if (pass == 1) {
     if (!FitsReal(s.TotalSum.ToDouble() + d) || (shown && !FitsReal(s.ShownSum.ToDouble() + d)))
       return false;
     s.TotalSum += dev;
     s.TotalCount += 1;
-    s.TotalAverage = s.TotalSum / Real6(s.TotalCount);
     if (shown) {
       s.ShownSum += dev;
       s.ShownCount += 1;
-      s.ShownAverage = s.ShownSum / Real6(s.ShownCount);
-      int32_t c = ++HistogramCounts[col];
-      if (Real6(c) * s.YFactor >= Real6(Base())) {
+      const auto c = static_cast<std::size_t>(++HistogramCounts[col]);
+      Real6 height = Real6(static_cast<int32_t>(c)) * s.YFactor;
+      if (height >= k.baseValue) {
         ShrinkYFactor();
         RedrawHistogram();
+        ++k.epoch;
+        height = Real6(static_cast<int32_t>(c)) * s.YFactor;
       }
+      const auto at = static_cast<std::size_t>(col);
+      const int32_t below =
+          k.valid[at] == k.epoch ? k.top[at] : BarTop(static_cast<int32_t>(c) - 1);
+      k.top[at] = k.base - platform::Trunc(height);
+      k.valid[at] = k.epoch;
       g::SetColor(kWhite);
-      g::Line(col, BarTop(c), col, BarTop(c - 1));
+      g::Line(col, k.top[at], col, below);
     }
-    if (s.TotalCount % 50 == 0) ShowAverages();
+    if (s.TotalCount % 50 == 0) {
+      UpdateAverages();
+      ShowAverages();
+    }
   } else {
     const double totalDiff = d - k.totalAverage, shownDiff = d - k.shownAverage;
     if (!FitsReal(totalDiff * totalDiff) ||
@@ -245,7 +289,15 @@ bool CountRecord(int pass, int32_t& passCounter, const PassScale& k) {
 bool RunPass(int pass) {
   namespace dos = platform::dos;
   int32_t passCounter = 0;
-  const PassScale scale = ScaleOfThePass();
+  PassScale scale;
+  ScaleOfThePass(scale);
+  // However the pass ends, its averages are those of the records it counted.
+  struct AveragesAtTheEnd {
+    bool on;
+    ~AveragesAtTheEnd() {
+      if (on) UpdateAverages();
+    }
+  } averages{pass == 1};
   for (uint16_t i = 1; i <= DayFileCount && !run->stopped; ++i) {
     FileIndex = i;
     TestForEsc();
