@@ -4,39 +4,21 @@
 
 #include <vector>
 
+#include "tests/sim/scripted_line.h"
+
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using testsupport::Bytes;
 
-// The PC's end of the line, driven by hand: what the PLC sends is collected.
-struct ScriptedLine : platform::SerialLineEnd {
-  Bytes sent;
-  std::vector<int64_t> times;
-  void Send(int64_t time, uint8_t value) override {
-    sent.push_back(value);
-    times.push_back(time);
-  }
-  int64_t ByteTimeNs() const override { return 1250000; }
-};
-
-class PlcPeerTest : public ::testing::Test {
+class PlcPeerTest : public testsupport::PeerTest<sim::PlcPeer, 1250000, 3250000> {
  protected:
-  // Bytes from the PC, 3.25 ms apart as the PC sends them.
-  void Feed(const Bytes& bytes) {
-    for (uint8_t b : bytes) {
-      now += 3250000;
-      peer.OnByte(line, now, b);
-    }
-  }
+  // Bytes from the PC come 3.25 ms apart, as the PC sends them.
   Bytes Take() {
     Bytes b = line.sent;
     line.sent.clear();
     line.times.clear();
     return b;
   }
-  sim::PlcPeer peer;
-  ScriptedLine line;
-  int64_t now = 0;
 };
 
 // Fetch of data block 5 from word 1, 6 bytes: header 00 00 45 44 05 01 00 03 FF FF.

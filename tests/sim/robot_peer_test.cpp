@@ -6,32 +6,16 @@
 
 #include <vector>
 
+#include "tests/sim/scripted_line.h"
+
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using testsupport::Bytes;
 
-// The PC's end of the line, driven by hand: what the robot sends is collected.
-struct ScriptedLine : platform::SerialLineEnd {
-  Bytes sent;
-  std::vector<int64_t> times;
-  void Send(int64_t time, uint8_t value) override {
-    sent.push_back(value);
-    times.push_back(time);
-  }
-  int64_t ByteTimeNs() const override { return 2291667; }
-};
-
-class RobotPeerTest : public ::testing::Test {
+// The PC's bytes come 5 ms apart on the robot's line of 4800 baud.
+class RobotPeerTest : public testsupport::PeerTest<sim::RobotPeer, 2291667, 5000000> {
  protected:
-  void Feed(const Bytes& bytes) {
-    for (uint8_t b : bytes) {
-      now += 5000000;
-      robot.OnByte(line, now, b);
-    }
-  }
-  sim::RobotPeer robot;
-  ScriptedLine line;
-  int64_t now = 0;
+  sim::RobotPeer& robot = peer;
 };
 
 TEST_F(RobotPeerTest, EchoesCommandsAndStartsNoTransferForABankItDoesNotHave) {
