@@ -85,15 +85,17 @@ std::string StatText(const Real6& value) {
 
 // The real arithmetic of the passes must stay inside the Real range: a record whose values
 // would leave it is skipped rather than ending the program.
-bool FitsReal(double value) {
-  return std::fabs(value) <= Real6::Max().ToDouble();
+const double kLargestReal = Real6::Max().ToDouble();
+inline bool FitsReal(double value) {
+  return std::fabs(value) <= kLargestReal;
 }
 
-Real6 Floor001(const Real6& value) {
+[[gnu::always_inline]] inline Real6 Floor001(const Real6& value) {
   return value < kSmallest ? kSmallest : value;
 }
 
-Real6 ValueOf(const cycle::ValueBlock& block) {
+// Inline: a Real handed back from a call is stored byte by byte, and reading it stalls.
+[[gnu::always_inline]] inline Real6 ValueOf(const cycle::ValueBlock& block) {
   int component = SearchCriteria.Component;
   if (component == 0) return Floor001(block.ShotWeight);
   if (component == 1) return Floor001(block.ShotTime);
@@ -228,7 +230,7 @@ int32_t ColumnOf(const Real6& dev, double col, const PassScale& k) {
 // One counted record of a pass: false when its values leave the Real range (skipped).
 bool CountRecord(int pass, int32_t& passCounter, PassScale& k) {
   DeviationStatsRecord& s = DeviationStats;
-  const Real6 act = ActualValue(), ref = ReferenceValue();
+  const Real6 act = ValueOf(RunRecord.Actual), ref = ValueOf(RunRecord.Set);
   const double a = act.ToDouble(), r = ref.ToDouble();
   if (!FitsReal((a - r) / r * 100.0)) return false;
   const Real6 dev = (act - ref) / ref * Real6(100);

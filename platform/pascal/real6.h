@@ -215,18 +215,19 @@ class Real6 {
   Real6& operator*=(const Real6& o) { return *this = *this * o; }
   Real6& operator/=(const Real6& o) { return *this = *this / o; }
 
-  // Inline, so that a chain of operations keeps its operands in registers.
-  friend Real6 operator+(const Real6& a, const Real6& b) {
+  // Always inline, so that a chain of operations keeps its operands in registers (a Real
+  // handed back from a call is stored byte by byte, and the next read of it stalls).
+  [[gnu::always_inline]] friend Real6 operator+(const Real6& a, const Real6& b) {
     return FromBits(real6detail::Add(a.Bits(), b.Bits(), false));
   }
-  friend Real6 operator-(const Real6& a, const Real6& b) {
+  [[gnu::always_inline]] friend Real6 operator-(const Real6& a, const Real6& b) {
     return FromBits(real6detail::Add(a.Bits(), b.Bits(), true));
   }
-  friend Real6 operator*(const Real6& a, const Real6& b) {
+  [[gnu::always_inline]] friend Real6 operator*(const Real6& a, const Real6& b) {
     return FromBits(real6detail::Multiply(a.Bits(), b.Bits()));
   }
   // Division by 0 is run-time error 200.
-  friend Real6 operator/(const Real6& a, const Real6& b) {
+  [[gnu::always_inline]] friend Real6 operator/(const Real6& a, const Real6& b) {
     return FromBits(real6detail::Divide(a.Bits(), b.Bits()));
   }
 
@@ -286,7 +287,7 @@ int32_t Round(const Real6& x);
 Real6 Int(const Real6& x);
 Real6 Frac(const Real6& x);
 Real6 Abs(const Real6& x);
-inline Real6 Sqr(const Real6& x) {
+[[gnu::always_inline]] inline Real6 Sqr(const Real6& x) {
   return x * x;
 }
 // Integers keep their type, as in Pascal (Abs(-3) is 3, not a Real).
