@@ -109,6 +109,7 @@ void PrepareNameFilter() {
 }
 
 bool ShotClassMatches() {
+  if (SearchCriteria.ShotClass == 0) return true;
   bool alarm = false;
   for (int i = 0; i <= 7; ++i) alarm = alarm || RunRecord.AlarmSet[i] != 0;
   for (int i = 0; i <= 19; ++i) alarm = alarm || RunRecord.PlcBytes[i] != 0;
