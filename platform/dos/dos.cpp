@@ -216,15 +216,6 @@ int DosErrorOfErrno(int err, int fallback) {
 
 // --- Handles ---------------------------------------------------------------------------
 
-Handle* HandleOf(FileRec& f) {
-  if (f.handle < 0) return nullptr;
-  auto& handles = State().handles;
-  if (f.handle < 0 || static_cast<std::size_t>(f.handle) >= handles.size()) return nullptr;
-  Handle& h = handles[static_cast<std::size_t>(f.handle)];
-  if (!h.used || h.serial != f.serial) return nullptr;
-  return &h;
-}
-
 int OpenHandle(FileRec& f, int fd, int drive, bool canRead, bool canWrite) {
   DosState& s = State();
   for (std::size_t i = kFirstFileHandle; i < s.handles.size(); ++i) {

@@ -297,7 +297,7 @@ void BlockRead(File& f, void* buffer, uint32_t count, uint32_t* result) {
   int64_t got = ReadRecords(*h, static_cast<char*>(buffer), want);
   if (got < 0) return SetIOError(DosErrorOfErrno(errno, kReadPastEnd));
   h->pos += got;
-  auto records = static_cast<uint32_t>(got / f.recSize);
+  auto records = got == want ? count : static_cast<uint32_t>(got / f.recSize);
   if (result)
     *result = records;
   else if (records < count)
@@ -354,6 +354,7 @@ bool Eof(File& f) {
   Handle* h = ReadyHandle(f);
   if (!h) return true;
   // A whole record read ahead behind the position: not at the end, the host need not say.
+  if (h->pos >= h->aheadStart && h->pos + f.recSize <= AheadEnd(*h)) return false;
   if (h->pos >= h->aheadStart && h->pos / f.recSize < AheadEnd(*h) / f.recSize) return false;
   return h->pos / f.recSize >= HostSize(h->fd) / f.recSize;
 }

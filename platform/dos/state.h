@@ -120,8 +120,16 @@ void StampHostFile(int fd);  // with the DOS clock now
 int64_t FitFreeSpace(int drive, int64_t growth);
 void GiveBackSpace(int drive, int64_t bytes);
 
-// Handles.
-Handle* HandleOf(FileRec& f);
+// Handles. The open handle of a file variable, or nullptr (inline: every record file
+// call looks it up).
+inline Handle* HandleOf(FileRec& f) {
+  if (f.handle < 0) return nullptr;
+  auto& handles = State().handles;
+  if (static_cast<std::size_t>(f.handle) >= handles.size()) return nullptr;
+  Handle& h = handles[static_cast<std::size_t>(f.handle)];
+  if (!h.used || h.serial != f.serial) return nullptr;
+  return &h;
+}
 int OpenHandle(FileRec& f, int fd, int drive, bool canRead, bool canWrite);
 void ReleaseHandle(FileRec& f);
 
