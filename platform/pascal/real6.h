@@ -262,6 +262,19 @@ class Real6 {
   friend struct Real6Access;
   // Sign, then exponent byte, then fraction.
   static constexpr int Compare(const Real6& a, const Real6& b) {
+    if (!std::is_constant_evaluated()) {
+      // The same on the 48 bits: exponent byte above the fraction gives the magnitude.
+      const uint64_t x = a.Bits(), y = b.Bits();
+      const int sx = (x & 0xFF) == 0 ? 0 : (x & real6detail::kSignBit) ? -1 : 1;
+      const int sy = (y & 0xFF) == 0 ? 0 : (y & real6detail::kSignBit) ? -1 : 1;
+      if (sx != sy) return sx < sy ? -1 : 1;
+      if (sx == 0) return 0;
+      auto magnitude = [](uint64_t v) {
+        return (v & 0xFF) << 40 | ((v >> 8) & real6detail::kFractionMask);
+      };
+      const uint64_t mx = magnitude(x), my = magnitude(y);
+      return mx == my ? 0 : (mx < my ? -1 : 1) * sx;
+    }
     int sa = a.IsZero() ? 0 : a.IsNegative() ? -1 : 1;
     int sb = b.IsZero() ? 0 : b.IsNegative() ? -1 : 1;
     if (sa != sb) return sa < sb ? -1 : 1;
