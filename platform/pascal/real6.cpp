@@ -1,5 +1,6 @@
 #include "platform/pascal/real6.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <ostream>
@@ -82,6 +83,11 @@ Real6 Sqrt(const Real6& x) {
   if (x.IsNegative()) RunError(kInvalidFloatingPointError);
   Unpacked u = Unpack(BitsOf(x));
   if (u.m == 0) return Real6();
+  // The double root is the exact root rounded to 53 bits. Rounded on to 40 it is the exact
+  // root rounded to 40 (a root of a Real never lies on a half of its last bit), unless the
+  // 53 bits lie on such a half themselves: then the root is worked out bit by bit.
+  const double quick = std::sqrt(x.ToDouble());
+  if ((std::bit_cast<uint64_t>(quick) & 0x1FFF) != 0x1000) return Real6(quick);
   u128 m = u.m;
   int e = u.e;
   if (e & 1) {

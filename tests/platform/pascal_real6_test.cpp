@@ -184,6 +184,31 @@ TEST(Real6Functions, SquareRoot) {
   EXPECT_EQ(Sqrt(Real6(1e-30)), Real6(1e-15));
 }
 
+// The root rounded to the Real's 40 bits from the 64 of a long double (a 64-bit root that
+// lies on a half of the Real's last bit cannot be told apart: such values are left out),
+// over the whole range, odd and even exponents, and the largest and smallest Reals.
+TEST(Real6Functions, SquareRootIsRoundedToNearest) {
+  std::mt19937_64 random(40);
+  std::vector<Real6> values = {Real6::Max(), Real6::MinNormal(), Real6(3), Real6(0.5)};
+  for (int i = 0; i < 50000; ++i) {
+    const double mantissa = 1 + double(random() >> 11) / double(uint64_t{1} << 53);
+    values.push_back(Real6(std::ldexp(mantissa, int(random() % 254) - 127)));
+  }
+  int compared = 0;
+  for (const Real6& x : values) {
+    const long double root = std::sqrt(static_cast<long double>(x.ToDouble()));
+    int e = 0;
+    const long double scaled = std::ldexp(std::frexp(root, &e), 40);
+    const auto below = static_cast<uint64_t>(scaled);
+    const long double rest = scaled - static_cast<long double>(below);
+    if (rest == 0.5L) continue;
+    const double expected = std::ldexp(double(rest > 0.5L ? below + 1 : below), e - 40);
+    EXPECT_EQ(Sqrt(x).ToDouble(), expected) << x.ToDouble();
+    ++compared;
+  }
+  EXPECT_GT(compared, 49000);
+}
+
 TEST(Real6Functions, TinyResultsBecomeZero) {
   EXPECT_EQ(Real6::MinNormal() / 2, Real6(0));
   EXPECT_EQ((Real6::MinNormal() * Real6(0.5)).Bytes(), (Bytes6{0, 0, 0, 0, 0, 0}));
