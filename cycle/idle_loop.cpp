@@ -66,11 +66,6 @@ const services::ConfigRecordType& Config() {
   return services::ConfigRecord;
 }
 
-uint16_t ReceivedWord(int at) {
-  return static_cast<uint16_t>(machine::PlcReceiveBuffer[at] << 8 |
-                               machine::PlcReceiveBuffer[at + 1]);
-}
-
 void PutTransmitWord(int at, uint16_t value) {
   machine::PlcTransmitBuffer[at] = static_cast<uint8_t>(value >> 8);
   machine::PlcTransmitBuffer[at + 1] = static_cast<uint8_t>(value);
@@ -97,7 +92,7 @@ Real6 Shot1TimeWithOffset(const services::MouldRecord& mould, uint8_t head) {
 // One mould temperature from the PLC: shown, and checked against its bands when the mould
 // sets one.
 void TakeMouldTemperature(int n, int at, uint8_t column, const Real6& set) {
-  const Real6 value = Real6(static_cast<int16_t>(ReceivedWord(at))) / Real6(10);
+  const Real6 value = Real6(static_cast<int16_t>(machine::PlcReceivedWord(at))) / Real6(10);
   PlcMouldTemperature[n] = value;
   platform::kit::FastWrite(platform::RealStr(value, 4, 1), 10, column, kActualShotAttr);
   if (set <= kMouldTemperatureChecked) return;
@@ -147,8 +142,8 @@ CycleStep PlcPosition() {
     return machine::PlcFetch(Config().PlcPositionBlock, kPositionWord, kPositionTelegramBytes);
   };
   if (!ExchangeOverPlcProtocol(fetchPosition, 2, 2)) return CycleStep::Storing;
-  PositionFlags = ReceivedWord(8);
-  const uint16_t position = ReceivedWord(2);
+  PositionFlags = machine::PlcReceivedWord(8);
+  const uint16_t position = machine::PlcReceivedWord(2);
   ActualValues.Position = position;
   if (position > kHighestPosition) {
     services::ShowSystemErrorText(3, "(" + std::to_string(position) + ")");
@@ -378,7 +373,8 @@ uint16_t TenfoldWord(const Real6& value) {
 }
 
 std::string MouldNameFromTelegram() {
-  std::string name = std::to_string(ReceivedWord(0)) + "." + std::to_string(ReceivedWord(2)) + ".";
+  std::string name = std::to_string(machine::PlcReceivedWord(0)) + "." +
+                     std::to_string(machine::PlcReceivedWord(2)) + ".";
   for (int i = 4; i < kMouldNameTelegramBytes; ++i)
     name += static_cast<char>(machine::PlcReceiveBuffer[i]);
   return name;

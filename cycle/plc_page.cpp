@@ -77,8 +77,6 @@ constexpr int32_t kRetryAfterFailureMs = 10000;
 // The page looks for keys and the machine's inputs this often.
 constexpr unsigned kPollMs = 20;
 
-// The receive bytes of the eleven display words; a live fetch changes only these.
-constexpr int kDisplayFirstByte = 40, kDisplayLastByte = 61;
 constexpr uint8_t kDisplayWord = 1, kDisplayFetchBytes = 64;
 
 PlcPageDefinition DefinitionOf(int i) {
@@ -196,7 +194,7 @@ bool PlcPage::Fetch() {
   const bool answered =
       machine::PlcFetch(services::ConfigRecord.PlcPositionBlock, kDisplayWord, kDisplayFetchBytes);
   for (int b = 0; b <= 63; ++b)
-    if (!answered || b < kDisplayFirstByte || b > kDisplayLastByte)
+    if (!answered || b < machine::kPlcDisplayFirstByte || b > machine::kPlcDisplayLastByte)
       machine::PlcReceiveBuffer[b] = kept[b];
   if (answered) machine::DecodePlcDisplayValues();
   const std::string message(kTexts.noAnswer());
@@ -269,9 +267,7 @@ PlcPageCells PlcPageCellsOf(int i) {
   else
     c.value = Padded("", kValueWidth - 1) + "-";
   c.coding = coding < 3 ? kCodingNames[coding] : "-";
-  const int at = kDisplayFirstByte + 2 * (i - 1);
-  c.word = Hex4(static_cast<uint16_t>(machine::PlcReceiveBuffer[at] << 8 |
-                                      machine::PlcReceiveBuffer[at + 1]));
+  c.word = Hex4(machine::PlcReceivedWord(machine::PlcDisplayByte(i)));
   return c;
 }
 

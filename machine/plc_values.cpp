@@ -35,7 +35,6 @@ struct PlcValuesState {
 };
 platform::Global<PlcValuesState> plcValues;
 
-constexpr int kFirstDisplayByte = 40;  // word 20 of the receive buffer
 constexpr uint8_t kCodingBcd = 0;
 constexpr uint8_t kCodingWord = 1;
 constexpr uint8_t kCodingTenths = 2;
@@ -152,9 +151,7 @@ uint16_t EncodeBcdValue(const platform::Real6& value) {
 
 void DecodePlcDisplayValues() {
   for (int i = 1; i <= 11; ++i) {
-    const int at = kFirstDisplayByte + 2 * (i - 1);
-    const uint16_t word =
-        static_cast<uint16_t>(PlcReceiveBuffer[at] << 8 | PlcReceiveBuffer[at + 1]);
+    const uint16_t word = PlcReceivedWord(PlcDisplayByte(i));
     PlcDisplayValue& slot = PlcDisplayValues[i];
     const uint8_t coding = services::PlcDisplayDefinitions[i].Coding;
     if (coding == kCodingWord) {

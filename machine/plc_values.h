@@ -59,6 +59,12 @@ uint16_t EncodeBcdValue(const platform::Real6& value);
 // 40..61, high byte first): coding 0 BCD, 1 the raw word (first two bytes, low first; the
 // other bytes stay), 2 the word / 10; any other coding leaves the slot alone.
 void DecodePlcDisplayValues();
+// The receive bytes of the eleven display words (words 20..30 of the buffer), display i at
+// PlcDisplayByte(i).
+inline constexpr int kPlcDisplayFirstByte = 40, kPlcDisplayLastByte = 61;
+constexpr int PlcDisplayByte(int i) {
+  return kPlcDisplayFirstByte + 2 * (i - 1);
+}
 
 bool TestEventBit20(const FaultBitImage& image, uint16_t n);
 bool TestEventBit64(const MessageBitImage& image, uint16_t n);

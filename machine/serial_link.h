@@ -31,6 +31,11 @@ extern uint32_t& Rk512ErrorCount;     // failed 3964R attempts since start-up
 extern PlcBuffer& PlcTransmitBuffer;  // data of a send telegram (and of a SINEC L1 request)
 extern PlcBuffer& PlcReceiveBuffer;   // data of the last fetch (or SINEC L1) answer
 
+// A PLC word of the receive buffer at byte `at`: the PLC sends the high byte first.
+inline uint16_t PlcReceivedWord(int at) {
+  return static_cast<uint16_t>(PlcReceiveBuffer[at] << 8 | PlcReceiveBuffer[at + 1]);
+}
+
 // Chooses COM1 or COM2 and programs the UART for 9600 baud, 8E2, no interrupts.
 void InitSerialPort();
 // Reads and drops received bytes until none is waiting (at least one read).
