@@ -160,6 +160,207 @@ uint16_t AltKeyWord(uint8_t c) {
   return Word(scan, 0);  // punctuation keys: Alt with the key's scan code
 }
 
+// ---- the bytes the library sees ----------------------------------------------------------
+
+namespace {
+
+constexpr uint8_t kEsc = 0x1B, kCsi8 = 0x9B, kBel = 0x07;
+// No key sends more: "ESC [ 1 ; 5 ~", a paste mark "ESC [ 200 ~", a report "ESC [ 24 ; 80 R".
+constexpr int kMaxParameterBytes = 16;
+// A string no key sends (a device control or operating-system string) is read to its end
+// and dropped; one longer than this is given up.
+constexpr std::size_t kMaxStringBytes = 512;
+
+// The lead byte of a well-formed UTF-8 character: how many continuation bytes follow and the
+// range of the first of them (the others lie in 80h..BFh).
+bool Utf8Lead(uint8_t b, int& left, uint8_t& low, uint8_t& high) {
+  low = 0x80, high = 0xBF;
+  if (b >= 0xC2 && b <= 0xDF) return left = 1, true;
+  if (b >= 0xE0 && b <= 0xEF) {
+    if (b == 0xE0) low = 0xA0;
+    if (b == 0xED) high = 0x9F;
+    return left = 2, true;
+  }
+  if (b >= 0xF0 && b <= 0xF4) {
+    if (b == 0xF0) low = 0x90;
+    if (b == 0xF4) high = 0x8F;
+    return left = 3, true;
+  }
+  return false;
+}
+
+// The character after ESC that opens a string the library reads to its end: a device
+// control string (ESC P) or an operating-system command (ESC ]). Typed alone they are Alt-P
+// and Alt-].
+bool StringIntroducer(uint8_t b) {
+  return b == 'P' || b == ']';
+}
+
+}  // namespace
+
+void KeySequenceFilter::Drop() {
+  held_.clear();
+  state_ = State::Ground;
+  parameterBytes_ = 0;
+  intermediate_ = false;
+  utf8Left_ = 0;
+}
+
+// A byte where no sequence is open.
+void KeySequenceFilter::Start(uint8_t b, std::string& out) {
+  if (b == kEsc || b == kCsi8) {
+    held_.assign(1, static_cast<char>(b));
+    state_ = b == kEsc ? State::Escape : State::Csi;
+    return;
+  }
+  if (b < 0x80) {
+    out += static_cast<char>(b);
+    return;
+  }
+  if (Utf8Lead(b, utf8Left_, utf8Low_, utf8High_)) {
+    held_.assign(1, static_cast<char>(b));
+    state_ = State::Utf8;
+  }
+  // A continuation byte without its lead, or a byte UTF-8 never has: dropped.
+}
+
+void KeySequenceFilter::Byte(uint8_t b, std::string& out) {
+  const char c = static_cast<char>(b);
+  switch (state_) {
+    case State::Ground:
+      Start(b, out);
+      return;
+    case State::Utf8:
+      if (b >= utf8Low_ && b <= utf8High_) {
+        held_ += c;
+        utf8Low_ = 0x80, utf8High_ = 0xBF;
+        if (--utf8Left_ == 0) {
+          out += held_;
+          Drop();
+        }
+        return;
+      }
+      Drop();  // the character broke off: what came of it goes, the byte starts afresh
+      Start(b, out);
+      return;
+    case State::Escape:  // held: ESC, or ESC ESC (Alt with what follows)
+      if (b == '[' || b == 'O') {
+        held_ += c;
+        state_ = b == '[' ? State::Csi : State::Ss3;
+      } else if (StringIntroducer(b)) {
+        held_ += c;
+        state_ = State::String;
+      } else if (b == kEsc) {
+        if (held_.size() > 1) out += static_cast<char>(kEsc);  // a third ESC: the first is a key
+        held_.assign(2, static_cast<char>(kEsc));
+      } else if (b == kCsi8) {
+        held_ += c;
+        state_ = State::Csi;
+      } else if (b < 0x80) {
+        out += held_;  // Alt with a character, Alt-Esc
+        out += c;
+        Drop();
+      } else if (Utf8Lead(b, utf8Left_, utf8Low_, utf8High_)) {
+        held_ += c;  // Alt with a character beyond ASCII
+        state_ = State::Utf8;
+      } else {
+        out += held_;
+        Drop();
+      }
+      return;
+    case State::Csi:
+      if (b >= 0x30 && b <= 0x3F) {
+        // Digits and ';', a private marker (< = > ?) only in front.
+        const bool marker = b >= 0x3C;
+        if (intermediate_ || b == ':' || (marker && parameterBytes_ > 0)) intermediate_ = true;
+        if (++parameterBytes_ <= kMaxParameterBytes) held_ += c;
+        return;
+      }
+      if (b >= 0x20 && b <= 0x2F) {
+        intermediate_ = true;
+        return;
+      }
+      if (b >= 0x40 && b <= 0x7E) {
+        // A key's sequence goes on; one with intermediate bytes or over-long parameters
+        // (which the library cannot take apart) is dropped.
+        held_ += c;
+        if (!intermediate_ && parameterBytes_ <= kMaxParameterBytes) out += held_;
+        Drop();
+        return;
+      }
+      Drop();  // a control character or a byte beyond ASCII breaks the sequence off
+      Start(b, out);
+      return;
+    case State::Ss3:
+      if (b >= 0x40 && b <= 0x7E) {
+        held_ += c;
+        out += held_;
+        Drop();
+      } else if (b >= 0x20 && b <= 0x3F) {
+        state_ = State::Csi;  // parameters after SS3: read to the end and dropped
+        intermediate_ = true;
+        ++parameterBytes_;
+      } else {
+        Drop();
+        Start(b, out);
+      }
+      return;
+    case State::String:
+      if (b == kBel) {
+        Drop();  // the end of an operating-system string, as xterm sends it
+      } else if (b == kEsc) {
+        state_ = State::StringEscape;
+      } else if (held_.size() < kMaxStringBytes) {
+        held_ += c;
+      } else {
+        Drop();
+      }
+      return;
+    case State::StringEscape:
+      if (b == '\\') {
+        Drop();  // ESC and a backslash end the string
+        return;
+      }
+      held_ += static_cast<char>(kEsc);
+      state_ = State::String;
+      Byte(b, out);
+      return;
+  }
+}
+
+std::string KeySequenceFilter::Filter(std::string_view bytes) {
+  std::string out;
+  for (char c : bytes) Byte(static_cast<uint8_t>(c), out);
+  // An ESC (or two) at the end of a read goes on: the library then takes it as the Esc key.
+  if (state_ == State::Escape) {
+    out += held_;
+    Drop();
+  }
+  return out;
+}
+
+std::string KeySequenceFilter::Flush() {
+  std::string out;
+  while (state_ != State::Ground) {
+    std::string rest;
+    if (state_ == State::String || state_ == State::StringEscape) {
+      // A string that never ended was Alt with the introducer's key, then typed keys.
+      const std::size_t introducer = held_.find_first_not_of(static_cast<char>(kEsc)) + 1;
+      out += held_.substr(0, introducer);
+      rest = held_.substr(introducer);
+      if (state_ == State::StringEscape) rest += static_cast<char>(kEsc);
+    } else if ((state_ == State::Csi && parameterBytes_ == 0 && !intermediate_) ||
+               state_ == State::Ss3 || state_ == State::Escape) {
+      out += held_;  // an introducer alone: Alt with its key
+    }
+    Drop();
+    for (char c : rest) Byte(static_cast<uint8_t>(c), out);
+  }
+  return out;
+}
+
+// ---- the decoder --------------------------------------------------------------------------
+
 KeyDecoder::KeyDecoder(std::string_view terminal, int codePage) : codePage_(codePage) {
   std::string name(terminal.empty() ? "unknown" : terminal);
   keys_ = termkey_new_abstract(name.c_str(), TERMKEY_FLAG_UTF8 | TERMKEY_FLAG_NOTERMIOS |
@@ -180,7 +381,7 @@ std::size_t KeyDecoder::HeldBytes() const {
 }
 
 bool KeyDecoder::Holding() const {
-  return HeldBytes() > 0;
+  return filter_.Holding() || HeldBytes() > 0;
 }
 
 namespace {
@@ -292,15 +493,19 @@ void PutKey(TermKey* tk, bool modifierNumbering, bool& consoleFunctionPending, i
 
 }  // namespace
 
-std::vector<uint16_t> KeyDecoder::Decode(std::string_view bytes) {
-  std::vector<uint16_t> keys;
-  if (!keys_) return keys;
+void KeyDecoder::Push(std::string_view bytes) {
   pushed_.append(bytes);
   while (!bytes.empty()) {
     std::size_t taken = termkey_push_bytes(keys_, bytes.data(), bytes.size());
     if (taken == 0) break;  // no terminal sends that much at once: the rest is noise
     bytes.remove_prefix(taken);
   }
+}
+
+std::vector<uint16_t> KeyDecoder::Decode(std::string_view bytes) {
+  std::vector<uint16_t> keys;
+  if (!keys_) return keys;
+  Push(filter_.Filter(bytes));
   for (;;) {
     TermKeyKey k;
     TermKeyResult r = termkey_getkey(keys_, &k);
@@ -325,6 +530,7 @@ std::vector<uint16_t> KeyDecoder::Decode(std::string_view bytes) {
 std::vector<uint16_t> KeyDecoder::Flush() {
   std::vector<uint16_t> keys;
   if (!keys_) return keys;
+  Push(filter_.Flush());
   TermKeyKey k;
   while (HeldBytes() > 0 && termkey_getkey_force(keys_, &k) == TERMKEY_RES_KEY)
     PutKey(keys_, modifierNumbering_, consoleFunctionPending_, codePage_, k, keys);

@@ -31,11 +31,39 @@ uint16_t TypedKeyWord(uint8_t character);
 // Backspace, Tab, Esc); 0 when the keyboard has no such key.
 uint16_t AltKeyWord(uint8_t character);
 
+// The bytes of a terminal's input that the key library may see. A control sequence no key
+// sends (one with intermediate bytes, with parameters longer than any key's, a device
+// control or operating-system string) is dropped whole, and so are bytes that are no
+// well-formed UTF-8; keys (characters, ESC with one character, ESC ESC, the CSI and SS3 keys)
+// pass as they came. A sequence cut off at the end of a read is held until the next one.
+class KeySequenceFilter {
+ public:
+  // The bytes of one read, as the library may take them.
+  std::string Filter(std::string_view bytes);
+  // The rest of a sequence never came: an introducer alone ("ESC [", "ESC O", ...) is
+  // given on as Alt with its character; anything longer is dropped.
+  std::string Flush();
+  bool Holding() const { return !held_.empty(); }
+
+ private:
+  enum class State : uint8_t { Ground, Escape, Csi, Ss3, String, StringEscape, Utf8 };
+  void Byte(uint8_t b, std::string& out);
+  void Start(uint8_t b, std::string& out);
+  void Drop();
+
+  State state_ = State::Ground;
+  std::string held_;                          // the sequence so far, not yet given on
+  int parameterBytes_ = 0;                    // of the CSI being read
+  bool intermediate_ = false;                 // the CSI has an intermediate byte
+  int utf8Left_ = 0;                          // continuation bytes still to come
+  uint8_t utf8Low_ = 0x80, utf8High_ = 0xBF;  // the range of the next continuation byte
+};
+
 // Decodes a terminal's input through the terminal's own description (terminfo, by the
 // terminal library libtermkey), so the Linux console, tmux, screen and xterm give the same
 // BIOS key words. Bytes of one read go in together: an ESC with nothing after it in the same
 // read is the Esc key; a sequence cut off at the end of the read is kept and completed by
-// the next one.
+// the next one. Whatever the bytes, the library sees only what KeySequenceFilter lets on.
 class KeyDecoder {
  public:
   // terminal: its name as TERM gives it; an unknown one gets the common VT and xterm forms.
@@ -52,8 +80,10 @@ class KeyDecoder {
 
  private:
   std::size_t HeldBytes() const;
+  void Push(std::string_view bytes);
 
   TermKey* keys_ = nullptr;
+  KeySequenceFilter filter_;
   bool modifierNumbering_ = false;       // F13 and above are F1..F12 with modifiers (xterm)
   bool consoleFunctionPending_ = false;  // ESC [ [ came: A..E are F1..F5
   std::string pushed_;                   // the bytes the library still holds, at the end

@@ -202,6 +202,16 @@ std::string BoundText(const EntryField& f, double x) {
   }
 }
 
+// A bound of a real field as a typed value: its text as the message names it, read as the
+// operator's text is read, so that every bound the message names is taken when typed (0.001
+// is no Real exactly; typed, it becomes the Real nearest to it, and so does the bound).
+Real6 RealBound(const EntryField& f, double x) {
+  Real6 bound = 0;
+  int code = 0;
+  Val(BoundText(f, x), bound, code);
+  return bound;
+}
+
 // ---- the edit of the current field ----------------------------------------------------------
 
 struct Edit {
@@ -250,6 +260,11 @@ void DrawField(const EntryForm& form, int number, const Edit* e) {
   }
 }
 
+// The operator changed the field: typed, blanked or stepped it to another value.
+bool Edited(const EntryField& f, const Edit& e) {
+  return Stepped(f) ? e.pending != uint8_t(ReadInt(f)) : e.text != e.original;
+}
+
 bool Blank(const EntryField& f, const Edit& e) {
   if (Pictured(f)) {
     for (int i = 0; i < Width(f); ++i)
@@ -286,7 +301,7 @@ bool Store(const EntryField& f, const Edit& e, double& low, double& high) {
       const std::string t = TrimmedRight(e.text);
       int code = 0;
       Val(t, x, code);
-      if (code != 0 || x.ToDouble() < low || x.ToDouble() > high) return false;
+      if (code != 0 || x < RealBound(f, low) || x > RealBound(f, high)) return false;
     }
     if (e.text == e.original) return true;
     std::array<uint8_t, 6> bytes = x.Bytes();
@@ -612,10 +627,13 @@ char EditForm(EntryForm& form) {
   Message message;
   if (count) Begin(form, current, e);
   char result = 0;
+  bool escRefused = false;  // the last key was an Esc whose value was refused
   for (;;) {
     if (count) DrawField(form, current, &e);
     uint16_t key = ReadKeyWord();
     ClearMessage(message);
+    const bool secondEsc = key == kKeyEsc && escRefused;
+    escRefused = false;
     auto command =
         std::find_if(form.commands.begin(), form.commands.end(),
                      [&](const EntryForm::Command& c) { return CommandMatches(c.keyWord, key); });
@@ -633,6 +651,17 @@ char EditForm(EntryForm& form) {
     };
     auto redraw = [&] { DrawField(form, current, nullptr); };
     if (key == kKeyEsc) {
+      if (form.escTakesValue && command != form.commands.end() && !form.readOnly && !secondEsc &&
+          Edited(f, e)) {
+        // The typed value goes with the command, as leaving the field would take it.
+        if (!leave()) {
+          escRefused = true;
+          continue;
+        }
+        redraw();
+        result = command->command;
+        break;
+      }
       Begin(form, current, e);  // the unfinished edit goes
       if (command == form.commands.end()) continue;
     }

@@ -13,7 +13,13 @@
 // form and the field's topic. A value outside the field's range, an impossible date or a
 // number that does not read is refused when the operator leaves the field or gives a
 // command (other than Esc): "Value must lie between a and b" on row 25 and a tone, and the
-// edit goes on in the field.
+// edit goes on in the field. A real's bounds are compared as the operator would type them,
+// so a bound the message names is taken.
+//
+// A form whose Esc takes the typed value (escTakesValue) treats an Esc command as the other
+// commands when the field holds a value the operator changed: the value is checked and
+// stored, and the command given; a refused value gives the message and the edit goes on, and
+// a second Esc then drops it and gives the command.
 //
 // A range of (0, 0) is no range. Only a field without a range may be left blank: a blank
 // number is 0, a blank text empty, a blank date no date (FFFFh) and a blank time -1.
@@ -98,6 +104,8 @@ struct EntryForm {
   // last place goes on to the next field; nothing can be changed (moving, help and commands
   // still work).
   bool clearFirst = false, autoAdvance = false, readOnly = false;
+  // Per form: an Esc command takes a value the operator typed into the field (see above).
+  bool escTakesValue = false;
   struct Command {
     uint16_t keyWord;
     char command;

@@ -2,6 +2,7 @@
 // words of the US keyboard.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ namespace {
 
 using namespace platform;
 using Keys = std::vector<uint16_t>;
+using namespace std::string_literals;
 
 struct DecodeCase {
   const char* what;
@@ -150,6 +152,91 @@ TEST(KeyDecoder, SequenceCutByTheReadIsCompletedByTheNext) {
   EXPECT_EQ(d.Decode("\x1b["), Keys{});
   EXPECT_EQ(d.Flush(), Keys{0x1A00});
   EXPECT_FALSE(d.Holding());
+}
+
+// Control sequences no key sends: the ones that made the key library end the program (a CSI
+// with an intermediate byte), and others no key has. Each gives no key, holds nothing back,
+// and the next key comes through.
+TEST(KeyDecoder, SequencesNoKeySendsAreDropped) {
+  const std::string longParameters = "\x1b[" + std::string(40, '1') + "A";
+  const std::string manyParameters = "\x1b[1" + std::string(20, ';') + "~";
+  const DecodeCase cases[] = {
+      {"ESC [ SP A", "\x1b[ A", {}},
+      {"9B 21 41", "\x9b!A", {}},
+      {"ESC [ ; . F", "\x1b[;.F", {}},
+      {"ESC [ - P", "\x1b[-P", {}},
+      {"an intermediate after parameters", "\x1b[1;5 ~", {}},
+      {"with Alt in front", "\x1b\x1b[ A", {}},
+      {"over-long parameters", longParameters, {}},
+      {"too many parameters", manyParameters, {}},
+      {"a private marker after a digit", "\x1b[1?A", {}},
+      {"parameters after SS3", "\x1bO1;2P", {}},
+      {"a device control string", "\x1bP1$r0m\x1b\\", {}},
+      {"an operating-system string ended by BEL", "\x1b]11;rgb:00/00/00\x07", {}},
+      {"a broken UTF-8 character before a C1 CSI", "\xe0\x9b!A", {}},
+      {"a continuation byte alone", "\x80\xbf", {}},
+  };
+  for (const char* terminal : {"xterm-256color", "linux"}) {
+    for (const DecodeCase& c : cases) {
+      KeyDecoder d(terminal);
+      EXPECT_EQ(d.Decode(c.bytes + "x"), (Keys{0x2D78})) << terminal << ": " << c.what;
+      EXPECT_FALSE(d.Holding()) << terminal << ": " << c.what;
+    }
+  }
+  // The same, cut across two reads.
+  KeyDecoder d("xterm-256color");
+  EXPECT_EQ(d.Decode("\x1b[1;"), Keys{});
+  EXPECT_EQ(d.Decode(" Ax"), Keys{0x2D78});
+  // A string that never ends was Alt with its key, then what was typed.
+  EXPECT_EQ(d.Decode("\x1bPq"), Keys{});
+  EXPECT_EQ(d.Flush(), (Keys{0x1900, 0x1071}));
+}
+
+// Every short byte string around ESC, CSI (7-bit and 8-bit) and SS3, and random strings: the
+// decoder takes them all, and after them holds nothing and decodes the next key.
+TEST(KeyDecoder, AnyBytesAtAllLeaveTheDecoderWorking) {
+  // The bytes that matter to a sequence: controls, ESC, intermediates, parameters, finals,
+  // DEL, C1 and UTF-8 lead and continuation bytes.
+  const std::string sample =
+      "\x00\x07\x0d\x18\x1b\x1a\x20\x21\x24\x2d\x2f\x30\x31\x39\x3a\x3b\x3c\x3f\x40\x41"
+      "\x4d\x4f\x50\x5b\x5c\x5d\x5e\x7e\x7f\x80\x8f\x90\x9b\x9c\x9d\xa0\xbf\xc2\xc3\xe0"
+      "\xed\xf0\xf4\xff"s;
+  std::vector<std::string> strings;
+  // Two-byte introducers with any two bytes after them, and with three sampled ones.
+  for (const std::string& prefix : {"\x1b["s, "\x1bO"s, "\x1bP"s, "\x1b]"s}) {
+    for (int a = 0; a < 256; ++a)
+      for (int b = 0; b < 256; ++b) strings.push_back(prefix + char(a) + char(b));
+    for (char a : sample)
+      for (char b : sample)
+        for (char c : sample) strings.push_back(prefix + a + b + c);
+  }
+  // One-byte introducers with any two bytes, and with three sampled ones; ESC ESC [ and
+  // ESC ESC O with any byte.
+  for (const std::string& prefix : {"\x1b"s, "\x9b"s}) {
+    for (int a = 0; a < 256; ++a)
+      for (int b = 0; b < 256; ++b) strings.push_back(prefix + char(a) + char(b));
+    for (char a : sample)
+      for (char b : sample)
+        for (char c : sample) strings.push_back(prefix + a + b + c);
+  }
+  for (const std::string& prefix : {"\x1b\x1b["s, "\x1b\x1bO"s})
+    for (int a = 0; a < 256; ++a) strings.push_back(prefix + char(a));
+  // Random strings, mostly of the sampled bytes.
+  std::mt19937 random(31);
+  for (int n = 0; n < 20000; ++n) {
+    std::string s(random() % 24 + 1, '\0');
+    for (char& c : s) c = random() % 4 ? sample[random() % sample.size()] : char(random() % 256);
+    strings.push_back(s);
+  }
+  for (const char* terminal : {"xterm-256color", "linux"}) {
+    KeyDecoder d(terminal);
+    for (const std::string& s : strings) {
+      d.Decode(s);
+      d.Flush();
+      ASSERT_FALSE(d.Holding()) << terminal << ": " << testing::PrintToString(s);
+      ASSERT_EQ(d.Decode("x"), Keys{0x2D78}) << terminal << ": " << testing::PrintToString(s);
+    }
+  }
 }
 
 struct ScriptCase {

@@ -355,6 +355,99 @@ TEST_F(KitEntryFormTest, EscDropsTheEditAndCommandsMatchByCharacter) {
   EXPECT_EQ(v.word, 1999);
 }
 
+TEST_F(KitEntryFormTest, EscOfAFormThatTakesTheValueStoresOrRefusesIt) {
+  struct Case {
+    const char* what;
+    const char* keys;  // typed in the mould number, ending with Esc
+    bool quits;
+    uint16_t word;        // after it
+    const char* message;  // row 25 when it waits
+  };
+  const Case cases[] = {
+      {"typed, then Esc", "5{Esc}", true, 5, ""},
+      {"left as it was", "{Esc}", true, 7, ""},
+      {"typed back to what it was", "7{Esc}", true, 7, ""},
+      {"out of range: refused, the edit goes on", "2000{Esc}", false, 7,
+       "Value must lie between 0 and 1999"},
+      {"refused, then mended", "2000{Esc}{Backspace}{Esc}", true, 200, ""},
+      {"refused, then a second Esc drops it", "2000{Esc}{Esc}", true, 7, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start();
+    FlushKeys();
+    FastFill(80, ' ', 25, 1, 0x07);
+    EntryForm form;
+    Three(form);
+    form.clearFirst = form.escTakesValue = true;
+    Type(c.keys);
+    if (c.quits) {
+      EXPECT_EQ(EditForm(form), kQuit);
+      EXPECT_EQ(form.current, 0);
+    } else {
+      EXPECT_THROW(EditForm(form), KeyScriptExhausted);
+      EXPECT_EQ(RowText(25, 1, int(std::strlen(c.message))), c.message);
+    }
+    EXPECT_EQ(v.word, c.word);
+  }
+  // A stepped choice and a text go with Esc too; a read-only form takes nothing.
+  Start();
+  EntryForm form;
+  Three(form);
+  AddChoiceField(form, {"Shift", 8, 5, "XXXXX", 8, 20, 263}, StepFour, v.choice);
+  form.escTakesValue = true;
+  form.current = 3;
+  Type("+{Esc}");
+  EXPECT_EQ(EditForm(form), kQuit);
+  EXPECT_EQ(v.choice, 2);
+  form.current = 2;
+  Type("X{Esc}");
+  EXPECT_EQ(EditForm(form), kQuit);
+  EXPECT_EQ(v.text.str(), "sevenX");
+  form.readOnly = true;
+  Type("Y{Esc}");
+  EXPECT_EQ(EditForm(form), kQuit);
+  EXPECT_EQ(v.text.str(), "sevenX");
+}
+
+// Each bound a real field names is taken when typed, and the value just beyond it is not,
+// though most of them are no Real exactly.
+TEST_F(KitEntryFormTest, RealBoundsAreTakenAsTyped) {
+  struct Case {
+    const char* picture;
+    double low, high;
+    const char* typed;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"9999.999", 0.001, 5000, "0.001", true}, {"9999.999", 0.001, 5000, "0.0009", false},
+      {"9999.999", 0.001, 5000, "5000", true},  {"9999.999", 0.001, 5000, "5000.001", false},
+      {"99999.99", 0, 9999.9, "9999.9", true},  {"99999.99", 0, 9999.9, "9999.91", false},
+      {"999.999", 0.01, 99.99, "0.01", true},   {"999.999", 0.01, 99.99, "0.009", false},
+      {"999.999", 0.01, 99.99, "99.99", true},  {"999.999", 0.01, 99.99, "99.991", false},
+      {"9999.99", 0, 6553.5, "6553.5", true},   {"9999.99", 0, 6553.5, "6553.51", false},
+      {"999.99", -0.3, 0.3, "-0.3", true},      {"999.99", -0.3, 0.3, "-0.31", false},
+      {"999.99", 0, 0, "999.99", true},         {"999.99", 0, 0, "1000", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.picture) + " " + c.typed);
+    Start();
+    FlushKeys();
+    EntryForm form;
+    OneField(form, EntryKind::Real, c.picture, c.low, c.high);
+    form.clearFirst = true;
+    Type(c.typed);
+    Type({kKeyF9});
+    if (c.taken) {
+      EXPECT_EQ(EditForm(form), kRun);
+      EXPECT_EQ(v.real.ToDouble(), Real6(std::stod(c.typed)).ToDouble());
+    } else {
+      EXPECT_THROW(EditForm(form), KeyScriptExhausted);
+      EXPECT_EQ(v.real.ToDouble(), 7.0);
+    }
+  }
+}
+
 TEST_F(KitEntryFormTest, RefusedOnLeavingTheFieldWithToneAndMessageInEitherVariant) {
   for (bool inSpanish : {false, true}) {
     SCOPED_TRACE(inSpanish);
