@@ -226,15 +226,28 @@ bool FilterCleaningDue() {
   return int(kit::Today()) - int(services::FilterHistory[1].Day) > weeks * 7;
 }
 
-bool AskSaveChanges() {
+bool AskYesNo(std::string_view question) {
   kit::ScreenSave* beneath = kit::SaveWindow(1, 25, 80, 25);
   if (!beneath) services::FatalOutOfMemory();
-  std::string line(kTexts.saveChanges());
+  std::string line(question);
   line.resize(80, ' ');
   kit::FastWrite(line, 25, 1, 0x4F);
   char c = platform::UpCase(kit::ReadKey());
   kit::RestoreWindow(beneath);
   return c == 'Y' || c == 'J' || c == 'S';
+}
+
+bool AskSaveChanges() {
+  return AskYesNo(kTexts.saveChanges());
+}
+
+bool AskFilterCleanedOverScreen() {
+  // The question's box saves nothing beneath it.
+  kit::ScreenSave* beneath = kit::SaveWindow(1, 1, 80, 25);
+  if (!beneath) services::FatalOutOfMemory();
+  const bool cleaned = services::AskFilterCleaned();
+  kit::RestoreWindow(beneath);
+  return cleaned;
 }
 
 void ShowSetupRefusal(std::string_view message) {
@@ -315,12 +328,12 @@ void FilterCleaningScreen() {
             : kit::DateToDateString("dd/mm-yyyy", r.Day) + "  " + std::string(r.UserName.view());
     kit::FastWrite(std::to_string(i) + ". " + line, 9 + i, 18, 0x1F);
   }
-  services::AskFilterCleaned();
+  AskFilterCleanedOverScreen();
   CloseWindow(w);
 }
 
 void RunSetupMenu() {
-  if (FilterCleaningDue()) services::AskFilterCleaned();
+  if (FilterCleaningDue()) AskFilterCleanedOverScreen();
   const bool savedOption = kit::MenuSelectChooses;
   kit::MenuSelectChooses = true;
   kit::MenuPtr menu = BuildSetupMenu();

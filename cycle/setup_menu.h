@@ -39,7 +39,10 @@ inline constexpr uint16_t SetupHelpTopicBase = 300;
 void RunSetupMenu();
 // True when the newest filter cleaning is older than the interval.
 bool FilterCleaningDue();
-// Asks "Save changes (Y/N)?" on row 25; Y, J or S answers true, any other key false.
+// Asks the question on row 25 (the row comes back after it); Y, J or S answers true, any
+// other key false.
+bool AskYesNo(std::string_view question);
+// Asks "Save changes (Y/N)?".
 bool AskSaveChanges();
 // Shows why a screen refuses a save or a key on row 25, with a tone; the row stays until the
 // screen draws it again.
@@ -51,6 +54,9 @@ void LogInScreen();
 void ShowLogInHistory();
 // The three recorded cleanings, then the question of AskFilterCleaned.
 void FilterCleaningScreen();
+// AskFilterCleaned over the screen as it stands; once answered, the screen beneath its box
+// is drawn again.
+bool AskFilterCleanedOverScreen();
 // One line of the log-in history: item 0 is the newest entry.
 std::string LogInHistoryLine(uint16_t item);
 // Entries in the log-in history.

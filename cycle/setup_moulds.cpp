@@ -57,6 +57,7 @@ struct Texts {
   VariantText constantFlow, constantShotTime;
   VariantText timeLabel, flowLabel;
   VariantText noLimit;
+  VariantText position, alsoMould, save;
   VariantText faults[8];
 };
 const Texts kTexts = {
@@ -77,6 +78,9 @@ const Texts kTexts = {
     {"Time (s)", "Tiempo (s)"},
     {"Total flow (g/s)", "Caudal total (g/s)"},
     {"no limit", "sin limite"},
+    {"Position ", "La posicion "},
+    {" is also mould ", " es tambien del molde "},
+    {". Save (Y/N)?", ". Guardar (S/N)?"},
     {
         {"", ""},
         {"Position 0..1999; 255 only for mould 255", "Posicion 0..1999; 255 solo molde 255"},
@@ -130,6 +134,7 @@ kit::EntryForm NewForm(bool readOnly) {
   kit::EntryForm form;
   kit::InitEntryForm(form, kit::EntryColorsOf(kEntryColors));
   form.clearFirst = true;
+  form.escTakesValue = true;
   form.readOnly = readOnly;
   kit::AddEntryCommand(form, 0x001B, kLeave);
   return form;
@@ -366,6 +371,25 @@ int RefusedField(const MouldFields& f, const MouldRefusal& r) {
   }
 }
 
+// Another mould (1..1999; mould 0 stands nowhere) that has the position, or 0. The position
+// table gives a position to the highest mould that has it.
+uint16_t OtherMouldAt(uint16_t position, uint16_t mould) {
+  for (uint16_t m = 1; m <= services::kHighestMould; ++m)
+    if (m != mould &&
+        services::MouldRecordOf(m, 0, services::MouldPages).PositionNumber == position)
+      return m;
+  return 0;
+}
+
+// A position newly given to the mould that another mould has: the operator is asked before
+// the save (position 255 is always mould 255's).
+bool PositionMayBeShared(uint16_t mould, uint16_t position, uint16_t before) {
+  if (position == 0 || position == 255 || position == before) return true;
+  const uint16_t other = OtherMouldAt(position, mould);
+  if (other == 0) return true;
+  return AskYesNo(SharedPositionQuestion(position, other));
+}
+
 // Puts the record into its page and writes the page's file at once: the next configuration
 // load reads the page again from disk.
 void StoreMould(uint16_t mould, const services::MouldRecord& record) {
@@ -399,6 +423,10 @@ void EditMould(uint16_t mould) {
       form.current = RefusedField(fields, refusal);
       ShowSetupRefusal(MouldFaultText(refusal.fault));
       refused = true;
+      continue;
+    }
+    if (!PositionMayBeShared(mould, e.position, original.position)) {
+      form.current = fields.position;
       continue;
     }
     services::MouldRecord stored = entered;
@@ -579,25 +607,31 @@ void DrawUsersScreen() {
 }
 
 // The codes of the copy as they are to be stored; false with the field of the first code
-// refused (a code left half typed over the kept one, or one another user has).
+// refused (a code left half typed over the kept one, or one another user has). Codes typed
+// here are compared as typed; a kept one through its user's stored form, one derivation per
+// pair.
 bool ApplyCodes(UsersEdit& e, int& refusedField, std::string_view& why) {
+  auto kept = [&e](uint16_t u) { return e.code[u].view() == kCodeKept; };
   for (uint16_t u = 0; u <= LastUser; ++u) {
     const std::string_view text = e.code[u].view();
-    if (text == kCodeKept) continue;
+    if (kept(u)) continue;
     if (text.find('\x01') != std::string_view::npos) {
       refusedField = e.codeField[u], why = kWholeCode();
       return false;
     }
-    SetUserCode(e.table[u], u, text);
-  }
-  for (uint16_t u = 0; u <= LastUser; ++u) {
-    const std::string_view text = e.code[u].view();
-    if (text.empty() || text == kCodeKept) continue;
-    if (UserCodeTaken(e.table, text, u)) {
-      refusedField = e.codeField[u], why = kCodeTaken();
-      return false;
+    if (text.empty()) continue;
+    for (uint16_t v = 0; v <= LastUser; ++v) {
+      if (v == u) continue;
+      const bool taken =
+          kept(v) ? CodeMatches(e.table[v], v, text) : v < u && e.code[v].view() == text;
+      if (taken) {
+        refusedField = e.codeField[u], why = kCodeTaken();
+        return false;
+      }
     }
   }
+  for (uint16_t u = 0; u <= LastUser; ++u)
+    if (!kept(u)) SetUserCode(e.table[u], u, e.code[u].view());
   return true;
 }
 
@@ -606,7 +640,7 @@ void EditUsers() {
   auto e = std::make_unique<UsersEdit>();
   e->table = services::UserTable;
   for (uint16_t u = 0; u <= LastUser; ++u)
-    if (e->table[u].CodeSet == 1) e->code[u] = kCodeKept;
+    if (HasCode(e->table[u])) e->code[u] = kCodeKept;
   const auto originalCodes = e->code;
   kit::EntryForm form = NewForm(readOnly);
   BuildUsersForm(form, *e);
@@ -694,6 +728,12 @@ MouldRefusal CheckMouldRecord(const services::MouldRecord& record, uint16_t moul
 
 std::string_view MouldFaultText(MouldFault fault) {
   return kTexts.faults[int(fault)]();
+}
+
+std::string SharedPositionQuestion(uint16_t position, uint16_t otherMould) {
+  return std::string(kTexts.position()) + platform::IntStr(position) +
+         std::string(kTexts.alsoMould()) + platform::IntStr(otherMould) +
+         std::string(kTexts.save());
 }
 
 // ---- the screens --------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/pascal/checked_array.h"
@@ -53,6 +54,8 @@ MouldRefusal CheckMouldRecord(const services::MouldRecord& record, uint16_t moul
                               uint8_t mode);
 // The refusal in the operator's language.
 std::string_view MouldFaultText(MouldFault fault);
+// The question before a mould is saved with a position another mould has.
+std::string SharedPositionQuestion(uint16_t position, uint16_t otherMould);
 
 // One mould's set values.
 void MouldsScreen();

@@ -166,6 +166,10 @@ class ScreenRun {
         Refuse(message);
         continue;
       }
+      if (screen_.question) {
+        const std::string question = screen_.question(copies_, records_);
+        if (!question.empty() && !AskYesNo(question)) continue;
+      }
       Save();
       wrote = true;
       break;
@@ -200,6 +204,7 @@ class ScreenRun {
     kit::InitEntryForm(form_, kit::EntryColorsOf(kEntryColors));
     form_.readOnly = readOnly_;
     form_.clearFirst = true;
+    form_.escTakesValue = true;
     screens->choices.clear();
     kit::AddEntryCommand(form_, kit::kKeyEsc, kCommandEsc);
     if (Pages() > 1) {

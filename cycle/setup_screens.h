@@ -2,7 +2,8 @@
 // field name, drawn from a table of the screen's fields. A screen edits copies of its
 // records; it is read-only for a user without the screen's right. Esc after a change asks
 // "Save changes (Y/N)?": Y, J or S puts the copies back and writes each changed record with
-// its file's writer, any other key drops them.
+// its file's writer, any other key drops them. A value typed into the field Esc is given in
+// counts as a change, as one left with Enter does.
 #pragma once
 
 #include <cstddef>
@@ -43,12 +44,25 @@ struct SetupField {
   uint8_t record = 0;                 // which of the screen's records
 };
 
+// A record a screen edits and the writer of its file.
+struct SetupRecord {
+  void* data;
+  std::size_t size;
+  void (*write)();
+};
+
 // The copies a screen edits, in the order its records were given.
 using SetupCopies = std::vector<std::vector<uint8_t>>;
 
 // A check over the whole screen when the operator saves; false refuses the save with the
 // message (row 25, a tone) and the edit goes on.
 using SetupCheck = bool (*)(const SetupCopies& copies, std::string& message);
+
+// A question over the whole screen once the check has passed, with the records as they
+// stand before the save: a text asks it on row 25 (Y saves, any other key goes back to the
+// edit); "" asks nothing.
+using SetupQuestion = std::string (*)(const SetupCopies& copies,
+                                      std::span<const SetupRecord> records);
 
 // A key a screen adds: its routine may change the copies; the form is drawn from them again.
 struct SetupCommand {
@@ -74,14 +88,8 @@ struct SetupScreen {
   uint16_t entries = 1, entryStride = 0, firstNumber = 1, perPage = 20;
   services::VariantText note{};  // a line under the table, e.g. when its settings act
   SetupCheck check = nullptr;
+  SetupQuestion question = nullptr;
   std::span<const SetupCommand> commands{};
-};
-
-// A record a screen edits and the writer of its file.
-struct SetupRecord {
-  void* data;
-  std::size_t size;
-  void (*write)();
 };
 
 // True when the operator's copy of the record (record.size bytes) differs from it.

@@ -6,6 +6,7 @@
 
 #include "cycle/setup_menu.h"
 #include "cycle/setup_screens.h"
+#include "platform/pascal/format.h"
 #include "platform/pascal/le_int.h"
 #include "services/config_records.h"
 #include "services/data_files.h"
@@ -51,6 +52,27 @@ constexpr SetupField Each(SetupField f, int count, std::size_t stride) {
 }
 constexpr SetupField InRecord(SetupField f, int record) {
   f.record = uint8_t(record);
+  return f;
+}
+
+// The largest value a number picture shows: "999.99" shows 999.99.
+constexpr double PictureMax(std::string_view picture) {
+  double whole = 1, last = 1;
+  bool decimals = false;
+  for (char c : picture) {
+    if (c == '.') decimals = true;
+    if (c != '9') continue;
+    if (decimals)
+      last /= 10;
+    else
+      whole *= 10;
+  }
+  return whole - last;
+}
+// A value the cycle cannot use below 0; 0 stays, as a record read from no file holds it.
+constexpr SetupField NotNegative(SetupField f) {
+  f.low = 0;
+  f.high = PictureMax(f.picture);
   return f;
 }
 
@@ -236,11 +258,14 @@ constexpr std::size_t kRealStride = sizeof(platform::Real6);
 
 constexpr SetupField kSystemFields[] = {
     Heading(kComponent, 6),
-    Each(Number({"Density", "Densidad"}, SetupKind::Real, offsetof(SystemRecordType, Density),
-                "9999.999"),
+    // A mass per volume, which every shot record carries for the readers of the day log.
+    Each(NotNegative(Number({"Density", "Densidad"}, SetupKind::Real,
+                            offsetof(SystemRecordType, Density), "9999.999")),
          6, kRealStride),
-    Each(Number({"Flow-counter factor", "Factor contador caudal"}, SetupKind::Real,
-                offsetof(SystemRecordType, FlowCounterFactor), "9999.999"),
+    // Below 0 every flow reads negative: the shot weight falls under its alarm band and the
+    // regulator drives the set flow to its top.
+    Each(NotNegative(Number({"Flow-counter factor", "Factor contador caudal"}, SetupKind::Real,
+                            offsetof(SystemRecordType, FlowCounterFactor), "9999.999")),
          6, kRealStride),
     Heading(kHead, 2),
     Each(Number({"Time offset (s)", "Offset de tiempo (s)"}, SetupKind::Real,
@@ -256,8 +281,10 @@ constexpr SetupField kSystemFields[] = {
 };
 
 using services::ToleranceRecordType;
+// A band is the set value plus and minus the tolerance: below 0 the high limit lies under the
+// low one and every measured value raises the band's alarm or warning.
 constexpr SetupField Tolerance(VariantText name, std::size_t offset) {
-  return Number(name, SetupKind::Real, offset, "999.99");
+  return NotNegative(Number(name, SetupKind::Real, offset, "999.99"));
 }
 
 constexpr SetupField kToleranceFields[] = {
@@ -296,16 +323,21 @@ constexpr std::size_t Servo(std::size_t field) {
   return offsetof(services::ServoParametersType, Components) + field;
 }
 constexpr SetupField PerServo(VariantText name, SetupKind kind, std::size_t field,
-                              std::string_view picture) {
-  return Each(Number(name, kind, Servo(field), picture), 6, sizeof(ServoBlock));
+                              std::string_view picture, bool notNegative = false) {
+  const SetupField f = Number(name, kind, Servo(field), picture);
+  return Each(notNegative ? NotNegative(f) : f, 6, sizeof(ServoBlock));
 }
 
+// The regulator range of a component: a set flow above the maximum or below the minimum
+// stops the cycle before its shot (a maximum below 0 stops every one). The delays, the DAC
+// values and the offset may lie below 0: the regulator takes a delay below 0 as none and
+// clamps a DAC value to 0.
 constexpr SetupField kServoFields[] = {
     Heading(kComponent, 6),
     PerServo({"Minimum flow", "Caudal minimo"}, SetupKind::Real, offsetof(ServoBlock, MinimumFlow),
              "9999.99"),
     PerServo({"Maximum flow", "Caudal maximo"}, SetupKind::Real, offsetof(ServoBlock, MaximumFlow),
-             "9999.99"),
+             "9999.99", true),
     PerServo({"DAC value, no flow", "Valor DAC sin caudal"}, SetupKind::LongInt,
              offsetof(ServoBlock, DacNoFlow), "99999999"),
     PerServo({"DAC value after reset", "Valor DAC tras reset"}, SetupKind::LongInt,
@@ -314,13 +346,37 @@ constexpr SetupField kServoFields[] = {
              offsetof(ServoBlock, FirstStepDelay), "999.99"),
     PerServo({"Step interval (s)", "Intervalo de pasos (s)"}, SetupKind::Real,
              offsetof(ServoBlock, StepInterval), "999.99"),
+    // Below 0 every set flow is put out as DAC value 0: the head starts its shots without
+    // flow.
     PerServo({"DAC per flow unit", "DAC por unidad caudal"}, SetupKind::Real,
-             offsetof(ServoBlock, DacPerFlowUnit), "9999.999"),
+             offsetof(ServoBlock, DacPerFlowUnit), "9999.999", true),
     PerServo({"DAC offset", "Offset DAC"}, SetupKind::Real, offsetof(ServoBlock, DacOffset),
              "99999.99"),
+    // Below 0 each correction moves the DAC value away from the set flow, to 0 or to the top.
     PerServo({"Regulator gain", "Ganancia regulador"}, SetupKind::Real,
-             offsetof(ServoBlock, RegulatorGain), "999.9999"),
+             offsetof(ServoBlock, RegulatorGain), "999.9999", true),
 };
+
+struct ServoTexts {
+  VariantText component, minimum, above;
+};
+const ServoTexts kServoTexts = {{"Component ", "Componente "},
+                                {": minimum flow ", ": caudal minimo "},
+                                {" above maximum flow ", " mayor que caudal maximo "}};
+
+// Every set flow of a component whose minimum lies above its maximum is out of its range.
+bool CheckServoRanges(const SetupCopies& copies, std::string& message) {
+  const auto& servo = *reinterpret_cast<const services::ServoParametersType*>(copies[0].data());
+  for (int k = 1; k <= 6; ++k) {
+    const ServoBlock& b = servo.Components[k];
+    if (b.MinimumFlow <= b.MaximumFlow) continue;
+    message = std::string(kServoTexts.component()) + platform::IntStr(k) +
+              std::string(kServoTexts.minimum()) + platform::RealStr(b.MinimumFlow, 0, 2) +
+              std::string(kServoTexts.above()) + platform::RealStr(b.MaximumFlow, 0, 2);
+    return false;
+  }
+  return true;
+}
 
 // ---- the tables of the setup screens ---------------------------------------------------------
 
@@ -348,6 +404,35 @@ bool CheckMultiPositions(const SetupCopies& copies, std::string& message) {
       return false;
     }
   return true;
+}
+
+struct PositionTexts {
+  VariantText position, alsoEntry, mould, save;
+};
+const PositionTexts kPositionTexts = {{"Position ", "La posicion "},
+                                      {" is also entry ", " es tambien la entrada "},
+                                      {", mould ", ", molde "},
+                                      {". Save (Y/N)?", ". Guardar (S/N)?"}};
+
+// A position an entry was given that another entry holds for another mould: the later entry
+// of the two gives the position its mould, so the operator is asked before the save.
+std::string AskSharedPositions(const SetupCopies& copies, std::span<const SetupRecord> records) {
+  using services::MultiPositionTableType;
+  const auto& table = *reinterpret_cast<const MultiPositionTableType*>(copies[0].data());
+  const auto& stored = *static_cast<const MultiPositionTableType*>(records[0].data);
+  for (int i = 1; i <= 40; ++i) {
+    const MultiPositionEntry& e = table[i];
+    if (e.Position == 0 || (e.Position == stored[i].Position && e.Mould == stored[i].Mould))
+      continue;
+    for (int j = 1; j <= 40; ++j) {
+      if (j == i || table[j].Position != e.Position || table[j].Mould == e.Mould) continue;
+      return std::string(kPositionTexts.position()) + platform::IntStr(e.Position) +
+             std::string(kPositionTexts.alsoEntry()) + platform::IntStr(j) +
+             std::string(kPositionTexts.mould()) + platform::IntStr(table[j].Mould) +
+             std::string(kPositionTexts.save());
+    }
+  }
+  return "";
 }
 
 constexpr std::size_t kBarcodeText = sizeof(platform::PString<15>);
@@ -405,7 +490,8 @@ const SetupScreen kTolerances = {.header = {" Tolerances ", " Tolerancias "},
 const SetupScreen kServo = {.header = {" Servo parameters ", " Parametros servo "},
                             .topic = Topic(KeyServoParameters),
                             .fields = kServoFields,
-                            .valueColumn = 26};
+                            .valueColumn = 26,
+                            .check = CheckServoRanges};
 const SetupScreen kMultiPosition = {.header = {" Multi-position table ", " Tabla multiposicion "},
                                     .topic = Topic(KeyMultiPositionTable),
                                     .fields = kMultiPositionFields,
@@ -413,7 +499,8 @@ const SetupScreen kMultiPosition = {.header = {" Multi-position table ", " Tabla
                                     .entries = 40,
                                     .entryStride = sizeof(MultiPositionEntry),
                                     .perPage = 20,
-                                    .check = CheckMultiPositions};
+                                    .check = CheckMultiPositions,
+                                    .question = AskSharedPositions};
 const SetupScreen kBarcodes = {.header = {" Barcode texts ", " Textos codigo barras "},
                                .topic = Topic(KeyBarcodeTexts),
                                .fields = kBarcodeFields,

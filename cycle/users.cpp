@@ -24,10 +24,6 @@ platform::Global<UsersState> users;
 const services::VariantText kUnknownCode = {"Unknown user code  Press ESC",
                                             "Codigo desconocido  Puls. ESC"};
 
-bool SameHash(const uint8_t (&a)[8], const uint8_t (&b)[8]) {
-  return std::memcmp(a, b, 8) == 0;
-}
-
 }  // namespace
 
 void Sha256Prefix(std::string_view bytes, uint8_t (&out)[8]) {
@@ -37,32 +33,59 @@ void Sha256Prefix(std::string_view bytes, uint8_t (&out)[8]) {
   sodium_memzero(digest, sizeof digest);
 }
 
-void UserCodeHash(uint16_t user, std::string_view code, uint8_t (&out)[8]) {
+void OldUserCodeHash(uint16_t user, std::string_view code, uint8_t (&out)[8]) {
   std::string bytes(1, static_cast<char>(user & 0xFF));
   bytes.append(code);
   Sha256Prefix(bytes, out);
   sodium_memzero(bytes.data(), bytes.size());
 }
 
+void UserCodeHash(uint16_t user, std::string_view code, uint8_t (&out)[8]) {
+  static_assert(UserCodeSaltText.size() + 1 == crypto_pwhash_SALTBYTES);
+  unsigned char salt[crypto_pwhash_SALTBYTES];
+  std::memcpy(salt, UserCodeSaltText.data(), UserCodeSaltText.size());
+  salt[UserCodeSaltText.size()] = static_cast<unsigned char>(user & 0xFF);
+  // The derivation gives no fewer than 16 bytes; the record keeps 8 of them.
+  unsigned char key[crypto_pwhash_BYTES_MIN];
+  // It fails only when its memory cannot be had.
+  if (sodium_init() < 0 ||
+      crypto_pwhash(key, sizeof key, code.data(), code.size(), salt, UserCodeOpsLimit,
+                    UserCodeMemLimit, crypto_pwhash_ALG_ARGON2ID13) != 0)
+    services::FatalOutOfMemory();
+  std::memcpy(out, key, 8);
+  sodium_memzero(key, sizeof key);
+}
+
+bool HasCode(const services::UserRecord& record) {
+  return record.CodeSet == CodeSetOldForm || record.CodeSet == CodeSetArgon2id;
+}
+
+bool CodeMatches(const services::UserRecord& record, uint16_t user, std::string_view code) {
+  if (!HasCode(record)) return false;
+  uint8_t hash[8];
+  if (record.CodeSet == CodeSetOldForm)
+    OldUserCodeHash(user, code, hash);
+  else
+    UserCodeHash(user, code, hash);
+  const bool same = sodium_memcmp(hash, record.CodeHash, sizeof hash) == 0;
+  sodium_memzero(hash, sizeof hash);
+  return same;
+}
+
 void SetUserCode(services::UserRecord& record, uint16_t user, std::string_view code) {
   if (code.empty()) {
     std::memset(record.CodeHash, 0, sizeof record.CodeHash);
-    record.CodeSet = 0;
+    record.CodeSet = CodeSetNone;
     return;
   }
   UserCodeHash(user, code, record.CodeHash);
-  record.CodeSet = 1;
+  record.CodeSet = CodeSetArgon2id;
 }
 
 int FindUserByCode(std::string_view code) {
   if (code.empty()) return -1;
-  for (uint16_t u = 0; u <= LastUser; ++u) {
-    const services::UserRecord& r = services::UserTable[u];
-    if (r.CodeSet != 1) continue;
-    uint8_t hash[8];
-    UserCodeHash(u, code, hash);
-    if (SameHash(hash, r.CodeHash)) return u;
-  }
+  for (uint16_t u = 0; u <= LastUser; ++u)
+    if (CodeMatches(services::UserTable[u], u, code)) return u;
   return -1;
 }
 
@@ -71,18 +94,14 @@ bool UserCodeTaken(std::string_view code, int exceptUser) {
 }
 
 bool UserCodeTaken(const services::UserTableType& table, std::string_view code, int exceptUser) {
-  for (uint16_t u = 0; u <= LastUser; ++u) {
-    if (static_cast<int>(u) == exceptUser || table[u].CodeSet != 1) continue;
-    uint8_t hash[8];
-    UserCodeHash(u, code, hash);
-    if (SameHash(hash, table[u].CodeHash)) return true;
-  }
+  for (uint16_t u = 0; u <= LastUser; ++u)
+    if (static_cast<int>(u) != exceptUser && CodeMatches(table[u], u, code)) return true;
   return false;
 }
 
 bool UserCodesExist() {
   for (uint16_t u = 0; u <= LastUser; ++u)
-    if (services::UserTable[u].CodeSet == 1) return true;
+    if (HasCode(services::UserTable[u])) return true;
   return false;
 }
 
@@ -95,6 +114,11 @@ bool LogIn(std::string_view code) {
   if (user < 0) {
     services::ShowErrorBox(kUnknownCode());
     return false;
+  }
+  services::UserRecord& record = services::UserTable[user];
+  if (record.CodeSet == CodeSetOldForm) {
+    SetUserCode(record, static_cast<uint16_t>(user), code);
+    services::WriteUserFile();
   }
   services::CurrentUser = static_cast<uint16_t>(user);
   AccessLock = 0;

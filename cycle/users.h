@@ -52,12 +52,37 @@ inline constexpr std::size_t MaxCodeLength = 8;
 // The right a setup screen asks for.
 enum class UserRight : uint8_t { Setup, Moulds, Counters, Users };
 
+// How a UserRecord holds its code (its CodeSet byte): none; the old form, the first 8 bytes
+// of SHA-256 over the user number and the code, which a log-in takes once and then stores
+// anew; the stored form, 8 bytes of Argon2id over the code.
+inline constexpr uint8_t CodeSetNone = 0;
+inline constexpr uint8_t CodeSetOldForm = 1;
+inline constexpr uint8_t CodeSetArgon2id = 2;
+
+// The cost of one code derivation. A log-in tries the code against every user that has
+// one, 11 at most, and must answer within a second; one guess at a copied file costs the
+// same per user.
+inline constexpr unsigned long long UserCodeOpsLimit = 3;
+inline constexpr std::size_t UserCodeMemLimit = std::size_t(32) << 20;
+// The salt of a user's code: this text of the system, then the user number. The record has
+// no room for a salt of its own, and a salt kept in another file would lock every user out
+// when "Bruger.dat" is copied without it.
+inline constexpr std::string_view UserCodeSaltText = "Bruger.dat code";
+
 // The first 8 bytes of the SHA-256 hash of the bytes.
 void Sha256Prefix(std::string_view bytes, uint8_t (&out)[8]);
-// The stored form of a user's code: Sha256Prefix of the user number (one byte) followed by
-// the code's characters.
+// The old form of a user's code: Sha256Prefix of the user number (one byte) followed by the
+// code's characters.
+void OldUserCodeHash(uint16_t user, std::string_view code, uint8_t (&out)[8]);
+// The stored form of a user's code: the first 8 bytes of Argon2id (libsodium's crypto_pwhash
+// with the limits above) over the code's characters, salted with UserCodeSaltText and the
+// user number.
 void UserCodeHash(uint16_t user, std::string_view code, uint8_t (&out)[8]);
-// Gives the user the code (the hash and CodeSet 1); an empty code takes it away.
+// True when the record holds a code (in either form).
+bool HasCode(const services::UserRecord& record);
+// True when the record holds this code for the user.
+bool CodeMatches(const services::UserRecord& record, uint16_t user, std::string_view code);
+// Gives the user the code in the stored form (CodeSet 2); an empty code takes it away.
 void SetUserCode(services::UserRecord& record, uint16_t user, std::string_view code);
 // The user whose code it is, or -1.
 int FindUserByCode(std::string_view code);
@@ -71,7 +96,8 @@ bool UserCodesExist();
 bool UserLoggedIn();
 
 // A known code logs its user in (CurrentUser, AccessLock 0, an IU log entry) and answers
-// true; an unknown one shows the error box and answers false.
+// true; a code of the old form is then stored anew and "Bruger.dat" written. An unknown code
+// shows the error box and answers false.
 bool LogIn(std::string_view code);
 // Logs the user out (CurrentUser 0, AccessLock 1) with an IU log entry of the kind, when
 // somebody is logged in.

@@ -140,6 +140,7 @@ void BuildForm(platform::kit::EntryForm& entry) {
   AddEntryCommand(entry, 0x2000, kReset);
   entry.clearFirst = true;
   entry.autoAdvance = true;
+  entry.escTakesValue = true;  // a value typed before ESC is stored with the others
   EntryInsertMode = true;
   auto prompt = [](int field) { return kFields[field].prompt(); };
   AddDateField(entry, PlaceOf(0, prompt(0)), 0, 0, c.FromDate);

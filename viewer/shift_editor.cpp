@@ -57,6 +57,7 @@ void EditShifts() {
   AddEntryCommand(form, 0x001B, '!');
   form.clearFirst = true;
   form.autoAdvance = true;
+  form.escTakesValue = true;  // ESC is the only way out: a time typed before it counts
   EntryInsertMode = true;
   std::string prompts[4];
   for (int s = 1; s <= 4; ++s) {

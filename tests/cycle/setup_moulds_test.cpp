@@ -10,12 +10,14 @@
 
 #include "cycle/interactive_units.h"
 #include "cycle/users.h"
+#include "platform/backend/backend.h"
 #include "platform/kit/crt.h"
 #include "platform/pascal/real6.h"
 #include "services/config_records.h"
 #include "services/data_files.h"
 #include "services/mould_pager.h"
 #include "services/preset_counters.h"
+#include "services/variant.h"
 #include "tests/support/pc_test.h"
 
 namespace {
@@ -90,14 +92,14 @@ std::string ConsumptionFile() {
 }
 
 // The user table in the clear: user 0 "Supervisor" without a code; user 3 "Hansen" with code
-// "4711" (the first 8 bytes of SHA-256 over 03h '4' '7' '1' '1') and the moulds, counters
-// and users rights.
+// "4711" (the first 8 bytes of its Argon2id key, salted with "Bruger.dat code" and 03h) and
+// the moulds, counters and users rights.
 std::string UserTableImage() {
   std::string t(550, '\0');
   PutText(t, 14, "Supervisor");
-  const uint8_t hansen[8] = {0x5a, 0x14, 0x9d, 0x23, 0x0b, 0x62, 0xf6, 0xf5};
+  const uint8_t hansen[8] = {0xc9, 0x2a, 0x36, 0xf1, 0x6e, 0x34, 0x25, 0x6e};
   t.replace(150, 8, reinterpret_cast<const char*>(hansen), 8);
-  t[158] = 1;  // code set
+  t[158] = 2;  // the code's stored form
   t[160] = 1;  // moulds
   t[161] = 1;  // counters
   t[162] = 1;  // users
@@ -336,6 +338,60 @@ TEST_F(SetupMouldsTest, AMouldsShotWeightChangedAndSaved) {
               0.5, 1e-9);
 }
 
+TEST_F(SetupMouldsTest, AWeightTypedBeforeEscIsAskedForAndSaved) {
+  std::string expected = MouldFile0();
+  PutReal(expected, 390 + 0, 2.5);
+  PutReal(expected, 390 + 6, 0.5);
+  // Esc right after the value: the question comes, Y saves it, N drops it.
+  ScriptAsHansen(std::string(kWeightOfShot1) + R"("0.5" Esc Y Esc)");
+  MouldsScreen();
+  EXPECT_FALSE(KeysLeft());
+  EXPECT_EQ(Difference(ReadFile("FormDa0.dat"), expected), "");
+  SetUp();
+  ScriptAsHansen(std::string(kWeightOfShot1) + R"("0.5" Esc N Esc)");
+  MouldsScreen();
+  EXPECT_FALSE(KeysLeft());
+  EXPECT_EQ(Difference(ReadFile("FormDa0.dat"), MouldFile0()), "");
+  // Refused (above 99.999 kg), a second Esc leaves the mould without a question.
+  ScriptAsHansen(std::string(kWeightOfShot1) + R"("100" Esc Esc Esc)");
+  MouldsScreen();
+  EXPECT_FALSE(KeysLeft());
+  EXPECT_EQ(Difference(ReadFile("FormDa0.dat"), MouldFile0()), "");
+}
+
+TEST_F(SetupMouldsTest, TheTopOfTheTotalFlowIsTaken) {
+  // 9999.9 g/s for the 0.4 kg of shot 1: 0.04 s, the flows by the percentages.
+  ScriptAsHansen(R"(Enter Down*8 "9999.9" Esc Y Esc)");
+  MouldsScreen();
+  EXPECT_FALSE(KeysLeft());
+  const ShotBlock& b = services::MouldRecordOf(1, 0, services::MouldPages).Shot1;
+  EXPECT_NEAR(TotalSetFlow(b).ToDouble(), 9999.9, 1e-6);
+  EXPECT_NEAR(b.SetShotTime.ToDouble(), 0.04, 1e-6);
+}
+
+TEST_F(SetupMouldsTest, APositionAnotherMouldHasIsAskedForBeforeTheSave) {
+  for (int n = 1; n <= 19; ++n)
+    WriteFile("FormDa" + std::to_string(n) + ".dat", std::string(39000, '\0'));
+  // Mould 2 given mould 1's position 1: asked; N goes back to the form, whose Esc N drops it.
+  ScriptAsHansen(R"(2 Enter Down 1 Esc Y N Esc N Esc)");
+  MouldsScreen();
+  EXPECT_FALSE(KeysLeft());
+  EXPECT_EQ(Difference(ReadFile("FormDa0.dat"), MouldFile0()), "");
+  // The question waits for its answer.
+  ScriptAsHansen(R"(2 Enter Down 1 Esc Y)");
+  EXPECT_THROW(MouldsScreen(), platform::KeyScriptExhausted);
+  EXPECT_EQ(SharedPositionQuestion(1, 1), "Position 1 is also mould 1. Save (Y/N)?");
+  services::ProgramVariant = services::Variant::Spanish;
+  EXPECT_EQ(SharedPositionQuestion(12, 7), "La posicion 12 es tambien del molde 7. Guardar (S/N)?");
+  services::ProgramVariant = services::Variant::English;
+  // Y saves it; mould 1's own position, left as it was, asks nothing.
+  ScriptAsHansen(R"(2 Enter Down 1 Esc Y Y  1 Enter "Door" Down Esc Y Esc)");
+  MouldsScreen();
+  EXPECT_FALSE(KeysLeft());
+  EXPECT_EQ(services::MouldRecordOf(2, 0, services::MouldPages).PositionNumber, 1);
+  EXPECT_EQ(services::MouldRecordOf(1, 0, services::MouldPages).MouldName, "Door");
+}
+
 TEST_F(SetupMouldsTest, ConstantShotTimeKeepsTheTimeAndScalesTheFlows) {
   ScriptAsHansen(std::string(kWeightOfShot1) + R"("0.5" Down Esc Y Esc)");
   services::ConfigRecord.SetupByte198 = MouldEntryConstantShotTime;
@@ -420,10 +476,10 @@ TEST_F(SetupMouldsTest, UsersNameCodeAndRightSaved) {
   UsersScreen();
   EXPECT_FALSE(KeysLeft());
   std::string table = UserTableImage();
-  // The first 8 bytes of SHA-256 over 01h '1' '2' '3' '4'.
-  const uint8_t olsen[8] = {0xb2, 0xec, 0xbb, 0x23, 0xa5, 0x77, 0xbb, 0x6e};
+  // Argon2id of "1234" salted with "Bruger.dat code" and 01h.
+  const uint8_t olsen[8] = {0x2d, 0x6f, 0x19, 0x0f, 0x64, 0xfb, 0x6d, 0x32};
   table.replace(50, 8, reinterpret_cast<const char*>(olsen), 8);
-  table[58] = 1;
+  table[58] = 2;
   table[59] = 1;
   PutText(table, 64, "Olsen");
   EXPECT_EQ(Difference(ReadFile("Bruger.dat"), Scrambled(table)), "");
@@ -434,6 +490,11 @@ TEST_F(SetupMouldsTest, UsersNameCodeAndRightSaved) {
 TEST_F(SetupMouldsTest, UsersCodesAreUniqueAndCanBeRemoved) {
   // User 1 given Hansen's code: refused at Y; then N drops the copy.
   ScriptAsHansen(R"(Down*3 "4711" Down Esc Y Esc N)");
+  UsersScreen();
+  EXPECT_FALSE(KeysLeft());
+  EXPECT_EQ(Difference(ReadFile("Bruger.dat"), Scrambled(UserTableImage())), "");
+  // Users 1 and 2 given the same new code: refused at user 2.
+  ScriptAsHansen(R"(Down*3 "2468" Down*7 "2468" Down Esc Y Esc N)");
   UsersScreen();
   EXPECT_FALSE(KeysLeft());
   EXPECT_EQ(Difference(ReadFile("Bruger.dat"), Scrambled(UserTableImage())), "");

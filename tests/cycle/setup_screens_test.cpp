@@ -81,8 +81,8 @@ const std::string kSystem = Image(110, {{0, kReal1_5}, {66, kReal10}, {108, "\x0
 // cleaning every 4 weeks.
 const std::string kTolerance =
     Image(130, {{6, kReal10}, {36, kReal1_5}, {126, "\x04"}, {128, "\xA5\xA5"}});
-// "Servo.dat": component 1 minimum flow 2, DAC after reset 1000 of component 2.
-const std::string kServo = Image(489, {{0, kReal2}, {74 + 26, "\xE8\x03\x00\x00"s}});
+// "Servo.dat": component 1 flows 2 to 10, DAC after reset 1000 of component 2.
+const std::string kServo = Image(489, {{0, kReal2}, {6, kReal10}, {74 + 26, "\xE8\x03\x00\x00"s}});
 // "FlerPlas.dat": entry 1 position 7 of mould 12 "Door left", entry 21 position 255.
 const std::string kMultiPosition = Image(1160, {{0,
                                                  "\x07\x00\x0C\x00\x09"
@@ -349,6 +349,48 @@ TEST_F(SetupScreensTest, ValuesTheCycleCannotUseAreRefused) {
       {KeyPlc, "Up 2 1 5", "Value must lie between 0 and 214"},
       {KeyPlc, "Up 2 1 4", ""},
       {KeyPlcDisplays, "Down Down 4", "Value must lie between 0 and 3"},
+      // Tolerances (the flow alarm tolerance is the seventh field, the shot-time tolerance
+      // the eleventh, the temperature warning tolerance the seventeenth): 0 and the picture's
+      // top taken, just beyond refused.
+      {KeyTolerances, "Down*6 0", ""},
+      {KeyTolerances, "Down*6 \"-0.01\"", "Value must lie between 0 and 999.99"},
+      {KeyTolerances, "Down*6 \"999.99\"", ""},
+      {KeyTolerances, "Down*6 1 0 0 0", "Value must lie between 0 and 999.99"},
+      {KeyTolerances, "Down*7 \"-0.01\"", "Value must lie between 0 and 999.99"},
+      {KeyTolerances, "Down*8 \"-0.01\"", "Value must lie between 0 and 999.99"},
+      {KeyTolerances, "Down*9 \"-0.01\"", "Value must lie between 0 and 999.99"},
+      {KeyTolerances, "Down*10 0", ""},
+      {KeyTolerances, "Down*10 \"-0.01\"", "Value must lie between 0 and 999.99"},
+      {KeyTolerances, "Down*11 \"-0.01\"", "Value must lie between 0 and 999.99"},
+      {KeyTolerances, "Down*12 \"-0.01\"", "Value must lie between 0 and 999.99"},
+      {KeyTolerances, "Down*13 \"-0.01\"", "Value must lie between 0 and 999.99"},
+      {KeyTolerances, "Down*14 \"-0.01\"", "Value must lie between 0 and 999.99"},
+      {KeyTolerances, "Down*15 \"-0.01\"", "Value must lie between 0 and 999.99"},
+      {KeyTolerances, "Down*16 \"-0.01\"", "Value must lie between 0 and 999.99"},
+      // System constants: densities and flow-counter factors of every component; the head
+      // time offsets and corrections keep their sign.
+      {KeySystemConstants, "0", ""},
+      {KeySystemConstants, "\"-0.001\"", "Value must lie between 0 and 9999.999"},
+      {KeySystemConstants, "Down*5 \"-0.001\"", "Value must lie between 0 and 9999.999"},
+      {KeySystemConstants, "Down*6 0", ""},
+      {KeySystemConstants, "Down*6 \"-0.001\"", "Value must lie between 0 and 9999.999"},
+      {KeySystemConstants, "Down*11 1 0 0 0 0", "Value must lie between 0 and 9999.999"},
+      {KeySystemConstants, "Down*12 \"-0.5\"", ""},
+      {KeySystemConstants, "Down*14 \"-0.05\"", ""},
+      {KeySystemConstants, "Down*17 \"-0.1\"", ""},
+      // Servo: the maximum flow, the DAC value per flow unit and the gain; the minimum flow,
+      // the delays, the DAC values and the DAC offset keep their sign.
+      {KeyServoParameters, "Down*6 0", ""},
+      {KeyServoParameters, "Down*6 \"-0.01\"", "Value must lie between 0 and 9999.99"},
+      {KeyServoParameters, "Down*11 \"-0.01\"", "Value must lie between 0 and 9999.99"},
+      {KeyServoParameters, "Down*36 0", ""},
+      {KeyServoParameters, "Down*36 \"-0.001\"", "Value must lie between 0 and 9999.999"},
+      {KeyServoParameters, "Down*48 0", ""},
+      {KeyServoParameters, "Down*53 \"-0.0001\"", "Value must lie between 0 and 999.9999"},
+      {KeyServoParameters, "Down*53 1 0 0 0", "Value must lie between 0 and 999.9999"},
+      {KeyServoParameters, "\"-0.01\"", ""},
+      {KeyServoParameters, "Down*24 \"-0.5\"", ""},
+      {KeyServoParameters, "Down*42 \"-12.5\"", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -359,6 +401,77 @@ TEST_F(SetupScreensTest, ValuesTheCycleCannotUseAreRefused) {
     else
       EXPECT_EQ(row.substr(0, c.message.size()), c.message);
   }
+}
+
+TEST_F(SetupScreensTest, AMinimumFlowAboveItsMaximumIsRefusedAtTheSave) {
+  // Component 2 (fields 2 and 8): minimum 12, maximum 10.
+  const std::string keys = "Down 1 2 Enter Down*5 1 0 Enter Esc Y";
+  for (auto variant : {services::Variant::English, services::Variant::Spanish}) {
+    ASSERT_FALSE(
+        RunScreen(KeyServoParameters, keys, [variant] { services::ProgramVariant = variant; }));
+    EXPECT_EQ(RowText(25).substr(0, 64),
+              variant == services::Variant::English
+                  ? "Component 2: minimum flow 12.00 above maximum flow 10.00        "
+                  : "Componente 2: caudal minimo 12.00 mayor que caudal maximo 10.00 ");
+    EXPECT_EQ(ReadFile("SERVO.DAT"), kServo);
+  }
+  // Equal flows are a range: saved.
+  ASSERT_TRUE(RunScreen(KeyServoParameters, "Down 1 0 Enter Down*5 1 0 Enter Esc Y"));
+  std::string expected = kServo;
+  expected.replace(74, 12, kReal10 + kReal10);
+  EXPECT_EQ(ReadFile("SERVO.DAT"), expected);
+}
+
+// A value typed and left with Esc (no Enter): the question comes as for any change.
+TEST_F(SetupScreensTest, AValueTypedBeforeEscIsAskedForAndSaved) {
+  std::string written = kTolerance;
+  written.replace(36, 6, kReal2);
+  struct Case {
+    const char* what;
+    std::string keys;
+    bool ends;
+    const std::string& file;
+    std::size_t keysLeft;
+  };
+  const Case cases[] = {
+      {"typed, Esc, Y", "Down*6 2 Esc Y", true, written, 0},
+      {"typed, Esc, N", "Down*6 2 Esc N", true, kTolerance, 0},
+      {"refused on Esc: the message, the edit goes on", "Down*6 - 2 Esc", false, kTolerance, 0},
+      {"a second Esc leaves without it and asks nothing", "Down*6 - 2 Esc Esc Y", true, kTolerance,
+       1},
+      {"refused, mended, Esc, Y", "Down*6 - 2 Esc Home Del Esc Y", true, written, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFixtures();
+    ASSERT_EQ(RunScreen(KeyTolerances, c.keys), c.ends);
+    EXPECT_EQ(ReadFile("TOLERANC.DAT"), c.file);
+    if (!c.ends) {
+      EXPECT_EQ(RowText(25).substr(0, 35), "Value must lie between 0 and 999.99");
+    }
+    EXPECT_EQ(Pc().keyboard->Waiting().size(), c.keysLeft);
+  }
+}
+
+TEST_F(SetupScreensTest, APositionAnotherEntryHoldsIsAskedForBeforeTheSave) {
+  // Entry 2 gets position 7 with mould 5; entry 1 has position 7 for mould 12.
+  const std::string keys = "Down*3 7 Enter 5 Enter Esc Y";
+  ASSERT_FALSE(RunScreen(KeyMultiPositionTable, keys + " N"));
+  EXPECT_EQ(ReadFile("FLERPLAS.DAT"), kMultiPosition);
+  ASSERT_FALSE(RunScreen(KeyMultiPositionTable, keys));
+  EXPECT_EQ(RowText(25).substr(0, 49), "Position 7 is also entry 1, mould 12. Save (Y/N)?");
+  ASSERT_FALSE(RunScreen(KeyMultiPositionTable, keys,
+                         [] { services::ProgramVariant = services::Variant::Spanish; }));
+  EXPECT_EQ(RowText(25).substr(0, 63),
+            "La posicion 7 es tambien la entrada 1, molde 12. Guardar (S/N)?");
+  ASSERT_TRUE(RunScreen(KeyMultiPositionTable, keys + " Y"));
+  std::string expected = kMultiPosition;
+  expected.replace(29, 4, "\x07\x00\x05\x00"s);
+  EXPECT_EQ(ReadFile("FLERPLAS.DAT"), expected);
+  // The same mould at the same position twice asks nothing; nor does a change elsewhere.
+  ASSERT_TRUE(RunScreen(KeyMultiPositionTable, "Down*3 7 Enter 1 2 Enter Esc Y"));
+  ASSERT_TRUE(RunScreen(KeyMultiPositionTable, "Down*5 \"Gate\" Enter Esc Y"));
+  EXPECT_TRUE(Pc().keyboard->Waiting().empty());
 }
 
 TEST_F(SetupScreensTest, Position255TakesOnlyMould255) {

@@ -43,7 +43,7 @@ class UsersTest : public testsupport::PcTest {
   bool KeysLeft() { return !Pc().keyboard->Waiting().empty(); }
 };
 
-TEST(UserCodeHash, StandardVectorsAndTheStoredForm) {
+TEST(UserCodeHash, StandardVectorsAndTheStoredForms) {
   struct Case {
     std::string bytes;
     const char* prefix;
@@ -55,18 +55,53 @@ TEST(UserCodeHash, StandardVectorsAndTheStoredForm) {
     Sha256Prefix(c.bytes, out);
     EXPECT_EQ(Hex(out), c.prefix) << c.bytes;
   }
-  // User 3's code "4711": the hash of the bytes 03h '4' '7' '1' '1'.
+  // The old form of user 3's code "4711": SHA-256 of the bytes 03h '4' '7' '1' '1'.
+  uint8_t old[8];
+  OldUserCodeHash(3, "4711", old);
+  EXPECT_EQ(Hex(old), "5a149d230b62f6f5");
+  // The stored form: Argon2id, 3 passes over 32 MiB, salt "Bruger.dat code" and 03h, as the
+  // reference implementation gives it (argon2 -id -t 3 -m 15 -p 1 -l 16).
   services::UserRecord r{};
   SetUserCode(r, 3, "4711");
-  EXPECT_EQ(Hex(r.CodeHash), "5a149d230b62f6f5");
-  EXPECT_EQ(r.CodeSet, 1);
+  EXPECT_EQ(Hex(r.CodeHash), "c92a36f16e34256e");
+  EXPECT_EQ(r.CodeSet, CodeSetArgon2id);
+  EXPECT_TRUE(CodeMatches(r, 3, "4711"));
+  EXPECT_FALSE(CodeMatches(r, 3, "4712"));
   // The same code of another user is stored otherwise.
-  uint8_t other[8];
-  UserCodeHash(4, "4711", other);
-  EXPECT_NE(Hex(other), Hex(r.CodeHash));
+  EXPECT_FALSE(CodeMatches(r, 4, "4711"));
   SetUserCode(r, 3, "");
-  EXPECT_EQ(r.CodeSet, 0);
+  EXPECT_EQ(r.CodeSet, CodeSetNone);
   EXPECT_EQ(Hex(r.CodeHash), "0000000000000000");
+}
+
+// "Bruger.dat" with user 3's code in the old form: the log-in takes it once and writes the
+// file anew, still 550 bytes, with the stored form; the old bytes then open nothing.
+TEST_F(UsersTest, ACodeOfTheOldFormIsTakenOnceAndStoredAnew) {
+  services::UserTable[3].Name = "Hansen";
+  OldUserCodeHash(3, "4711", services::UserTable[3].CodeHash);
+  services::UserTable[3].CodeSet = CodeSetOldForm;
+  services::WriteUserFile();
+  std::string file = ReadFile("BRUGER.DAT");
+  ASSERT_EQ(file.size(), 550u);
+  const uint8_t key = services::UserFileKey();
+  auto clear = [key](const std::string& f, int at) { return uint8_t(uint8_t(f[at]) - key); };
+  EXPECT_EQ(clear(file, 150 + 8), CodeSetOldForm);
+  LoadHook();
+  ASSERT_TRUE(LogIn("4711"));
+  EXPECT_EQ(services::CurrentUser, 3);
+  file = ReadFile("BRUGER.DAT");
+  ASSERT_EQ(file.size(), 550u);
+  uint8_t hash[8];
+  for (int i = 0; i < 8; ++i) hash[i] = clear(file, 150 + i);
+  EXPECT_EQ(Hex(hash), "c92a36f16e34256e");
+  EXPECT_EQ(clear(file, 150 + 8), CodeSetArgon2id);
+  EXPECT_EQ(services::UserTable[3].Name, "Hansen");
+  // The old form's bytes under the new mark are no code of Hansen's.
+  OldUserCodeHash(3, "4711", services::UserTable[3].CodeHash);
+  services::UserTable[3].CodeSet = CodeSetArgon2id;
+  LogOut(IULogOut);
+  Pc().keyboard->Push(0x011B);
+  EXPECT_FALSE(LogIn("4711"));
 }
 
 TEST_F(UsersTest, LogInAndOutFillTheIULogSlots) {
