@@ -8,11 +8,13 @@
 
 #include "cycle/interactive_units.h"
 #include "cycle/users.h"
+#include "platform/kit/crt.h"
 #include "platform/kit/datetime.h"
 #include "platform/pc/key_buffer.h"
 #include "services/config_records.h"
 #include "services/data_files.h"
 #include "tests/support/pc_test.h"
+#include "tests/support/screen_text.h"
 
 namespace {
 
@@ -96,6 +98,24 @@ TEST_F(SetupMenuTest, TheFilterQuestionComesOnOpeningWhenACleaningIsDue) {
   EXPECT_FALSE(KeysLeft());
   EXPECT_EQ(testsupport::Copy(services::FilterHistory[1].Day), platform::kit::Today());
   EXPECT_EQ(ReadFile("FILTER.DAT").size(), 81u);
+}
+
+// The question's box saves nothing beneath it: once answered, the screen it stood on is
+// drawn again, so neither the menu's opening nor the "Filter cleaning" item leaves it there.
+TEST_F(SetupMenuTest, TheFilterQuestionsBoxGoesOnceAnswered) {
+  for (int row = 1; row <= 25; ++row)
+    platform::kit::FastWrite(std::string(80, char('A' + row)), row, 1, uint8_t(row));
+  const std::string text = testsupport::ScreenDump(), attributes = testsupport::AttrDump();
+  services::FilterHistory[1].Day = uint16_t(platform::kit::Today() - 29);
+  Keys("y", {kEsc});
+  EscMenu();
+  EXPECT_FALSE(KeysLeft());
+  EXPECT_EQ(testsupport::ScreenDump(), text);
+  EXPECT_EQ(testsupport::AttrDump(), attributes);
+  Keys("n");
+  FilterCleaningScreen();
+  EXPECT_EQ(testsupport::ScreenDump(), text);
+  EXPECT_EQ(testsupport::AttrDump(), attributes);
 }
 
 TEST_F(SetupMenuTest, SaveChangesAnswers) {

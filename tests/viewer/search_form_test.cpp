@@ -193,6 +193,25 @@ TEST_F(SearchFormTest, OutOfRangeValuesAreRefused) {
   EXPECT_EQ(file.substr(45, 6), Hex("8D 00 00 00 40 1C"));  // 5000.0
 }
 
+// A value typed and left with ESC is stored with the others; one refused gives its message,
+// and a second ESC quits without it.
+TEST_F(SearchFormTest, AValueTypedBeforeEscIsStored) {
+  WriteStartFiles();
+  EXPECT_TRUE(RunViewer("Down*4 \"12\" Esc"));
+  EXPECT_EQ(ReadFile("NORMALP.DAT").substr(12, 2), Hex("0C 00"));
+  WriteStartFiles();
+  EXPECT_TRUE(RunViewer("Down*10 \"0.001\" Esc"));
+  std::string expected = kDefaultCriteria;
+  // 0.001 as the Real nearest to it: 2^-10 x (1 + 0312 6E97 8Dh / 2^39).
+  expected.replace(45, 6, Hex("77 8D 97 6E 12 03"));
+  EXPECT_EQ(ReadFile("NORMALP.DAT"), expected);
+  WriteStartFiles();
+  EXPECT_FALSE(RunViewer("Down*10 \"6000\" Esc"));
+  EXPECT_EQ(RowText(25, 1, 37), "Value must lie between 0.001 and 5000");
+  EXPECT_TRUE(RunViewer("Down*10 \"6000\" Esc Esc"));
+  EXPECT_EQ(ReadFile("NORMALP.DAT"), kDefaultCriteria);
+}
+
 TEST_F(SearchFormTest, BlankDatesAndTimesStoreNoDateAndMinusOne) {
   WriteStartFiles();
   EXPECT_TRUE(RunViewer("Ctrl-Y Down Ctrl-Y Down Ctrl-Y Down Ctrl-Y Down Esc"));
@@ -217,6 +236,20 @@ TEST_F(SearchFormTest, F8KeepsTheEditorOpenOnAnOverlapAndLeavingStoresBothFiles)
   EXPECT_EQ(RowText(1, 26, 20), "Standard distibution");
   EXPECT_TRUE(RunViewer(overlap + " x Up Up \"0600\" Esc Esc"));
   EXPECT_EQ(ReadFile("NORMALP.DAT"), kDefaultCriteria);
+}
+
+// ESC is the shift editor's only way out: a time changed in place and left with it is stored;
+// an hour 25 is refused, and a second ESC leaves the editor without it.
+TEST_F(SearchFormTest, TheShiftEditorStoresATimeTypedBeforeEsc) {
+  WriteStartFiles();
+  EXPECT_FALSE(RunViewer("F8 Right 7 Esc"));
+  EXPECT_EQ(ReadFile("SKIFTEH.DAT"), Hex("70 62 00 00") + std::string(28, '\0'));  // 07:00
+  WriteStartFiles();
+  EXPECT_FALSE(RunViewer("F8 2 5 Esc"));
+  EXPECT_EQ(RowText(25, 1, 38), "Value must lie between 00:00 and 23:59");
+  EXPECT_FALSE(RunViewer("F8 2 5 Esc Esc"));
+  EXPECT_EQ(RowText(1, 26, 20), "Standard distibution");
+  EXPECT_EQ(ReadFile("SKIFTEH.DAT"), std::string(32, '\0'));
 }
 
 TEST_F(SearchFormTest, F9RunsTheDistributionAndComesBackToTheForm) {
