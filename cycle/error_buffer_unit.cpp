@@ -5,6 +5,7 @@
 #include "cycle/cycle_variables.h"
 #include "cycle/error_buffer.h"
 #include "cycle/event_journal.h"
+#include "cycle/plc_page.h"
 #include "machine/flow_cards.h"
 #include "machine/plc_values.h"
 #include "platform/dos/dos.h"
@@ -40,10 +41,6 @@ struct ErrorBufferUnitTexts {
   services::VariantText shot;
   services::VariantText faultyShots;
   services::VariantText more;
-  services::VariantText plcEvents;
-  services::VariantText noPlcEvents;
-  services::VariantText came;
-  services::VariantText went;
   services::VariantText noText;
   services::VariantText footer;
 };
@@ -55,12 +52,9 @@ const ErrorBufferUnitTexts kTexts = {
     {"  Shot ", "  Disparo "},
     {"Faulty shots since the start: ", "Disparos defectuosos desde el arranque: "},
     {" more", " mas"},
-    {"PLC events, newest first", "Eventos PLC, el mas reciente primero"},
-    {"No PLC event", "Ningun evento PLC"},
-    {"came", "viene"},
-    {"went", "va   "},
     {"(no text)", "(sin texto)"},
-    {"Esc = back", "Esc = volver"},
+    {"Esc = back   Up Down PgUp PgDn Home End = PLC events",
+     "Esc = volver   Flechas RePag AvPag Inicio Fin = eventos PLC"},
 };
 
 // The page window; its text starts one column inside the frame.
@@ -81,13 +75,13 @@ void Line(int row, const std::string& text, uint8_t attr = kWindowAttr) {
   kit::FastWrite(shown, row, kTextColumn, attr);
 }
 
-std::string CodeText(uint16_t code) {
+}  // namespace
+
+std::string ErrorTextOrNone(uint16_t code) {
   std::string text;
   if (!FindErrorText(code, text)) text = std::string(kTexts.noText());
   return text;
 }
-
-}  // namespace
 
 std::string DayAndTime(uint16_t day, int32_t seconds) {
   return kit::DateToDateString("dd/mm/yyyy", day) + " " +
@@ -160,7 +154,7 @@ void ShowErrorBufferPage() {
         Line(row++, "  " + platform::IntStr(r.CodeCount - i) + std::string(kTexts.more()));
         break;
       }
-      Line(row++, platform::IntStr(r.Codes[i], 6) + "  " + CodeText(r.Codes[i]));
+      Line(row++, platform::IntStr(r.Codes[i], 6) + "  " + ErrorTextOrNone(r.Codes[i]));
     }
   } else {
     Line(row++, std::string(kTexts.noShot()), kHeadingAttr);
@@ -168,22 +162,14 @@ void ShowErrorBufferPage() {
   row = kTop + 1 + 1 + kCodeLines;
   Line(row++, std::string(kTexts.faultyShots()) + platform::IntStr(FaultyShotCount));
   ++row;
-  Line(row++, std::string(kTexts.plcEvents()), kHeadingAttr);
-  int listed = 0;
-  for (int back = 1; back <= services::kPlcEventSlots && listed < kEventLines; ++back) {
-    const int slot =
-        (machine::PlcEventIndex + services::kPlcEventSlots - back) % services::kPlcEventSlots;
-    const services::PlcEventRecord& e = machine::PlcEventRing[slot];
-    if (e.Code == 0) break;  // slots before it were never written
-    Line(row++, DayAndTime(e.Day, e.Seconds) + "  " + platform::IntStr(e.Code, 4) + " " +
-                    std::string(e.Came ? kTexts.came() : kTexts.went()) + "  " + CodeText(e.Code));
-    ++listed;
-  }
-  if (listed == 0) Line(row++, std::string(kTexts.noPlcEvents()));
+  const PlcEventArea events{row, kTextColumn, kTextWidth, kEventLines, kHeadingAttr, kWindowAttr};
   Line(kBottom - 1, std::string(kTexts.footer()), kHeadingAttr);
+  int first = 0;
   for (;;) {
+    DrawPlcEvents(events, first);
     const uint16_t key = kit::ReadKeyWord();
     if (key == kEscKey || key == kEnterKey) break;
+    ScrollPlcEvents(key, kEventLines, PlcEventCount(), first);
   }
   kit::EraseTopWindow();
   kit::DisposeWindow(w);

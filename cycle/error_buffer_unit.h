@@ -1,6 +1,6 @@
 // The error-buffer unit (ErrorBufferUnit): the faulty-shot handler, which keeps the alarm
 // codes of the last faulty shot and sounds the alarm tone; the error-buffer page (F3), which
-// shows those codes and the latest PLC events with their texts from "ErrText.dat"; and the
+// shows those codes and, paged, the PLC events with their texts from "ErrText.dat"; and the
 // stop test of the cycle's wait loops, which watches the machine's stop input (flow-counter
 // input 6, card 1 input bit 6, active low).
 #pragma once
@@ -32,6 +32,9 @@ extern bool& StopLatched;
 // message 2000 + n). Unlike LookupErrorText it shows no box: a missing file or a code
 // without a line gives false.
 bool FindErrorText(uint16_t number, std::string& text);
+
+// The text of the code, or "(no text)".
+std::string ErrorTextOrNone(uint16_t number);
 
 // A day and a time as the error-buffer and warning pages show them: "dd/mm/yyyy hh:mm:ss".
 std::string DayAndTime(uint16_t day, int32_t seconds);

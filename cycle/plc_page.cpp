@@ -1,7 +1,9 @@
 #include "cycle/plc_page.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "cycle/error_buffer_unit.h"
 #include "cycle/event_journal.h"
 #include "machine/flow_cards.h"
 #include "machine/io_cards.h"
@@ -269,6 +271,90 @@ PlcPageCells PlcPageCellsOf(int i) {
   c.coding = coding < 3 ? kCodingNames[coding] : "-";
   c.word = Hex4(machine::PlcReceivedWord(machine::PlcDisplayByte(i)));
   return c;
+}
+
+// ---- the PLC events ---------------------------------------------------------------------
+
+namespace {
+
+struct PlcEventTexts {
+  VariantText heading, none, came, went, of;
+};
+const PlcEventTexts kEventTexts = {
+    {"PLC events, newest first", "Eventos PLC, el mas reciente primero"},
+    {"No PLC event", "Ningun evento PLC"},
+    {"came", "viene"},
+    {"went", "va   "},
+    {" of ", " de "}};
+
+// The event `back` places before the next slot to write (1 the newest).
+const services::PlcEventRecord& EventBack(int back) {
+  const int slot =
+      (machine::PlcEventIndex + services::kPlcEventSlots - back) % services::kPlcEventSlots;
+  return machine::PlcEventRing[slot];
+}
+
+std::string Fitted(const std::string& text, int width) {
+  return Padded(text.substr(0, std::size_t(width)), std::size_t(width));
+}
+
+}  // namespace
+
+int PlcEventCount() {
+  int count = 0;
+  while (count < services::kPlcEventSlots && EventBack(count + 1).Code != 0) ++count;
+  return count;
+}
+
+void DrawPlcEvents(const PlcEventArea& area, int first) {
+  const int count = PlcEventCount();
+  std::string heading(kEventTexts.heading());
+  if (count > 0) {
+    const std::string place = platform::IntStr(first + 1) + "-" +
+                              platform::IntStr(std::min(count, first + area.lines)) +
+                              std::string(kEventTexts.of()) + platform::IntStr(count);
+    heading = Padded(heading, std::size_t(std::max(0, area.width - int(place.size())))) + place;
+  }
+  Put(area.headingRow, area.column, Fitted(heading, area.width), area.headingAttr);
+  for (int i = 0; i < area.lines; ++i) {
+    std::string line;
+    if (count == 0 && i == 0) line = std::string(kEventTexts.none());
+    if (first + i < count) {
+      const services::PlcEventRecord& e = EventBack(first + i + 1);
+      line = DayAndTime(e.Day, e.Seconds) + "  " + platform::IntStr(e.Code, 4) + " " +
+             std::string(e.Came ? kEventTexts.came() : kEventTexts.went()) + "  " +
+             ErrorTextOrNone(e.Code);
+    }
+    Put(area.headingRow + 1 + i, area.column, Fitted(line, area.width), area.attr);
+  }
+}
+
+bool ScrollPlcEvents(uint16_t key, int lines, int count, int& first) {
+  const int last = std::max(0, count - lines);  // the first event of the last page
+  switch (key) {
+    case kit::kKeyUp:
+      first -= 1;
+      break;
+    case kit::kKeyDown:
+      first += 1;
+      break;
+    case kit::kKeyPgUp:
+      first -= lines;
+      break;
+    case kit::kKeyPgDn:
+      first += lines;
+      break;
+    case kit::kKeyHome:
+      first = 0;
+      break;
+    case kit::kKeyEnd:
+      first = last;
+      break;
+    default:
+      return false;
+  }
+  first = std::clamp(first, 0, last);
+  return true;
 }
 
 bool PlcPageAllowed() {

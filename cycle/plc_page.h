@@ -9,6 +9,8 @@
 // The page leaves on Esc or Enter, and by itself when the machine needs the collector: when
 // the strobe input goes active, or when either head's open-MK request is active. The strobe
 // latch is left alone, so the idle pass after the page starts the cycle.
+//
+// Also the list of the PLC events on the error-buffer page (F3), below.
 #pragma once
 
 #include <cstddef>
@@ -51,5 +53,23 @@ PlcPageCells PlcPageCellsOf(int i);
 bool PlcPageAllowed();
 void ShowPlcPageA();
 void ShowPlcPageB();
+
+// The PLC events of the error-buffer page (F3): the ring of "PLCELAST.DAT" newest first,
+// paged through with the arrow keys (an event), PgUp and PgDn (a page), Home and End.
+
+// Where the list stands: its heading row, then `lines` rows of events, from the column.
+struct PlcEventArea {
+  int headingRow, column, width, lines;
+  uint8_t headingAttr, attr;
+};
+// Events in the ring: back from the newest to the first slot never written, 401 when every
+// slot was.
+int PlcEventCount();
+// The heading with the place of the events shown ("1-7 of 401"), and `lines` events from
+// the `first` newest (0 the newest).
+void DrawPlcEvents(const PlcEventArea& area, int first);
+// The first event shown after a key (Up, Down, PgUp, PgDn, Home, End); false for any other
+// key.
+bool ScrollPlcEvents(uint16_t key, int lines, int count, int& first);
 
 }  // namespace cycle

@@ -6,12 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "cycle/idle_loop.h"
+#include "cycle/key_dispatcher.h"
 #include "cycle/overlay_units.h"
 #include "machine/plc_values.h"
 #include "machine/serial_link.h"
+#include "platform/backend/backend.h"
 #include "platform/kit/datetime.h"
+#include "platform/kit/windows.h"
 #include "platform/pc/key_buffer.h"
 #include "services/config_records.h"
 #include "services/data_files.h"
@@ -179,6 +183,77 @@ TEST_F(PlcPageTest, EscOrEnterLeavesThePage) {
     EXPECT_TRUE(Pc().keyboard->Waiting().empty());
     EXPECT_TRUE(testsupport::ScreenContains("Position number"));
   }
+}
+
+// The error-buffer page (F3) pages through every event of "PLCELAST.DAT": a full ring of 401
+// whose next slot is 3, so slot 2 is the newest and slot 3 the oldest; slot s came at second
+// s of the day (its time tells it on the screen).
+class PlcEventListTest : public testsupport::CollectorTest {
+ protected:
+  static std::string EventFile(int events) {
+    std::string f(4898, '\0');
+    f[0] = 3;
+    for (int n = 1; n <= events; ++n) {
+      const int s = (3 - n + 401) % 401;
+      const std::size_t at = 22 + 12 * std::size_t(s);
+      f[at] = char(0xE9), f[at + 1] = 0x03;  // code 1001
+      f[at + 4] = char(n % 2);               // came, went, ...
+      f[at + 8] = char(s & 0xFF), f[at + 9] = char(s >> 8);
+    }
+    return f;
+  }
+  // F3, the keys, and the page as it waits for the next: its heading row, then the times of
+  // its seven event rows.
+  std::vector<std::string> PageAfter(const std::vector<uint16_t>& keys) {
+    Pc().keyboard->Push(0x3D00);
+    for (uint16_t k : keys) Pc().keyboard->Push(k);
+    EXPECT_THROW(KeyDispatcher(), platform::KeyScriptExhausted);
+    std::vector<std::string> rows = {RowText(15, 5, 72)};
+    for (int row = 16; row <= 22; ++row) rows.push_back(RowText(row, 16, 8));
+    platform::kit::EraseTopWindow();
+    return rows;
+  }
+};
+
+TEST_F(PlcEventListTest, TheArrowAndPageKeysGoThroughAllEventsNewestFirst) {
+  WriteFile("PLCELAST.DAT", EventFile(401));
+  constexpr uint16_t kUp = 0x4800, kDown = 0x5000, kPgUp = 0x4900, kPgDn = 0x5100, kHome = 0x4700,
+                     kEnd = 0x4F00;
+  struct Case {
+    const char* what;
+    std::vector<uint16_t> keys;
+    const char *place, *first, *last;  // the heading's end, the times of the rows
+  };
+  const Case cases[] = {
+      {"as it opens", {}, "1-7 of 401", "00:00:02", "00:06:37"},
+      {"Up at the newest stays", {kUp}, "1-7 of 401", "00:00:02", "00:06:37"},
+      {"Down", {kDown}, "2-8 of 401", "00:00:01", "00:06:36"},
+      {"PgDn", {kPgDn}, "8-14 of 401", "00:06:36", "00:06:30"},
+      {"End: the oldest last", {kEnd}, "395-401 of 401", "00:00:09", "00:00:03"},
+      {"Down at the oldest stays", {kEnd, kDown}, "395-401 of 401", "00:00:09", "00:00:03"},
+      {"PgUp from the end", {kEnd, kPgUp}, "388-394 of 401", "00:00:16", "00:00:10"},
+      {"Home", {kPgDn, kPgDn, kHome}, "1-7 of 401", "00:00:02", "00:06:37"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::string> rows = PageAfter(c.keys);
+    EXPECT_EQ(rows[0].substr(0, 24), "PLC events, newest first");
+    EXPECT_EQ(rows[0].substr(72 - std::string(c.place).size()), c.place);
+    EXPECT_EQ(rows[1], c.first);
+    EXPECT_EQ(rows[7], c.last);
+  }
+}
+
+TEST_F(PlcEventListTest, AFewEventsFillPartOfTheList) {
+  WriteFile("PLCELAST.DAT", EventFile(3));
+  std::vector<std::string> rows = PageAfter({0x5100, 0x4F00});
+  EXPECT_EQ(rows[0].substr(64), "1-3 of 3");
+  EXPECT_EQ(rows[1], "00:00:02");
+  EXPECT_EQ(rows[3], "00:00:00");
+  EXPECT_EQ(rows[4], std::string(8, ' '));
+  services::ProgramVariant = services::Variant::Spanish;
+  rows = PageAfter({});
+  EXPECT_EQ(rows[0], "Eventos PLC, el mas reciente primero                            1-3 de 3");
 }
 
 }  // namespace
