@@ -17,6 +17,9 @@ pkg-config --exists libsodium 2>/dev/null || need+=(libsodium-dev)
 [ -d /usr/lib/python3/dist-packages/numpy ] || need+=(python3-numpy)
 [ -f /usr/share/unifont/unifont.hex ] || need+=(unifont)
 command -v clang-format >/dev/null || need+=(clang-format)
+# The collector's editor keys: the pager and the editor in their restricted modes.
+command -v less >/dev/null || need+=(less)
+command -v vim >/dev/null || need+=(vim)
 if [ ${#need[@]} -gt 0 ]; then
   if [ "$(id -u)" = 0 ]; then
     export DEBIAN_FRONTEND=noninteractive
