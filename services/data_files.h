@@ -41,11 +41,11 @@ bool WriteRecordInto(std::string_view fileName, const void* table, uint32_t size
 #pragma pack(push, 1)
 
 // One user of the setup screens (entries 0..10, the index is the user number; user 0, the
-// supervisor, has every right). The code is never kept in the clear: only the first 8 bytes
-// of its SHA-256 hash, taken over the user number and the code.
+// supervisor, has every right). The code is never kept in the clear: only 8 bytes of the key
+// derived from it and the user number (cycle/users.h).
 struct UserRecord {
   uint8_t CodeHash[8];
-  uint8_t CodeSet;        // 1: the user has a code
+  uint8_t CodeSet;        // 0 no code, 1 its old form, 2 its stored form
   uint8_t SetupRight;     // non-zero: the user may change the setup screens
   uint8_t MouldsRight;    // ... the moulds
   uint8_t CountersRight;  // ... the counters
