@@ -202,17 +202,9 @@ TEST(KeyDecoder, AnyBytesAtAllLeaveTheDecoderWorking) {
       "\x4d\x4f\x50\x5b\x5c\x5d\x5e\x7e\x7f\x80\x8f\x90\x9b\x9c\x9d\xa0\xbf\xc2\xc3\xe0"
       "\xed\xf0\xf4\xff"s;
   std::vector<std::string> strings;
-  // Two-byte introducers with any two bytes after them, and with three sampled ones.
-  for (const std::string& prefix : {"\x1b["s, "\x1bO"s, "\x1bP"s, "\x1b]"s}) {
-    for (int a = 0; a < 256; ++a)
-      for (int b = 0; b < 256; ++b) strings.push_back(prefix + char(a) + char(b));
-    for (char a : sample)
-      for (char b : sample)
-        for (char c : sample) strings.push_back(prefix + a + b + c);
-  }
-  // One-byte introducers with any two bytes, and with three sampled ones; ESC ESC [ and
-  // ESC ESC O with any byte.
-  for (const std::string& prefix : {"\x1b"s, "\x9b"s}) {
+  // Each introducer (ESC alone, 7-bit and 8-bit CSI, SS3, the string introducers) with any
+  // two bytes after it, and with three sampled ones; ESC ESC [ and ESC ESC O with any byte.
+  for (const std::string& prefix : {"\x1b"s, "\x9b"s, "\x1b["s, "\x1bO"s, "\x1bP"s, "\x1b]"s}) {
     for (int a = 0; a < 256; ++a)
       for (int b = 0; b < 256; ++b) strings.push_back(prefix + char(a) + char(b));
     for (char a : sample)
