@@ -63,8 +63,8 @@ void MouldsScreen();
 // reset.
 void CountersScreen();
 
-// The users 0..10: names, codes (typed hidden, unique, stored only as their hash) and
-// rights.
+// The users 0..10: names, codes (typed hidden, unique, stored only as their derived key)
+// and rights.
 void UsersScreen();
 
 // Reads a mould number (0..1999) on the screen's top row, starting from the one given: Enter

@@ -346,8 +346,8 @@ constexpr SetupField kServoFields[] = {
              offsetof(ServoBlock, FirstStepDelay), "999.99"),
     PerServo({"Step interval (s)", "Intervalo de pasos (s)"}, SetupKind::Real,
              offsetof(ServoBlock, StepInterval), "999.99"),
-    // Below 0 every set flow is put out as DAC value 0: the head starts its shots without
-    // flow.
+    // Below 0 a higher set flow is put out as a lower DAC value (0 at the least): the output
+    // runs against the flow it is set to.
     PerServo({"DAC per flow unit", "DAC por unidad caudal"}, SetupKind::Real,
              offsetof(ServoBlock, DacPerFlowUnit), "9999.999", true),
     PerServo({"DAC offset", "Offset DAC"}, SetupKind::Real, offsetof(ServoBlock, DacOffset),

@@ -89,16 +89,6 @@ int FindUserByCode(std::string_view code) {
   return -1;
 }
 
-bool UserCodeTaken(std::string_view code, int exceptUser) {
-  return UserCodeTaken(services::UserTable, code, exceptUser);
-}
-
-bool UserCodeTaken(const services::UserTableType& table, std::string_view code, int exceptUser) {
-  for (uint16_t u = 0; u <= LastUser; ++u)
-    if (static_cast<int>(u) != exceptUser && CodeMatches(table[u], u, code)) return true;
-  return false;
-}
-
 bool UserCodesExist() {
   for (uint16_t u = 0; u <= LastUser; ++u)
     if (HasCode(services::UserTable[u])) return true;

@@ -86,10 +86,6 @@ bool CodeMatches(const services::UserRecord& record, uint16_t user, std::string_
 void SetUserCode(services::UserRecord& record, uint16_t user, std::string_view code);
 // The user whose code it is, or -1.
 int FindUserByCode(std::string_view code);
-// True when a user other than the one given (-1: none) already has this code.
-bool UserCodeTaken(std::string_view code, int exceptUser);
-// The same over a table being edited.
-bool UserCodeTaken(const services::UserTableType& table, std::string_view code, int exceptUser);
 // True when any user has a code.
 bool UserCodesExist();
 // True while a user is logged in by a code.
