@@ -41,7 +41,8 @@ class KeySequenceFilter {
   // The bytes of one read, as the library may take them.
   std::string Filter(std::string_view bytes);
   // The rest of a sequence never came: an introducer alone ("ESC [", "ESC O", ...) is
-  // given on as Alt with its character; anything longer is dropped.
+  // given on as Alt with its character, a string that never ended as Alt with its
+  // introducer's character and the keys typed after it; any other sequence is dropped.
   std::string Flush();
   bool Holding() const { return !held_.empty(); }
 
@@ -54,7 +55,7 @@ class KeySequenceFilter {
   State state_ = State::Ground;
   std::string held_;                          // the sequence so far, not yet given on
   int parameterBytes_ = 0;                    // of the CSI being read
-  bool intermediate_ = false;                 // the CSI has an intermediate byte
+  bool intermediate_ = false;                 // the CSI has a byte no key's has
   int utf8Left_ = 0;                          // continuation bytes still to come
   uint8_t utf8Low_ = 0x80, utf8High_ = 0xBF;  // the range of the next continuation byte
 };
