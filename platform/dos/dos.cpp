@@ -85,9 +85,11 @@ Dos::Dos(Pc& thePc) : state_(std::make_unique<dos::DosState>()) {
 
 Dos::~Dos() {
   // DOS closes what the program left open when it ends.
+  // A save still open was cut off before its end: it keeps the old file.
   for (auto& h : state_->handles) {
     if (!h.used) continue;
-    if (h.stampPending && HasPc()) dos::StampHostFile(h.fd);
+    if (h.stampPending && HasPc() && h.saveTarget.empty()) dos::StampHostFile(h.fd);
+    if (!h.saveTarget.empty()) ::unlink(h.saveFile.c_str());
     ::close(h.fd);
     h = dos::Handle{};
   }
@@ -159,6 +161,15 @@ int TakeFault(DosOp op) {
   if (it == faults.end()) return 0;
   int code = it->code;
   faults.erase(it);
+  if (code == kKilled) {
+    // The program is gone at this step: its files stay as the host has them now, nothing
+    // is closed, flushed or renamed after it.
+    for (Handle& h : State().handles) {
+      if (h.used) ::close(h.fd);
+      h = Handle{};
+    }
+    throw Killed{};
+  }
   return code;
 }
 

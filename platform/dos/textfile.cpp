@@ -162,10 +162,13 @@ void Read(TextFile& f, char& c) {
 
 void Write(TextFile& f, std::string_view text) {
   ChargeCall();
-  if (IOPending()) return;
+  if (IOPending()) return SaveStepMissed(f);
   Handle* h = OutputHandle(f);
   if (!h) return;
-  if (int fault = TakeFault(DosOp::Write)) return SetIOError(fault);
+  if (int fault = TakeFault(DosOp::Write)) {
+    h->saveFailed = true;
+    return SetIOError(fault);
+  }
   auto want = static_cast<int64_t>(text.size());
   int64_t fits = FitFreeSpace(h->drive, want);
   int64_t done = 0;
@@ -181,6 +184,7 @@ void Write(TextFile& f, std::string_view text) {
   }
   GiveBackSpace(h->drive, fits - done);
   h->stampPending = true;
+  if (done < want) h->saveFailed = true;
   if (err && err != ENOSPC) return SetIOError(DosErrorOfErrno(err, kDiskFull));
   if (done < want) SetIOError(kDiskFull);
 }
@@ -211,15 +215,17 @@ bool Eoln(TextFile& f) {
 void Close(TextFile& f) {
   ChargeCall();
   if (IOPending()) {
+    SaveStepMissed(f);
     CloseHandle(f);
     ResetBuffer(f);
     return;
   }
   if (!OpenHandleOf(f)) return;
   int fault = TakeFault(DosOp::Close);
-  CloseHandle(f);
+  if (fault) SaveStepMissed(f);
+  int err = CloseHandle(f);
   ResetBuffer(f);
-  SetIOError(fault);
+  SetIOError(fault ? fault : err);
 }
 
 }  // namespace platform::dos
