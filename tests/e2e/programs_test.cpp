@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -103,6 +104,29 @@ TEST_F(ProgramRun, APlantDirectoryWithoutConfigurationKeepsItsFiles) {
             std::string::npos);
   EXPECT_FALSE(fs::exists(dir_ / "CONFIG.DAT"));
   for (const auto& [name, bytes] : files) EXPECT_EQ(Read(name), bytes) << name;
+}
+
+// A damaged machine constant (a time offset of 2^50 s, far beyond the shot timer's preset)
+// and a damaged set temperature (2^126 C) once ended every start at the first cycle with a
+// run-time error. Each record is now a failed read: its message and a zero record, and the
+// collector runs its cycles.
+TEST_F(ProgramRun, ACollectorWithADamagedRecordRunsOnItsMissingDataPath) {
+  ASSERT_EQ(Run(TROVALD_PATH, "PC_KEYS='x q Enter'"), 0);
+  for (const auto& [name, offset, bytes] :
+       {std::tuple<const char*, int, std::string>{"SYSTEM.DAT", 72,
+                                                  std::string("\xB3\0\0\0\0\0", 6)},
+        std::tuple<const char*, int, std::string>{"TOLERANC.DAT", 18,
+                                                  std::string("\xFF\0\0\0\0\x48", 6)}}) {
+    SCOPED_TRACE(name);
+    const std::string original = Read(name);
+    std::string image = original;
+    image.replace(static_cast<std::size_t>(offset), 6, bytes);
+    std::ofstream(dir_ / name, std::ios::binary) << image;
+    EXPECT_EQ(Run(TROVALD_PATH, "PC_PACED=0 PC_KEYS='Enter +60s x q Enter'"), 0);
+    std::ofstream(dir_ / name, std::ios::binary) << original;
+  }
+  EXPECT_GE(fs::file_size(dir_ / "LOG" / fs::directory_iterator(dir_ / "LOG")->path().filename()),
+            2 * 559u);
 }
 
 TEST_F(ProgramRun, CollectorStopsAtTheDriveDPrompt) {
