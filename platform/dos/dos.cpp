@@ -1,5 +1,6 @@
 #include "platform/dos/dos.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 
@@ -378,6 +380,20 @@ void SetDiskFreeOverride(uint8_t drive, int64_t bytes) {
     over.reset();
   else
     over = bytes;
+}
+
+std::string FolderWriteProblem(const std::string& folder) {
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0) return std::strerror(errno);
+  if (!S_ISDIR(st.st_mode)) return std::strerror(ENOTDIR);
+  if ((st.st_mode & 0222) == 0) return std::strerror(EACCES);
+  // The host has the last word (a disk mounted read-only, a folder of another user).
+  const std::string probe = folder + "/.write-test~" + std::to_string(::getpid());
+  int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return std::strerror(errno);
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return {};
 }
 
 int64_t FitFreeSpace(int drive, int64_t growth) {

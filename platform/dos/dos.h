@@ -243,6 +243,10 @@ bool WildcardMatch(std::string_view pattern, std::string_view name);
 // folder, at most 2^31 - 1; -1 when the drive does not exist.
 int32_t DiskFree(uint8_t drive);
 int32_t DiskSize(uint8_t drive);
+// Why no new file can be made in a host folder, as the host says it ("Permission denied",
+// "Read-only file system"); empty when one can. A folder without write permission counts as
+// read-only whoever runs the program, as a write-protected file does. Needs no PC.
+std::string FolderWriteProblem(const std::string& folder);
 // Tests: the drive has the given free bytes from now on; files written through these
 // services use them up (a write that does not fit fails with disk full), erased and cut
 // files give theirs back. A negative figure goes back to the real one.
