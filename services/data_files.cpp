@@ -37,8 +37,8 @@ struct DataFilesState {
   MultiPositionTableType* multiPositionTable = nullptr;
   uint8_t iuLogChanged = 0;
   uint16_t recordsReloaded = 0;
-  int lastSaveError = 0;
-  std::string lastSaveName;
+  int firstSaveError = 0;
+  std::string firstSaveName;
 };
 platform::Global<DataFilesState> files;
 
@@ -105,11 +105,13 @@ void ResetReadWrite(dos::File& f, uint32_t recSize) {
 }
 
 // The result of a save: true when the file was written, else the failure is kept for
-// LastSaveError.
+// FirstSaveError (the first since the last clear).
 bool Saved(std::string_view fileName, int error) {
   if (error == 0) return true;
-  files->lastSaveError = error;
-  files->lastSaveName = std::string(fileName);
+  if (files->firstSaveError == 0) {
+    files->firstSaveError = error;
+    files->firstSaveName = std::string(fileName);
+  }
   return false;
 }
 
@@ -227,14 +229,14 @@ bool ReadBytesBeyond(std::string_view fileName, uint32_t offset, std::string& by
   return error == 0;
 }
 
-int LastSaveError(std::string& fileName) {
-  fileName = files->lastSaveName;
-  return files->lastSaveError;
+int FirstSaveError(std::string& fileName) {
+  fileName = files->firstSaveName;
+  return files->firstSaveError;
 }
 
-void ClearLastSaveError() {
-  files->lastSaveError = 0;
-  files->lastSaveName.clear();
+void ClearSaveErrors() {
+  files->firstSaveError = 0;
+  files->firstSaveName.clear();
 }
 
 // ---- user codes ---------------------------------------------------------------------------

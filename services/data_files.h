@@ -39,12 +39,12 @@ bool WriteRecordInto(std::string_view fileName, const void* table, uint32_t size
 // Adds to bytes what the file holds beyond the offset: nothing when it is no longer, or is
 // missing; false when it is there but cannot be read.
 bool ReadBytesBeyond(std::string_view fileName, uint32_t offset, std::string& bytes);
-// The I/O error of the last write of a data file (by the writers of this module and of the
-// record modules on it) that failed since the last clear, 0 when none did, and the name of
-// its file. The writers go on after a failure, as the collector always has; a program that
+// The I/O error of the first write of a data file (by the writers of this module and of
+// the record modules on it) that failed since the last clear, 0 when none did, and the name
+// of its file. The writers go on after a failure, as the collector always has; a program that
 // must know whether its files were written looks here.
-int LastSaveError(std::string& fileName);
-void ClearLastSaveError();
+int FirstSaveError(std::string& fileName);
+void ClearSaveErrors();
 
 // ---- records ------------------------------------------------------------------------------
 
