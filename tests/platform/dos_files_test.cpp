@@ -327,6 +327,15 @@ TEST_F(DosFiles, AnUnfinishedSaveKeepsTheOldFile) {
   EXPECT_EQ(SaveNew(), dos::kDiskFull);
   EXPECT_EQ(ReadFile("Table.dat"), "old!");
   EXPECT_EQ(dos::DiskFree(3), 3);
+  // Counted, the short write is no error of its own; the close tells it.
+  dos::Rewrite(f, 4);
+  uint32_t written = 9;
+  dos::BlockWrite(f, "new!", 1, &written);
+  EXPECT_EQ(written, 0u);
+  EXPECT_EQ(dos::IOResult(), 0);
+  dos::Close(f);
+  EXPECT_EQ(dos::IOResult(), dos::kDiskFull);
+  EXPECT_EQ(ReadFile("Table.dat"), "old!");
   dos::SetDiskFreeOverride(3, 4);
   EXPECT_EQ(SaveNew(), 0);
   EXPECT_EQ(dos::DiskFree(3), 4);  // the old file's room came back
