@@ -1,5 +1,6 @@
 #include "services/log_files.h"
 
+#include <algorithm>
 #include <string>
 
 #include "cycle/control_log_sampling.h"
@@ -246,9 +247,14 @@ void WriteControlLog() {
     ++ControlLogFirst;
   }
   // The day log's records of the cycle come before the diagnostics: on a disk without room
-  // for both, the control-log file is not written, and its number stays for the next one.
+  // for both (each file takes whole clusters), the control-log file is not written, and its
+  // number stays for the next one.
   cycle::ControlLogSampled = 0;
-  if (dos::DiskFree(0) < kControlLogBytes + DayLogRoomOfCycle()) {
+  const int64_t cluster = std::max<int32_t>(1, dos::DiskClusterSize(0));
+  const auto clusters = [cluster](int64_t bytes) {
+    return (bytes + cluster - 1) / cluster * cluster;
+  };
+  if (dos::DiskFree(0) < clusters(kControlLogBytes) + clusters(DayLogRoomOfCycle())) {
     ReportWriteError(ControlLogName(ControlLogLast + 1));
     return;
   }

@@ -372,10 +372,24 @@ int32_t DiskSize(uint8_t drive) {
   return static_cast<int32_t>(std::clamp<int64_t>(bytes, 0, kMaxFigure));
 }
 
-void SetDiskFreeOverride(uint8_t drive, int64_t bytes) {
+int32_t DiskClusterSize(uint8_t drive) {
+  ChargeCall();
+  int d = DriveIndex(drive);
+  Drive* dr = ReadyDrive(d);
+  if (!dr) return -1;
+  if (State().freeOverride[static_cast<std::size_t>(d)])
+    return State().freeCluster[static_cast<std::size_t>(d)];
+  struct statvfs vs {};
+  if (::statvfs(dr->root.c_str(), &vs) != 0) return -1;
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(static_cast<int64_t>(vs.f_frsize), 1, kMaxFigure));
+}
+
+void SetDiskFreeOverride(uint8_t drive, int64_t bytes, int32_t cluster) {
   int d = DriveIndex(drive);
   if (d < 0 || d >= kDriveCount) return;
   auto& over = State().freeOverride[static_cast<std::size_t>(d)];
+  State().freeCluster[static_cast<std::size_t>(d)] = std::max(cluster, 1);
   if (bytes < 0)
     over.reset();
   else
@@ -396,22 +410,30 @@ std::string FolderWriteProblem(const std::string& folder) {
   return {};
 }
 
-int64_t FitFreeSpace(int drive, int64_t growth) {
-  if (drive < 0 || drive >= kDriveCount) return growth;
+namespace {
+// The room a file of the size takes on a test's disk: whole clusters.
+int64_t Room(int64_t size, int64_t cluster) {
+  return (std::max<int64_t>(size, 0) + cluster - 1) / cluster * cluster;
+}
+}  // namespace
+
+int64_t GrowFile(int drive, int64_t size, int64_t end) {
+  if (end <= size || drive < 0 || drive >= kDriveCount) return end;
   auto& over = State().freeOverride[static_cast<std::size_t>(drive)];
-  if (!over || growth <= 0) {
-    if (over) *over -= growth;
-    return growth;
-  }
-  int64_t fit = std::min(growth, std::max<int64_t>(*over, 0));
-  *over -= fit;
-  return fit;
+  if (!over) return end;
+  const int64_t cluster = State().freeCluster[static_cast<std::size_t>(drive)];
+  const int64_t reach =
+      std::min(end, Room(size, cluster) + std::max<int64_t>(*over, 0) / cluster * cluster);
+  if (reach > size) *over -= Room(reach, cluster) - Room(size, cluster);
+  return std::max(reach, size);
 }
 
-void GiveBackSpace(int drive, int64_t bytes) {
-  if (drive < 0 || drive >= kDriveCount || bytes <= 0) return;
+void ResizedFile(int drive, int64_t from, int64_t to) {
+  if (drive < 0 || drive >= kDriveCount || from == to) return;
   auto& over = State().freeOverride[static_cast<std::size_t>(drive)];
-  if (over) *over += bytes;
+  if (!over) return;
+  const int64_t cluster = State().freeCluster[static_cast<std::size_t>(drive)];
+  *over += Room(from, cluster) - Room(to, cluster);
 }
 
 // --- Date and time ---------------------------------------------------------------------

@@ -243,14 +243,18 @@ bool WildcardMatch(std::string_view pattern, std::string_view name);
 // folder, at most 2^31 - 1; -1 when the drive does not exist.
 int32_t DiskFree(uint8_t drive);
 int32_t DiskSize(uint8_t drive);
+// The unit the disk gives files room in (a file takes whole clusters of it): the host's
+// block size, or the cluster of a test's free figure; -1 when the drive does not exist.
+int32_t DiskClusterSize(uint8_t drive);
 // Why no new file can be made in a host folder, as the host says it ("Permission denied",
 // "Read-only file system"); empty when one can. A folder without write permission counts as
 // read-only whoever runs the program, as a write-protected file does. Needs no PC.
 std::string FolderWriteProblem(const std::string& folder);
-// Tests: the drive has the given free bytes from now on; files written through these
-// services use them up (a write that does not fit fails with disk full), erased and cut
-// files give theirs back. A negative figure goes back to the real one.
-void SetDiskFreeOverride(uint8_t drive, int64_t bytes);
+// Tests: the drive has the given free bytes from now on, given to files in clusters of the
+// size (1: byte by byte); files written through these services use them up in whole
+// clusters (a write that does not fit fails with disk full), erased and cut files give
+// theirs back. A negative figure goes back to the real one.
+void SetDiskFreeOverride(uint8_t drive, int64_t bytes, int32_t cluster = 1);
 
 // Date and time of the DOS clock (platform/pc/calendar.h). Setting moves the DOS clock's
 // offset only, and the BIOS tick count follows; a value DOS would refuse is ignored (result

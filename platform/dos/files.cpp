@@ -212,7 +212,7 @@ int FinishSave(Handle& h) {
     struct stat old {};
     const int64_t oldSize = ::stat(h.saveTarget.c_str(), &old) == 0 ? old.st_size : 0;
     if (::rename(h.saveFile.c_str(), h.saveTarget.c_str()) == 0) {
-      GiveBackSpace(h.drive, oldSize);
+      ResizedFile(h.drive, oldSize, 0);
       h.saveTarget.clear();
       return 0;
     }
@@ -228,7 +228,7 @@ int FinishSave(Handle& h) {
 
 void DropSave(Handle& h) {
   if (h.saveTarget.empty()) return;
-  GiveBackSpace(h.drive, HostSize(h.fd));
+  ResizedFile(h.drive, HostSize(h.fd), 0);
   ::unlink(h.saveFile.c_str());
   h.saveTarget.clear();
 }
@@ -296,7 +296,7 @@ int CreateFile(FileRec& f, int access) {
     fd = ::open(r.hostPath.c_str(), OpenFlags(access) | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return DosErrorOfErrno(errno, kAccessDenied);
   if (inPlace) {
-    GiveBackSpace(r.drive, r.exists ? old.st_size : 0);
+    ResizedFile(r.drive, r.exists ? old.st_size : 0, 0);
   } else if (r.exists) {
     // The new file keeps the old one's permissions (and owner, where the host lets it).
     if (::fchmod(fd, old.st_mode & 07777) != 0 ||
@@ -424,15 +424,14 @@ void BlockWrite(File& f, const void* buffer, uint32_t count, uint32_t* result) {
   int64_t want = static_cast<int64_t>(count) * f.recSize;
   int64_t size = HostSize(h->fd);
   int64_t pos = h->pos;
-  int64_t growth = std::max<int64_t>(0, pos + want - size);
-  int64_t fits = FitFreeSpace(h->drive, growth);
+  int64_t reach = GrowFile(h->drive, size, pos + want);
   int err = 0;
   const char* bytes = static_cast<const char*>(buffer);
-  int64_t done = WriteAt(h->fd, bytes, want - (growth - fits), pos, err);
+  int64_t done = WriteAt(h->fd, bytes, std::max<int64_t>(0, reach - pos), pos, err);
   if (done > 0) HostFileWritten(*h, bytes, pos, done);
   h->pos += done;
   // What the disk did not take goes back to its free figure.
-  GiveBackSpace(h->drive, fits - std::max<int64_t>(0, pos + done - size));
+  ResizedFile(h->drive, std::max(size, reach), std::max(size, pos + done));
   h->stampPending = true;
   if (done < want) h->saveFailed = true;
   auto records = static_cast<uint32_t>(done / f.recSize);
@@ -483,7 +482,7 @@ void Truncate(File& f) {
     return SetIOError(DosErrorOfErrno(errno, kAccessDenied));
   }
   HostFileCut(*h, pos);
-  GiveBackSpace(h->drive, size - pos);
+  ResizedFile(h->drive, size, pos);
   h->stampPending = true;
 }
 
@@ -520,7 +519,7 @@ void Erase(FileRec& f) {
     return SetIOError(kAccessDenied);
   if (WriteProtected(st)) return SetIOError(kAccessDenied);
   if (::unlink(r.hostPath.c_str()) != 0) return SetIOError(DosErrorOfErrno(errno, kAccessDenied));
-  GiveBackSpace(r.drive, st.st_size);
+  ResizedFile(r.drive, st.st_size, 0);
 }
 
 void Rename(FileRec& f, std::string_view newName) {

@@ -69,6 +69,7 @@ struct DosState {
   int currentDrive = 2;  // C:
   std::array<Drive, kDriveCount> drives;
   std::array<std::optional<int64_t>, kDriveCount> freeOverride;
+  std::array<int32_t, kDriveCount> freeCluster{};  // of a test's free figure
   std::vector<Fault> faults;
   uint16_t exitCode = 0;  // of the last program Exec ran
   // The read-ahead room of the last closed record file, for the next one to read through
@@ -121,10 +122,13 @@ int DosErrorOfErrno(int err, int fallback);
 int32_t PackedHostTime(int64_t seconds);
 void StampHostFile(int fd);  // with the DOS clock now
 
-// Free-space accounting of a test override on the drive (growth may be negative).
-// Returns how many of the wanted bytes fit.
-int64_t FitFreeSpace(int drive, int64_t growth);
-void GiveBackSpace(int drive, int64_t bytes);
+// Free-space accounting of a test's free figure on the drive, where a file takes its size
+// in whole clusters. A file of the size that is to grow to the end: the end it may reach
+// with the room there (the end itself without a figure), whose room is taken.
+int64_t GrowFile(int drive, int64_t size, int64_t end);
+// A file went from one size to another (cut, erased, or short of the end it was given):
+// the room of the difference is given back, or taken.
+void ResizedFile(int drive, int64_t from, int64_t to);
 
 // Handles. The open handle of a file variable, or nullptr (inline: every record file
 // call looks it up).

@@ -362,6 +362,23 @@ TEST_F(DosFiles, DiskFreeOverrideIsUsedUpAndGivenBack) {
   EXPECT_EQ(dos::DiskFree(3), 1000);
   dos::SetDiskFreeOverride(3, -1);
   EXPECT_NE(dos::DiskFree(3), 1000);
+  EXPECT_GE(dos::DiskClusterSize(3), 1);
+
+  // A disk that gives files whole clusters: 600 bytes take two of 512, 100 more none.
+  dos::SetDiskFreeOverride(3, 1500, 512);
+  EXPECT_EQ(dos::DiskClusterSize(3), 512);
+  dos::Assign(f, "LOG.DAT");
+  dos::Rewrite(f, 1);
+  dos::BlockWrite(f, rec.data(), 600);
+  EXPECT_EQ(dos::DiskFree(3), 1500 - 1024);
+  dos::BlockWrite(f, rec.data(), 100);
+  EXPECT_EQ(dos::DiskFree(3), 1500 - 1024);
+  // Of 476 bytes free, no whole cluster: the next byte does not fit.
+  dos::BlockWrite(f, rec.data(), 400);
+  EXPECT_EQ(dos::IOResult(), 101);
+  dos::IOResult();
+  dos::Close(f);
+  EXPECT_EQ(dos::DiskFree(3), 1500);
 }
 
 TEST_F(DosFiles, IOCheckingEndsTheProgramWithTheError) {
