@@ -357,8 +357,10 @@ TEST_F(DosFiles, DiskFreeOverrideIsUsedUpAndGivenBack) {
   dos::BlockWrite(f, rec.data(), 1);
   EXPECT_EQ(dos::IOResult(), 101);
   EXPECT_EQ(dos::DiskFree(3), 0);
+  // The save did not fit: no file, and its room is free again.
   dos::Close(f);
-  dos::Erase(f);
+  EXPECT_EQ(dos::IOResult(), 101);
+  EXPECT_FALSE(FileExists("LOG.DAT"));
   EXPECT_EQ(dos::DiskFree(3), 1000);
   dos::SetDiskFreeOverride(3, -1);
   EXPECT_NE(dos::DiskFree(3), 1000);
@@ -376,9 +378,15 @@ TEST_F(DosFiles, DiskFreeOverrideIsUsedUpAndGivenBack) {
   // Of 476 bytes free, no whole cluster: the next byte does not fit.
   dos::BlockWrite(f, rec.data(), 400);
   EXPECT_EQ(dos::IOResult(), 101);
-  dos::IOResult();
   dos::Close(f);
+  EXPECT_EQ(dos::IOResult(), 101);
   EXPECT_EQ(dos::DiskFree(3), 1500);
+  // An erased file gives its clusters back.
+  WriteFile("OLD.DAT", std::string(700, 'o'));
+  dos::Assign(f, "OLD.DAT");
+  dos::Erase(f);
+  EXPECT_EQ(dos::IOResult(), 0);
+  EXPECT_EQ(dos::DiskFree(3), 1500 + 1024);
 }
 
 TEST_F(DosFiles, IOCheckingEndsTheProgramWithTheError) {
