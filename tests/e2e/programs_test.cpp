@@ -210,11 +210,15 @@ TEST_F(ProgramRun, AWorkingFolderThatCannotBeWrittenIsNamedWithItsReason) {
   EXPECT_EQ(std::distance(fs::directory_iterator(plant), fs::directory_iterator()), 2);
   for (const char* program : {HISTVIEW_PATH, SERVTEST_PATH}) {
     EXPECT_EQ(RunIn(plant, program, "PC_KEYS='Enter Enter Enter Esc'"), 1) << program;
-    // The line runs on into the next row of the screen.
-    std::string screen = Read("screen.txt");
-    std::erase(screen, '\n');
-    EXPECT_NE(screen.find("Help file TAVRIS.HLP not opened: the working folder " + plant.string() +
-                          " " + reason),
+    // The line runs on into the rows below, whose dump drops a blank at a row's end: the
+    // text is compared without its blanks.
+    const auto unwrapped = [](std::string text) {
+      std::erase_if(text, [](char c) { return c == '\n' || c == ' '; });
+      return text;
+    };
+    EXPECT_NE(unwrapped(Read("screen.txt"))
+                  .find(unwrapped("Help file TAVRIS.HLP not opened: the working folder " +
+                                  plant.string() + " " + reason)),
               std::string::npos)
         << program << "\n"
         << Read("screen.txt");
