@@ -2,6 +2,7 @@
 // them from their sources; the sample working directory and the tests lay them down.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace apps {
@@ -13,7 +14,8 @@ struct ShippedFile {
 extern const ShippedFile kHelpFiles[];
 extern const int kHelpFileCount;
 
-// Writes both help files into the working directory (an existing one is overwritten).
-void WriteHelpFiles();
+// Writes both help files into the working directory (an existing one is overwritten): 0,
+// or the I/O error of the first that could not be written, with its name.
+int WriteHelpFiles(std::string* failedFile = nullptr);
 
 }  // namespace apps

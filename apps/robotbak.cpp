@@ -8,10 +8,12 @@
 #include "sim/robot_peer.h"
 
 int main(int argc, char** argv) {
-  return platform::RunProgram(argc, argv, {"ROBOTBAK.EXE", true}, [] {
-    static sim::RobotPeer robot;
-    platform::Uart& com1 = *platform::pc().uart[0];
-    if (com1.Backing() == platform::SerialBacking::Sim) com1.Attach(robot);
-    robot::RobotBackupMain();
-  });
+  return platform::RunProgram(argc, argv, {.dosName = "ROBOTBAK.EXE", .writesWorkFolder = true},
+                              [] {
+                                static sim::RobotPeer robot;
+                                platform::Uart& com1 = *platform::pc().uart[0];
+                                if (com1.Backing() == platform::SerialBacking::Sim)
+                                  com1.Attach(robot);
+                                robot::RobotBackupMain();
+                              });
 }

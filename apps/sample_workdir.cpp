@@ -1,5 +1,7 @@
 #include "apps/sample_workdir.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -9,9 +11,11 @@
 #include "cycle/plc_page.h"
 #include "machine/plc_values.h"
 #include "platform/dos/dos.h"
+#include "platform/kit/crt.h"
 #include "platform/kit/datetime.h"
 #include "platform/pascal/format.h"
 #include "platform/pascal/real6.h"
+#include "platform/pascal/runtime.h"
 #include "platform/pc/pc.h"
 #include "services/config_records.h"
 #include "services/data_files.h"
@@ -281,7 +285,8 @@ void WriteUnitTables() {
   if (!services::TakeIULogImage() || !services::TakeMultiPositionTable())
     services::FatalOutOfMemory();
   *services::IULogImage = services::IULogImageType{};
-  services::WriteIULog();
+  // Through the one-record writer: the IU log's own writer answers a failure with a box.
+  services::WriteRecordFile("IULog.dat", services::IULogImage, sizeof(services::IULogImageType));
   *services::MultiPositionTable = services::MultiPositionTableType{};
   services::WriteMultiPositionFile();
 
@@ -354,6 +359,71 @@ std::vector<ErrorTextSample> ErrorTexts() {
   return t;
 }
 
+// ---- every write checked --------------------------------------------------------------------
+
+// The files the sample writes.
+std::vector<std::string> SampleFileNames() {
+  std::vector<std::string> names = {"CONFIG.DAT",   "BRUGER.DAT",   "FORVALG.DAT", "FORBRUG.DAT",
+                                    "TOLERANC.DAT", "SYSTEM.DAT",   "SERVO.DAT",   "PLCELAST.DAT",
+                                    "DBINDS.DAT",   "SIDECONF.DAT", "STREGK.DAT",  "IULOG.DAT",
+                                    "FLERPLAS.DAT", "FILTER.DAT",   "ERRTEXT.DAT", "TEXTF7.TXT",
+                                    "TEXTF8.TXT",   "TEXTF9.TXT",   "TEXTF10.TXT"};
+  for (int n = 0; n < services::kHighestMould / services::kMouldsPerFile + 1; ++n)
+    names.push_back("FORMDA" + std::to_string(n) + ".DAT");
+  for (int i = 0; i < kHelpFileCount; ++i) names.emplace_back(kHelpFiles[i].name);
+  return names;
+}
+
+struct SampleState {
+  std::vector<std::string> there;  // sample files the folder held before: kept
+};
+SampleState sample;
+
+std::string Reason(int error) {
+  namespace dos = platform::dos;
+  switch (error) {
+    case dos::kDiskFull:
+      return "the disk is full";
+    case dos::kAccessDenied:
+      return "access denied";
+    case dos::kPathNotFound:
+      return "path not found";
+    case dos::kTooManyOpenFiles:
+      return "too many open files";
+    default:
+      return "I/O error " + std::to_string(error);
+  }
+}
+
+// A write of the sample failed: what it made goes again, so that the next start, on a disk
+// with room, finds a folder without data and gets the whole sample; one line says which
+// file and why, and the program ends.
+[[noreturn]] void SampleFailed(std::string_view file, int error) {
+  namespace dos = platform::dos;
+  for (const std::string& name : SampleFileNames()) {
+    if (std::find(sample.there.begin(), sample.there.end(), name) != sample.there.end()) continue;
+    dos::QuietIO quiet;
+    dos::File f;
+    dos::Assign(f, name);
+    if (dos::FileExists(name)) dos::Erase(f);
+  }
+  std::string upper(file);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  platform::kit::WriteLn("Sample data not written: " + upper + ": " + Reason(error));
+  platform::Halt(255);
+}
+
+// After the writers of the collector: the first of their saves that failed, if any.
+void CheckSaves() {
+  std::string file;
+  if (int error = services::FirstSaveError(file)) SampleFailed(file, error);
+}
+
+// After a text file: the I/O result of its writes and its close.
+void CheckText(std::string_view file) {
+  if (int error = platform::dos::IOResult()) SampleFailed(file, error);
+}
+
 void WriteErrorTexts() {
   platform::dos::TextFile f;
   platform::dos::Assign(f, "ErrText.dat");
@@ -366,7 +436,7 @@ void WriteErrorTexts() {
     platform::dos::WriteLn(f, number + (services::IsSpanish() ? e.spanish : e.english));
   }
   platform::dos::Close(f);
-  platform::dos::IOResult();
+  CheckText("ErrText.dat");
 }
 
 // The operator's notes that F7 to F10 open in the editor (F10 may save its file). A note
@@ -388,7 +458,7 @@ void WriteNoteFiles() {
           f, key == 10 ? "This text may be changed and saved." : "This text can only be read.");
     }
     platform::dos::Close(f);
-    platform::dos::IOResult();
+    CheckText(name);
   }
 }
 
@@ -434,14 +504,20 @@ bool SampleWorkDirWanted() {
 }
 
 void FillSampleWorkDir() {
+  sample.there.clear();
+  for (const std::string& name : SampleFileNames())
+    if (platform::dos::FileExists(name)) sample.there.push_back(name);
+  services::ClearSaveErrors();
   WriteConfiguration();
   WriteUsers();
   WriteMoulds();
   WriteCounters();
   WriteMachineConstants();
   WriteUnitTables();
+  CheckSaves();
   WriteErrorTexts();
-  WriteHelpFiles();
+  std::string helpFile;
+  if (int error = WriteHelpFiles(&helpFile)) SampleFailed(helpFile, error);
   WriteNoteFiles();
   ClearTables();
   // The folders of the day log and the control log; a folder that is there already is left

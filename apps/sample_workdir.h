@@ -25,7 +25,10 @@ bool SampleWorkDirWanted();
 // with the PLC on COM1 and the day log and the control log on; and makes their folders "LOG"
 // and "CTRLLOG". Existing files are overwritten, so it is called only when
 // SampleWorkDirWanted says so. The collector's tables are zero again afterwards; its
-// configuration load reads them from the files.
+// configuration load reads them from the files. Every write is checked: when one fails (a
+// disk too small), the files it made are erased again, one line on the screen names the
+// file and why, and the program ends with exit code 255, so that the next start on a disk
+// with room gets the whole sample.
 // configuration load reads them from the files.
 void FillSampleWorkDir();
 

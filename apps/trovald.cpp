@@ -26,8 +26,9 @@ int main(int argc, char** argv) {
     return 255;
   }
   // The program's own settings: the scrambling constant of "Bruger.dat" and the sample data.
-  const platform::ProgramInfo info{
-      "TROVALD.EXE", true, {{"USER_FILE_KEY", 0, 255}, {"SAMPLE_DATA", 0, 1}}};
+  const platform::ProgramInfo info{.dosName = "TROVALD.EXE",
+                                   .settings = {{"USER_FILE_KEY", 0, 255}, {"SAMPLE_DATA", 0, 1}},
+                                   .writesWorkFolder = true};
   return platform::RunProgram(argc, argv, info, [] {
     auto plant = sim::InstallPlant(platform::pc());
     // The heads make the flows the DAC boards ask for, so the regulation has a loop to close.

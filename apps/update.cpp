@@ -4,5 +4,6 @@
 #include "tools/updater.h"
 
 int main(int argc, char** argv) {
-  return platform::RunProgram(argc, argv, {"UPDATE.EXE", true}, [] { tools::UpdaterMain(); });
+  return platform::RunProgram(argc, argv, {.dosName = "UPDATE.EXE", .writesWorkFolder = true},
+                              [] { tools::UpdaterMain(); });
 }

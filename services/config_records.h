@@ -282,10 +282,13 @@ extern ToleranceWorkAreaType& ToleranceWorkArea2;
 // "Config.dat", 384 bytes. The writer also sets ConfigWritten (cycle/config_flags.h).
 void ReadConfigFile();
 void WriteConfigFile();
-// "System.dat", 110 bytes.
+// "System.dat", 110 bytes. A record holding a flow-counter factor, time offset or
+// correction far beyond what a plant has (one that would end the cycle's arithmetic) is
+// read as a file that failed.
 void ReadSystemFile();
 void WriteSystemFile();
-// "Toleranc.dat", 130 bytes; the reader also zeroes the limit table.
+// "Toleranc.dat", 130 bytes; the reader also zeroes the limit table. A set temperature or
+// tolerance far beyond what a plant has is read as a file that failed.
 void ReadToleranceFile();
 void WriteToleranceFile();
 // "Servo.dat", 489 bytes.

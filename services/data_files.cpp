@@ -37,6 +37,8 @@ struct DataFilesState {
   MultiPositionTableType* multiPositionTable = nullptr;
   uint8_t iuLogChanged = 0;
   uint16_t recordsReloaded = 0;
+  int firstSaveError = 0;
+  std::string firstSaveName;
 };
 platform::Global<DataFilesState> files;
 
@@ -100,6 +102,17 @@ void ResetReadWrite(dos::File& f, uint32_t recSize) {
   dos::FileMode = 2;
   dos::Reset(f, recSize);
   dos::FileMode = saved;
+}
+
+// The result of a save: true when the file was written, else the failure is kept for
+// FirstSaveError (the first since the last clear).
+bool Saved(std::string_view fileName, int error) {
+  if (error == 0) return true;
+  if (files->firstSaveError == 0) {
+    files->firstSaveError = error;
+    files->firstSaveName = std::string(fileName);
+  }
+  return false;
 }
 
 template <class T>
@@ -172,9 +185,9 @@ bool WriteRecordFile(std::string_view fileName, const void* table, uint32_t size
   dos::Rewrite(f, size);
   dos::BlockWrite(f, table, 1);
   dos::Close(f);
-  bool written = dos::IOResult() == 0;
+  const int error = dos::IOResult();
   CloseQuietly(f);
-  return written;
+  return Saved(fileName, error);
 }
 
 bool WriteRecordInto(std::string_view fileName, const void* table, uint32_t size) {
@@ -185,9 +198,45 @@ bool WriteRecordInto(std::string_view fileName, const void* table, uint32_t size
   ResetReadWrite(f, size);
   dos::BlockWrite(f, table, 1);
   dos::Close(f);
-  bool written = dos::IOResult() == 0;
+  const int error = dos::IOResult();
   CloseQuietly(f);
-  return written;
+  return Saved(fileName, error);
+}
+
+bool ReadBytesBeyond(std::string_view fileName, uint32_t offset, std::string& bytes) {
+  NoIOChecks noChecks;
+  dos::IOResult();
+  dos::File f;
+  dos::Assign(f, fileName);
+  uint8_t saved = dos::FileMode;
+  dos::FileMode = 0;
+  dos::Reset(f, 1);
+  dos::FileMode = saved;
+  int error = dos::IOResult();
+  if (error == dos::kFileNotFound) return true;
+  if (error == 0) {
+    const int32_t size = dos::FileSize(f);
+    if (size > static_cast<int32_t>(offset)) {
+      const std::size_t at = bytes.size();
+      bytes.resize(at + static_cast<std::size_t>(size - static_cast<int32_t>(offset)));
+      dos::Seek(f, static_cast<int32_t>(offset));
+      dos::BlockRead(f, bytes.data() + at, static_cast<uint32_t>(bytes.size() - at));
+    }
+    dos::Close(f);
+    error = dos::IOResult();
+  }
+  CloseQuietly(f);
+  return error == 0;
+}
+
+int FirstSaveError(std::string& fileName) {
+  fileName = files->firstSaveName;
+  return files->firstSaveError;
+}
+
+void ClearSaveErrors() {
+  files->firstSaveError = 0;
+  files->firstSaveName.clear();
 }
 
 // ---- user codes ---------------------------------------------------------------------------
@@ -215,6 +264,9 @@ void ReadUserFile() {
     dos::Close(f);
     errors += dos::IOResult();
     CloseQuietly(f);
+    // A file that is there without one whole record (what a save cut off used to leave)
+    // holds no user: read as a file that failed, so the operator is told.
+    if (errors == 0 && reached == 0) errors = dos::kReadPastEnd;
   }
   auto* bytes = reinterpret_cast<uint8_t*>(&UserTable);
   for (std::size_t i = 0; i < sizeof(UserTableType); ++i) bytes[i] = uint8_t(bytes[i] - key);
@@ -238,7 +290,7 @@ void WriteUserFile() {
   dos::Rewrite(f, sizeof(UserRecord));
   dos::BlockWrite(f, &stored, kUserRecords);
   dos::Close(f);
-  bool written = dos::IOResult() == 0;
+  const bool written = Saved("Bruger.dat", dos::IOResult());
   CloseQuietly(f);
   // Read back what went to disk; after a failed write the table in memory stays as it is
   // rather than being replaced by an old or broken file.
@@ -259,13 +311,14 @@ void WriteIULog() {
   dos::File f;
   dos::Assign(f, "IULog.dat");
   dos::Rewrite(f, sizeof(IULogImageType));
-  bool written = dos::IOResult() == 0;
-  if (written) {
+  int error = dos::IOResult();
+  if (error == 0) {
     dos::BlockWrite(f, &image, 1);
     dos::Close(f);
-    written = dos::IOResult() == 0;
+    error = dos::IOResult();
   }
   CloseQuietly(f);
+  const bool written = Saved("IULog.dat", error);
   if (!written) ShowErrorBox(kTexts.iuLogWriteError());
   IULogChanged = 0;
 }

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/pascal/checked_array.h"
@@ -29,12 +30,21 @@ bool ReadRecordFile(std::string_view fileName, void* table, uint32_t size,
 // An empty line, the message and a line end at the cursor, then one line is read from the
 // keyboard (the wait for Enter).
 void ShowMissingDataMessage(std::string_view message);
-// Makes the file (or cuts it to length 0) and writes the record; false when any step failed
-// (most callers do not look).
+// Saves the record as the whole file; false when any step failed (most callers do not
+// look), and the old file is then as it was.
 bool WriteRecordFile(std::string_view fileName, const void* table, uint32_t size);
 // Writes the record over the start of the existing file, which keeps its length and the
 // bytes beyond the record; false when the file is missing or a step failed.
 bool WriteRecordInto(std::string_view fileName, const void* table, uint32_t size);
+// Adds to bytes what the file holds beyond the offset: nothing when it is no longer, or is
+// missing; false when it is there but cannot be read.
+bool ReadBytesBeyond(std::string_view fileName, uint32_t offset, std::string& bytes);
+// The I/O error of the first write of a data file (by the writers of this module and of
+// the record modules on it) that failed since the last clear, 0 when none did, and the name
+// of its file. The writers go on after a failure, as the collector always has; a program that
+// must know whether its files were written looks here.
+int FirstSaveError(std::string& fileName);
+void ClearSaveErrors();
 
 // ---- records ------------------------------------------------------------------------------
 
@@ -156,6 +166,8 @@ uint8_t UserFileKey();
 
 // ---- readers and writers ----------------------------------------------------------------
 
+// A file that is missing, unreadable or without one whole record gives the missing-data
+// message and an empty table.
 void ReadUserFile();
 // Writes the table scrambled and reads it back.
 void WriteUserFile();

@@ -1,8 +1,10 @@
 #include "services/log_files.h"
 
+#include <algorithm>
 #include <string>
 
 #include "cycle/control_log_sampling.h"
+#include "cycle/cycle_end.h"
 #include "cycle/cycle_variables.h"
 #include "cycle/shot_log_record.h"
 #include "platform/dos/dos.h"
@@ -39,6 +41,7 @@ constexpr std::string_view kControlLogPattern = "CTRLLOG\\*.CTL";
 constexpr std::string_view kNoOldestName = "999999.LO5";
 constexpr uint32_t kScreenBytes = 4000;
 constexpr uint16_t kVideoSegment = 0xB800;
+constexpr int32_t kControlLogBytes = sizeof(cycle::ControlLogBufferType);
 
 // The logs are written with I/O checking off: a failure comes back as a result and is
 // reported by the caller, never by ending the program.
@@ -61,6 +64,21 @@ bool Erase(std::string_view name) {
 
 void ReportWriteError(std::string_view name) {
   ShowErrorBox(std::string(kWriteError()) + std::string(name));
+}
+
+// The records a cycle of the given number of shots appends: one a shot, and the total
+// record of a multi-shot mould whose shots are not separate parts.
+int DayLogRecords(int shots) {
+  if (shots > 1 && MouldRecordOf(cycle::CurrentMould, 0, MouldPages).SeparateParts == 0)
+    return shots + 1;
+  return shots;
+}
+
+// The room the day log needs at the end of this cycle: its records, when the storing step
+// will append them (a cycle that built a shot record, with the day log on).
+int32_t DayLogRoomOfCycle() {
+  if (ConfigRecord.DayLogOn == 0 || cycle::CycleEngaged == 0 || cycle::LastBuiltShot == 0) return 0;
+  return DayLogRecords(cycle::LastBuiltShot) * static_cast<int32_t>(sizeof(cycle::ShotLogRecord));
 }
 
 std::string ControlLogName(int32_t number) {
@@ -95,23 +113,46 @@ bool WriteAndClose(dos::File& f, const void* const* records, int count) {
   return ok;
 }
 
-// Writes records at the end of the day file, which is made when it is not there. Returns
-// false when a step failed; sets made when the file was made.
+// Writes records at the end of the day file, which is made (empty) first when it is not
+// there. They go after its last whole record, so a file whose end a power cut tore loses
+// the piece only; a write that does not fit leaves the records that fit, whole, and the
+// piece of the next one is cut back. Returns false when a step failed; sets made when the
+// file was made.
 bool AppendRecords(const std::string& name, const void* const* records, int count, bool& made) {
   QuietIO quiet;
+  constexpr uint32_t kRecord = sizeof(cycle::ShotLogRecord);
   dos::File f;
   dos::Assign(f, name);
   made = !dos::FileExists(name);
   if (made) {
-    dos::Rewrite(f, sizeof(cycle::ShotLogRecord));
-  } else {
-    uint8_t savedMode = dos::FileMode;
-    dos::FileMode = 2;
-    dos::Reset(f, sizeof(cycle::ShotLogRecord));
-    dos::FileMode = savedMode;
-    dos::Seek(f, dos::FileSize(f));
+    dos::Rewrite(f, kRecord);
+    dos::Close(f);
+    if (dos::IOResult() != 0) return false;
   }
-  return WriteAndClose(f, records, count);
+  uint8_t savedMode = dos::FileMode;
+  dos::FileMode = 2;
+  dos::Reset(f, kRecord);
+  dos::FileMode = savedMode;
+  const int32_t end = dos::FileSize(f);
+  dos::Seek(f, end);
+  bool ok = dos::IOResult() == 0;
+  int32_t written = 0;
+  for (int i = 0; ok && i < count; ++i) {
+    dos::BlockWrite(f, records[i], 1);
+    ok = dos::IOResult() == 0;
+    if (ok) ++written;
+  }
+  if (!ok && f.mode == dos::kFmInOut) {
+    dos::Seek(f, end + written);
+    dos::Truncate(f);
+    dos::IOResult();
+  }
+  if (ok) {
+    dos::Close(f);
+    ok = dos::IOResult() == 0;
+  }
+  CloseIfOpen(f);
+  return ok;
 }
 
 // Makes the file (cutting one that is there) holding the bytes as its one record.
@@ -182,13 +223,10 @@ void AppendShotLog() {
   if (DayLogCount >= kMostDayFiles) DeleteOldestLog(name);
 
   const void* records[4];
-  int count = 0;
   const int shots = cycle::CurrentShot;
-  records[count++] = &ShotRecords[1];
-  if (shots > 1) records[count++] = &ShotRecords[2];
-  if (shots > 2) records[count++] = &ShotRecords[3];
-  if (shots > 1 && MouldRecordOf(cycle::CurrentMould, 0, MouldPages).SeparateParts == 0)
-    records[count++] = &ShotRecords[cycle::kTotalRecordShot];
+  const int count = DayLogRecords(shots);
+  for (int i = 0; i < shots; ++i) records[i] = &ShotRecords[i + 1];
+  if (count > shots) records[shots] = &ShotRecords[cycle::kTotalRecordShot];
 
   // A file that is there is appended to, whatever name was written last: after the clock
   // was set back, the day's records are kept.
@@ -208,13 +246,23 @@ void WriteControlLog() {
     Erase(ControlLogName(ControlLogFirst));
     ++ControlLogFirst;
   }
+  // The day log's records of the cycle come before the diagnostics: on a disk without room
+  // for both (each file takes whole clusters), the control-log file is not written, and its
+  // number stays for the next one.
+  cycle::ControlLogSampled = 0;
+  const int64_t cluster = std::max<int32_t>(1, dos::DiskClusterSize(0));
+  const auto clusters = [cluster](int64_t bytes) {
+    return (bytes + cluster - 1) / cluster * cluster;
+  };
+  if (dos::DiskFree(0) < clusters(kControlLogBytes) + clusters(DayLogRoomOfCycle())) {
+    ReportWriteError(ControlLogName(ControlLogLast + 1));
+    return;
+  }
   // The number of samples of the cycle, in the last field of sample 0.
   cycle::ControlLogBuffer->Samples[0].CycleInfo = cycle::ControlLogIndex;
   ++ControlLogLast;
   const std::string name = ControlLogName(ControlLogLast);
-  const bool ok =
-      WriteWholeFile(name, cycle::ControlLogBuffer, sizeof(cycle::ControlLogBufferType));
-  cycle::ControlLogSampled = 0;
+  const bool ok = WriteWholeFile(name, cycle::ControlLogBuffer, kControlLogBytes);
   if (ControlLogFirst + (kMostControlLogFiles - 1) < ControlLogLast) {
     Erase(ControlLogName(ControlLogFirst));
     ++ControlLogFirst;

@@ -6,8 +6,10 @@
 //
 // Both logs are trimmed before the disk runs full and kept to a number of files: at most 60
 // day files (the oldest name goes first) and 100 control-log files (the lowest number goes
-// first). A file that cannot be written is reported in an error box naming it; the
-// collector goes on with the cycle.
+// first). On a full disk the production records come first: a control-log file is written
+// only with room left for the cycle's day-log records, and a day-log append that does not
+// fit keeps the records that fit, whole. A file that cannot be written is reported in an
+// error box naming it; the collector goes on with the cycle.
 #pragma once
 
 #include <cstdint>
@@ -44,7 +46,8 @@ void AppendShotLog();
 // writes); nothing when there is no other.
 void DeleteOldestLog(std::string_view Keep);
 // Writes the cycle's control-log buffer as the next control-log file when the control log is
-// on and a sample was taken since the last write.
+// on and a sample was taken since the last write, and the disk has room for it beside the
+// day-log records the cycle stores.
 void WriteControlLog();
 
 // The 4000 bytes of the text screen into the file, and back.

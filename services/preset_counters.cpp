@@ -1,5 +1,7 @@
 #include "services/preset_counters.h"
 
+#include <string>
+
 #include "cycle/flow_measurement.h"
 #include "platform/module_state.h"
 #include "services/data_files.h"
@@ -18,6 +20,7 @@ platform::Global<PresetCountersState> counters;
 constexpr std::string_view kPresetMessage = " Forvalg ikke laest / er slettet (FORVALG.DAT)";
 constexpr std::string_view kConsumptionMessage =
     "forbrug data ikke laest / er slettet (FORBRUG.DAT)";
+constexpr std::string_view kConsumptionFile = "Forbrug.dat";
 
 ConsumptionRecordType& Consumption() {
   if (!TakeConsumptionRecord()) FatalOutOfMemory();
@@ -43,7 +46,8 @@ void WritePresetFile() {
 }
 
 void ReadConsumptionFile() {
-  ReadRecordFile("Forbrug.dat", &Consumption(), sizeof(ConsumptionRecordType), kConsumptionMessage);
+  ReadRecordFile(kConsumptionFile, &Consumption(), sizeof(ConsumptionRecordType),
+                 kConsumptionMessage);
 }
 
 void AddShotConsumption(bool Faulty) {
@@ -61,9 +65,12 @@ void AddShotConsumption(bool Faulty) {
 
 void WriteConsumptionFile() {
   const ConsumptionRecordType& record = Consumption();
-  // Over the start of the file, so that bytes beyond the record stay; a missing file is made.
-  if (!WriteRecordInto("Forbrug.dat", &record, sizeof(record)))
-    WriteRecordFile("Forbrug.dat", &record, sizeof(record));
+  // Saved whole like every record file, so that a save cut off leaves the old file; bytes a
+  // longer file holds beyond the record go with it. A file that is there but cannot be read
+  // is left as it is.
+  std::string image(reinterpret_cast<const char*>(&record), sizeof(record));
+  if (!ReadBytesBeyond(kConsumptionFile, sizeof(record), image)) return;
+  WriteRecordFile(kConsumptionFile, image.data(), static_cast<uint32_t>(image.size()));
 }
 
 }  // namespace services

@@ -69,8 +69,8 @@ void ReadConsumptionFile();
 // Adds the cycle's component weights (all three shots) to the totals, to the faulty totals
 // when Faulty, and writes the record with WriteConsumptionFile.
 void AddShotConsumption(bool Faulty);
-// Writes the record over the start of "Forbrug.dat", which keeps any bytes beyond it; a
-// missing file is made.
+// Saves "Forbrug.dat" whole: the record, then any bytes the file held beyond it; a missing
+// file is made, one that cannot be read is left as it is.
 void WriteConsumptionFile();
 
 }  // namespace services

@@ -50,8 +50,8 @@ struct BackupState {
 };
 platform::Global<BackupState> backup;
 
-// Copies one file whole; the copy takes the time stamp of the original. False (the copy
-// erased) when a step failed.
+// Copies one file whole; the copy takes the time stamp of the original. False when a step
+// failed: the copy is a save of the whole file, so the drive then keeps what it held.
 bool CopyFile(const std::string& from, const std::string& to, int32_t time) {
   dos::QuietIO quiet;
   dos::File in, out;
@@ -80,10 +80,6 @@ bool CopyFile(const std::string& from, const std::string& to, int32_t time) {
   ok = dos::IOResult() == 0 && ok;
   dos::Close(in);
   dos::IOResult();
-  if (!ok) {
-    dos::Erase(out);
-    dos::IOResult();
-  }
   return ok;
 }
 }  // namespace

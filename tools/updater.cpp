@@ -1,5 +1,6 @@
 #include "tools/updater.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -58,6 +59,19 @@ std::string FormDataName(uint8_t n) {
 
 std::string CtrlLogName(const std::string& entry) {
   return std::string(kCtrlLogDir) + "\\" + entry;
+}
+
+// The number of a control-log file named as the collector names them (the number without
+// leading zeros, then ".CTL"); 0 for any other name.
+int32_t CtrlLogNumber(const std::string& entry) {
+  const std::size_t dot = entry.find('.');
+  if (dot == 0 || dot > 8 || entry.substr(dot) != ".CTL" || entry[0] == '0') return 0;
+  int32_t n = 0;
+  for (std::size_t i = 0; i < dot; ++i) {
+    if (entry[i] < '0' || entry[i] > '9') return 0;
+    n = n * 10 + (entry[i] - '0');
+  }
+  return n;
 }
 
 // Files of a directory search; directories among the entries are neither counted nor erased.
@@ -226,18 +240,40 @@ void CheckCtrlLogFiles() {
   }
   if (files.size() == kCtrlLogFileCount) return;
 
+  // The logs the collector recorded stay: the whole files among the hundred numbers that end
+  // at the highest whole one (1 to 100 while that is lower) are kept, the numbers of that
+  // window that are missing are made empty, and every other entry is erased, so that exactly
+  // one hundred remain and the collector numbers on from the last.
+  int32_t highest = 0;
+  for (const dos::SearchRec::Entry& e : files)
+    if (static_cast<uint32_t>(e.size) == kCtrlLogFileSize)
+      highest = std::max(highest, CtrlLogNumber(e.name));
+  const int32_t last = std::max<int32_t>(highest, kCtrlLogFileCount);
+  const int32_t first = last - kCtrlLogFileCount + 1;
+  std::vector<bool> kept(kCtrlLogFileCount, false);
+  std::vector<std::string> others;
+  for (const dos::SearchRec::Entry& e : files) {
+    const int32_t n = CtrlLogNumber(e.name);
+    if (static_cast<uint32_t>(e.size) == kCtrlLogFileSize && n >= first && n <= last &&
+        !kept[static_cast<std::size_t>(n - first)])
+      kept[static_cast<std::size_t>(n - first)] = true;
+    else
+      others.push_back(e.name);
+  }
+
   kit::Write(kMakeCtrlLogLine);
   int x = kit::WhereX(), y = kit::WhereY();
   std::vector<std::string> notErased;
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    WriteCounter(x, y, static_cast<int>(files.size() - i));
-    EraseCtrlLogFile(files[i].name, notErased);
+  for (std::size_t i = 0; i < others.size(); ++i) {
+    WriteCounter(x, y, static_cast<int>(others.size() - i));
+    EraseCtrlLogFile(others[i], notErased);
   }
   std::vector<uint8_t> zeros(kCtrlLogFileSize, 0);
   std::string failedName;
-  for (int i = 1; i <= kCtrlLogFileCount; ++i) {
-    WriteCounter(x, y, i);
-    std::string name = CtrlLogName(std::to_string(i) + ".CTL");
+  for (int32_t n = first; n <= last; ++n) {
+    if (kept[static_cast<std::size_t>(n - first)]) continue;
+    WriteCounter(x, y, n);
+    std::string name = CtrlLogName(std::to_string(n) + ".CTL");
     dos::QuietIO quiet;
     dos::File f;
     dos::Assign(f, name);

@@ -79,10 +79,9 @@ bool SelectDayFiles() {
     dos::FindNext(s);
   }
   dos::ChDir("..");
-  if (sizeError) {
-    services::ShowErrorBox(kWrongSize());
-    return false;
-  }
+  // A day file that is not whole records (its end torn by a power cut) costs its last
+  // piece only: the box says so, and the run reads the whole records of every file.
+  if (sizeError) services::ShowErrorBox(kWrongSize());
   if (found == 0) return false;
   if (tooMany) {
     services::ShowErrorBox(kTooMany());

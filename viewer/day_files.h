@@ -30,9 +30,11 @@ extern bool& SubstringMode;
 // The run's record buffer: the shot record last read, which the filters test.
 extern cycle::ShotLogRecord& RunRecord;
 
-// Lists and checks the day files and keeps those of the date range. False when the run
-// cannot go on: a file of the wrong size (box), no day file at all (quietly), "LOG" missing
-// (box) or more than 60 files in the range (box). The current directory is the same after.
+// Lists and checks the day files and keeps those of the date range. A file of the wrong
+// size (not whole records) is shown in a box, and the run goes on: its readers take the
+// whole records only. False when the run cannot go on: no day file at all (quietly), "LOG"
+// missing (box) or more than 60 files in the range (box). The current directory is the same
+// after.
 bool SelectDayFiles();
 // The file name of a day ("yyyymmdd.LO5").
 DayFileName DayFileNameOf(uint16_t day);

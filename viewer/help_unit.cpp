@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/dos/dos.h"
 #include "platform/kit/crt.h"
 #include "platform/kit/help_routines.h"
 #include "platform/kit/pick_list.h"
@@ -89,7 +90,16 @@ void OpenHelpFile() {
   for (int i = 0; i < platform::kit::kHelpColorCount; ++i) colors[i] = HelpAttributes[i];
   int result = platform::kit::OpenHelp(HelpFileName(), 8, 7, 19, 2, colors, HelpHandle);
   if (result == 0) return;
-  platform::kit::WriteLn(OpenFailureLine(result));
+  // The kit opens the file for reading and writing: in a working folder that cannot be
+  // written (a read-only disk or tree), the line names the folder and the host's reason.
+  std::string folder, problem;
+  if (result == platform::dos::kAccessDenied && platform::dos::HostPathOf("C:\\", folder) == 0)
+    problem = platform::dos::FolderWriteProblem(folder);
+  if (!problem.empty())
+    platform::kit::WriteLn("Help file TAVRIS.HLP not opened: the working folder " + folder +
+                           " cannot be written: " + problem);
+  else
+    platform::kit::WriteLn(OpenFailureLine(result));
   platform::Halt(1);
 }
 

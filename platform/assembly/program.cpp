@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/dos/dos.h"
 #include "platform/pascal/runtime.h"
 #include "platform/pc/pc.h"
 
@@ -83,6 +85,12 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*mainBlock)
     options.paced = paced.empty() ? options.display != DisplayKind::Headless : paced == "1";
     built = std::make_unique<Pc>(options);
     for (const ProgramSetting& s : info.settings) built->SettingNumber(s.name, 0, s.min, s.max);
+    if (info.writesWorkFolder) {
+      const std::string& folder = built->Options().workDir;
+      const std::string problem = dos::FolderWriteProblem(folder);
+      if (!problem.empty())
+        throw std::runtime_error("the working folder " + folder + " cannot be written: " + problem);
+    }
   } catch (const std::exception& e) {
     built.reset();
     std::fprintf(stderr, "%s: %s\n", info.dosName, e.what());

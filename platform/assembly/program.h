@@ -26,6 +26,9 @@ struct ProgramInfo {
   bool textScreen = true;  // false: a plain DOS program that writes to standard output
   std::vector<ProgramSetting> settings = {};
   int codePage = 437;  // the text screen's code page: 437, or 865 (the games)
+  // The program keeps its records in the working folder: one it cannot write is one line on
+  // standard error (the folder, the host's reason) and exit code 255 before it starts.
+  bool writesWorkFolder = false;
 };
 
 int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*mainBlock)());

@@ -1,5 +1,6 @@
 #include "platform/dos/dos.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 
@@ -85,9 +87,11 @@ Dos::Dos(Pc& thePc) : state_(std::make_unique<dos::DosState>()) {
 
 Dos::~Dos() {
   // DOS closes what the program left open when it ends.
+  // A save still open was cut off before its end: it keeps the old file.
   for (auto& h : state_->handles) {
     if (!h.used) continue;
-    if (h.stampPending && HasPc()) dos::StampHostFile(h.fd);
+    if (h.stampPending && HasPc() && h.saveTarget.empty()) dos::StampHostFile(h.fd);
+    if (!h.saveTarget.empty()) ::unlink(h.saveFile.c_str());
     ::close(h.fd);
     h = dos::Handle{};
   }
@@ -159,6 +163,15 @@ int TakeFault(DosOp op) {
   if (it == faults.end()) return 0;
   int code = it->code;
   faults.erase(it);
+  if (code == kKilled) {
+    // The program is gone at this step: its files stay as the host has them now, nothing
+    // is closed, flushed or renamed after it.
+    for (Handle& h : State().handles) {
+      if (h.used) ::close(h.fd);
+      h = Handle{};
+    }
+    throw Killed{};
+  }
   return code;
 }
 
@@ -359,32 +372,68 @@ int32_t DiskSize(uint8_t drive) {
   return static_cast<int32_t>(std::clamp<int64_t>(bytes, 0, kMaxFigure));
 }
 
-void SetDiskFreeOverride(uint8_t drive, int64_t bytes) {
+int32_t DiskClusterSize(uint8_t drive) {
+  ChargeCall();
+  int d = DriveIndex(drive);
+  Drive* dr = ReadyDrive(d);
+  if (!dr) return -1;
+  if (State().freeOverride[static_cast<std::size_t>(d)])
+    return State().freeCluster[static_cast<std::size_t>(d)];
+  struct statvfs vs {};
+  if (::statvfs(dr->root.c_str(), &vs) != 0) return -1;
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(static_cast<int64_t>(vs.f_frsize), 1, kMaxFigure));
+}
+
+void SetDiskFreeOverride(uint8_t drive, int64_t bytes, int32_t cluster) {
   int d = DriveIndex(drive);
   if (d < 0 || d >= kDriveCount) return;
   auto& over = State().freeOverride[static_cast<std::size_t>(d)];
+  State().freeCluster[static_cast<std::size_t>(d)] = std::max(cluster, 1);
   if (bytes < 0)
     over.reset();
   else
     over = bytes;
 }
 
-int64_t FitFreeSpace(int drive, int64_t growth) {
-  if (drive < 0 || drive >= kDriveCount) return growth;
-  auto& over = State().freeOverride[static_cast<std::size_t>(drive)];
-  if (!over || growth <= 0) {
-    if (over) *over -= growth;
-    return growth;
-  }
-  int64_t fit = std::min(growth, std::max<int64_t>(*over, 0));
-  *over -= fit;
-  return fit;
+std::string FolderWriteProblem(const std::string& folder) {
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0) return std::strerror(errno);
+  if (!S_ISDIR(st.st_mode)) return std::strerror(ENOTDIR);
+  if ((st.st_mode & 0222) == 0) return std::strerror(EACCES);
+  // The host has the last word (a disk mounted read-only, a folder of another user).
+  const std::string probe = folder + "/.write-test~" + std::to_string(::getpid());
+  int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return std::strerror(errno);
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return {};
 }
 
-void GiveBackSpace(int drive, int64_t bytes) {
-  if (drive < 0 || drive >= kDriveCount || bytes <= 0) return;
+namespace {
+// The room a file of the size takes on a test's disk: whole clusters.
+int64_t Room(int64_t size, int64_t cluster) {
+  return (std::max<int64_t>(size, 0) + cluster - 1) / cluster * cluster;
+}
+}  // namespace
+
+int64_t GrowFile(int drive, int64_t size, int64_t end) {
+  if (end <= size || drive < 0 || drive >= kDriveCount) return end;
   auto& over = State().freeOverride[static_cast<std::size_t>(drive)];
-  if (over) *over += bytes;
+  if (!over) return end;
+  const int64_t cluster = State().freeCluster[static_cast<std::size_t>(drive)];
+  const int64_t reach =
+      std::min(end, Room(size, cluster) + std::max<int64_t>(*over, 0) / cluster * cluster);
+  if (reach > size) *over -= Room(reach, cluster) - Room(size, cluster);
+  return std::max(reach, size);
+}
+
+void ResizedFile(int drive, int64_t from, int64_t to) {
+  if (drive < 0 || drive >= kDriveCount || from == to) return;
+  auto& over = State().freeOverride[static_cast<std::size_t>(drive)];
+  if (!over) return;
+  const int64_t cluster = State().freeCluster[static_cast<std::size_t>(drive)];
+  *over += Room(from, cluster) - Room(to, cluster);
 }
 
 // --- Date and time ---------------------------------------------------------------------

@@ -13,8 +13,15 @@
 // matched without regard to case against the host folder of the drive. A new file or
 // directory gets its name in upper case and in the 8.3 form (a longer name part is cut, as
 // DOS cuts it); an existing one keeps the name it has. A name that would leave its drive's
-// folder (a step above the drive's root, a link leading out, a host path) is refused as
-// path not found.
+// folder (a step above the drive's root, a host path) is refused as path not found; a
+// symbolic link inside a drive's folder is followed wherever it leads, as the host does.
+//
+// A file made anew (Rewrite) is a save that replaces the whole file: the new bytes go into
+// a hidden file beside the old one, and Close flushes them to the disk and renames them
+// over it, so that a kill or a power cut at any moment leaves the old file or the new one
+// whole. A save in which a step failed (or was not done because an error was waiting)
+// keeps the old file, and so does one never closed; a flush or rename that fails is the
+// error of the Close. Files opened with Reset are written in place.
 //
 // Drives: C: is the PC's working directory. D: is the folder "D" of the working
 // directory (made on first use) unless setting DRIVE_D names another folder or "none".
@@ -136,7 +143,7 @@ void WriteStandardOutput(std::string_view bytes);
 
 void Assign(File& f, std::string_view name);
 void Reset(File& f, uint32_t recSize = 128);    // existing file, in FileMode
-void Rewrite(File& f, uint32_t recSize = 128);  // made, or cut to length 0; read/write
+void Rewrite(File& f, uint32_t recSize = 128);  // made anew (see above); read/write
 // Without a result, fewer records than asked is error 100 (read) or 101 (write).
 void BlockRead(File& f, void* buffer, uint32_t count, uint32_t* result = nullptr);
 void BlockWrite(File& f, const void* buffer, uint32_t count, uint32_t* result = nullptr);
@@ -152,7 +159,7 @@ void Close(File& f);
 // Text files.
 void Assign(TextFile& f, std::string_view name);
 void Reset(TextFile& f);    // existing file, for reading
-void Rewrite(TextFile& f);  // made, or cut to length 0, for writing
+void Rewrite(TextFile& f);  // made anew (see above), for writing
 void Append(TextFile& f);   // existing file, for writing at its end (before a Ctrl-Z)
 void ReadLn(TextFile& f, std::string& line);
 void ReadLn(TextFile& f);         // skips the rest of the line
@@ -236,10 +243,18 @@ bool WildcardMatch(std::string_view pattern, std::string_view name);
 // folder, at most 2^31 - 1; -1 when the drive does not exist.
 int32_t DiskFree(uint8_t drive);
 int32_t DiskSize(uint8_t drive);
-// Tests: the drive has the given free bytes from now on; files written through these
-// services use them up (a write that does not fit fails with disk full), erased and cut
-// files give theirs back. A negative figure goes back to the real one.
-void SetDiskFreeOverride(uint8_t drive, int64_t bytes);
+// The unit the disk gives files room in (a file takes whole clusters of it): the host's
+// block size, or the cluster of a test's free figure; -1 when the drive does not exist.
+int32_t DiskClusterSize(uint8_t drive);
+// Why no new file can be made in a host folder, as the host says it ("Permission denied",
+// "Read-only file system"); empty when one can. A folder without write permission counts as
+// read-only whoever runs the program, as a write-protected file does. Needs no PC.
+std::string FolderWriteProblem(const std::string& folder);
+// Tests: the drive has the given free bytes from now on, given to files in clusters of the
+// size (1: byte by byte); files written through these services use them up in whole
+// clusters (a write that does not fit fails with disk full), erased and cut files give
+// theirs back. A negative figure goes back to the real one.
+void SetDiskFreeOverride(uint8_t drive, int64_t bytes, int32_t cluster = 1);
 
 // Date and time of the DOS clock (platform/pc/calendar.h). Setting moves the DOS clock's
 // offset only, and the BIOS tick count follows; a value DOS would refuse is ignored (result
@@ -273,8 +288,14 @@ void Exec(std::string_view program, std::string_view tail);
 uint16_t DosExitCode();
 
 // Fault injection for tests: the k-th operation of the kind from now (k = 1: the next one)
-// fails with the given DOS or run-time error number.
-enum class DosOp { Open, Create, Read, Write, Close, Erase, Rename, MkDir };
+// fails with the given DOS or run-time error number. Sync and Replace are the two steps of
+// the close of a save that replaces a whole file: the flush of the new bytes to the disk,
+// and their rename over the old file. With kKilled the program dies at that operation,
+// as a kill -9 or a power cut would end it: nothing is done, closed, flushed or renamed
+// from there on, every handle is gone, and the call throws Killed.
+enum class DosOp { Open, Create, Read, Write, Close, Erase, Rename, MkDir, Sync, Replace };
+inline constexpr int kKilled = -1;
+struct Killed {};
 void FailNth(DosOp op, int k, int errorCode);
 void ClearFaults();
 

@@ -1,6 +1,7 @@
 // Record files, and what record and text files share: opening, closing, erase, rename and
 // attributes.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <utility>
 
 #include "platform/dos/dos.h"
@@ -157,7 +159,83 @@ void IdentifyHostFile(FileRec& f, bool cutToZero) {
   if (cutToZero) HostFileCut(*h, 0);
 }
 
+// The file a save writes before it takes the target's place: a hidden name beside the
+// target (no DOS name begins with a dot, so no directory search shows it), on the target's
+// own disk, so that the rename is one step of the host. A save cut off by a kill leaves it
+// behind, and the next save of the file takes it over; the lock tells such a leftover from
+// the file of a save that another handle or program is making at the same moment, which
+// then gets a name of its own. -1 with errno when none can be made.
+constexpr int kMostSaveFiles = 16;
+
+int OpenSaveFile(const std::string& target, std::string& saveFile) {
+  const std::size_t slash = target.rfind('/');
+  const std::string stem = target.substr(0, slash + 1) + "." + target.substr(slash + 1) + "~";
+  for (int n = 0; n < kMostSaveFiles; ++n) {
+    saveFile = n == 0 ? stem : stem + std::to_string(n);
+    int fd = ::open(saveFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == ELOOP) continue;
+      return -1;
+    }
+    struct stat held {
+    }, named{};
+    // Locked by a save under way, or renamed away by one that just ended.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &held) != 0 ||
+        ::stat(saveFile.c_str(), &named) != 0 || held.st_ino != named.st_ino ||
+        held.st_dev != named.st_dev || !S_ISREG(held.st_mode)) {
+      ::close(fd);
+      continue;
+    }
+    if (held.st_size > 0 && ::ftruncate(fd, 0) != 0) {
+      ::close(fd);
+      return -1;
+    }
+    return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// The end of a save: the new bytes flushed to the disk, then renamed over the old file, which
+// the host does in one step, so that a kill or a power cut at any moment leaves the old file
+// or the new one whole. A save that failed on the way, or whose flush or rename fails, is
+// dropped and leaves the old file as it was. 0, or the error of the step that failed.
+int FinishSave(Handle& h) {
+  int err = 0;
+  if (h.saveFailed) {
+    err = -1;
+  } else if ((err = TakeFault(DosOp::Sync)) != 0) {
+  } else if (::fdatasync(h.fd) != 0) {
+    err = DosErrorOfErrno(errno, kDiskFull);
+  } else if ((err = TakeFault(DosOp::Replace)) != 0) {
+  } else {
+    struct stat old {};
+    const int64_t oldSize = ::stat(h.saveTarget.c_str(), &old) == 0 ? old.st_size : 0;
+    if (::rename(h.saveFile.c_str(), h.saveTarget.c_str()) == 0) {
+      ResizedFile(h.drive, oldSize, 0);
+      h.saveTarget.clear();
+      return 0;
+    }
+    err = DosErrorOfErrno(errno, kAccessDenied);
+  }
+  DropSave(h);
+  // A write that failed was told when it failed; the close tells that the file is not
+  // replaced.
+  return err < 0 ? kDiskFull : err;
+}
+
 }  // namespace
+
+void DropSave(Handle& h) {
+  if (h.saveTarget.empty()) return;
+  ResizedFile(h.drive, HostSize(h.fd), 0);
+  ::unlink(h.saveFile.c_str());
+  h.saveTarget.clear();
+}
+
+void SaveStepMissed(FileRec& f) {
+  if (Handle* h = HandleOf(f)) h->saveFailed = true;
+}
 
 void HostFileCut(const Handle& h, int64_t size) {
   ForEachHandleOfFile(h, [&](Handle& other) {
@@ -192,27 +270,54 @@ int OpenExisting(FileRec& f, int access) {
   return err;
 }
 
+// A file made anew is a save that replaces it: the new bytes go beside the old file, which
+// stays until the close renames them over it. Only where the host lets no file be made
+// beside it (a folder without write permission) is the old file cut and written in place.
 int CreateFile(FileRec& f, int access) {
   if (int fault = TakeFault(DosOp::Create)) return fault;
   if (f.name.empty()) return kPathNotFound;
   Resolved r = Resolve(f.name);
   if (r.error || r.parts.empty()) return kPathNotFound;
-  int64_t oldSize = 0;
+  struct stat old {};
+  std::string target = r.hostPath;
   if (r.exists) {
     if (r.isDir) return kAccessDenied;
-    struct stat st {};
-    if (::stat(r.hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return kAccessDenied;
-    if (WriteProtected(st)) return kAccessDenied;
-    oldSize = st.st_size;
+    if (::stat(r.hostPath.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return kAccessDenied;
+    if (WriteProtected(old)) return kAccessDenied;
+    // A link is followed: the new file takes the place of the one it leads to.
+    std::error_code ec;
+    std::filesystem::path real = std::filesystem::canonical(r.hostPath, ec);
+    if (!ec) target = real.string();
   }
-  int fd = ::open(r.hostPath.c_str(), OpenFlags(access) | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  std::string saveFile;
+  int fd = OpenSaveFile(target, saveFile);
+  const bool inPlace = fd < 0 && (errno == EACCES || errno == EPERM);
+  if (inPlace)
+    fd = ::open(r.hostPath.c_str(), OpenFlags(access) | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return DosErrorOfErrno(errno, kAccessDenied);
-  GiveBackSpace(r.drive, oldSize);
+  if (inPlace) {
+    ResizedFile(r.drive, r.exists ? old.st_size : 0, 0);
+  } else if (r.exists) {
+    // The new file keeps the old one's permissions (and owner, where the host lets it).
+    if (::fchmod(fd, old.st_mode & 07777) != 0 ||
+        (::geteuid() == 0 && ::fchown(fd, old.st_uid, old.st_gid) != 0)) {
+      // The host's own permissions for a new file, then.
+    }
+  }
   f.hostPath = r.hostPath;
   int err = OpenHandle(f, fd, r.drive, access != 1, access != 0);
-  if (err) return err;
-  HandleOf(f)->stampPending = true;
-  IdentifyHostFile(f, true);
+  if (err) {
+    if (!inPlace) ::unlink(saveFile.c_str());
+    return err;
+  }
+  Handle* h = HandleOf(f);
+  h->stampPending = true;
+  if (!inPlace) {
+    h->saveTarget = target;
+    h->saveFile = saveFile;
+  }
+  // Handles of the old file go on reading it; one cut in place has nothing left to read.
+  IdentifyHostFile(f, inPlace);
   return 0;
 }
 
@@ -239,9 +344,11 @@ Handle* ReadyHandle(File& f) {
 }
 }  // namespace
 
-void CloseHandle(FileRec& f) {
+int CloseHandle(FileRec& f) {
+  int err = 0;
   if (Handle* h = HandleOf(f)) {
     if (h->stampPending) StampHostFile(h->fd);
+    if (!h->saveTarget.empty()) err = FinishSave(*h);
     DosState& s = State();
     if (h->aheadRoom > s.spareAheadRoom) {
       s.spareAhead = std::move(h->ahead);
@@ -251,6 +358,7 @@ void CloseHandle(FileRec& f) {
   }
   ReleaseHandle(f);
   if (f.mode != 0) f.mode = kFmClosed;
+  return err;
 }
 
 // --- Record files ----------------------------------------------------------------------
@@ -307,22 +415,25 @@ void BlockRead(File& f, void* buffer, uint32_t count, uint32_t* result) {
 void BlockWrite(File& f, const void* buffer, uint32_t count, uint32_t* result) {
   if (result) *result = 0;
   Handle* h = ReadyHandle(f);
-  if (!h) return;
+  if (!h) return SaveStepMissed(f);
   if (!h->canWrite) return SetIOError(kAccessDenied);
-  if (int fault = TakeFault(DosOp::Write)) return SetIOError(fault);
+  if (int fault = TakeFault(DosOp::Write)) {
+    h->saveFailed = true;
+    return SetIOError(fault);
+  }
   int64_t want = static_cast<int64_t>(count) * f.recSize;
   int64_t size = HostSize(h->fd);
   int64_t pos = h->pos;
-  int64_t growth = std::max<int64_t>(0, pos + want - size);
-  int64_t fits = FitFreeSpace(h->drive, growth);
+  int64_t reach = GrowFile(h->drive, size, pos + want);
   int err = 0;
   const char* bytes = static_cast<const char*>(buffer);
-  int64_t done = WriteAt(h->fd, bytes, want - (growth - fits), pos, err);
+  int64_t done = WriteAt(h->fd, bytes, std::max<int64_t>(0, reach - pos), pos, err);
   if (done > 0) HostFileWritten(*h, bytes, pos, done);
   h->pos += done;
   // What the disk did not take goes back to its free figure.
-  GiveBackSpace(h->drive, fits - std::max<int64_t>(0, pos + done - size));
+  ResizedFile(h->drive, std::max(size, reach), std::max(size, pos + done));
   h->stampPending = true;
+  if (done < want) h->saveFailed = true;
   auto records = static_cast<uint32_t>(done / f.recSize);
   if (err && err != ENOSPC) return SetIOError(DosErrorOfErrno(err, kDiskFull));
   if (result)
@@ -366,22 +477,30 @@ void Truncate(File& f) {
   int64_t size = HostSize(h->fd);
   int64_t pos = h->pos;
   if (pos >= size) return;
-  if (::ftruncate(h->fd, static_cast<off_t>(pos)) != 0)
+  if (::ftruncate(h->fd, static_cast<off_t>(pos)) != 0) {
+    h->saveFailed = true;
     return SetIOError(DosErrorOfErrno(errno, kAccessDenied));
+  }
   HostFileCut(*h, pos);
-  GiveBackSpace(h->drive, size - pos);
+  ResizedFile(h->drive, size, pos);
   h->stampPending = true;
 }
 
 void Close(File& f) {
   ChargeCall();
   // The handle goes back to DOS even after an earlier error, so that reads which fail
-  // again and again do not use up the handles; the pending error is kept.
-  if (IOPending()) return CloseHandle(f);
+  // again and again do not use up the handles; the pending error is kept, and a save left
+  // unfinished by it keeps the old file.
+  if (IOPending()) {
+    SaveStepMissed(f);
+    CloseHandle(f);
+    return;
+  }
   if (!OpenHandleOf(f)) return;
   int fault = TakeFault(DosOp::Close);
-  CloseHandle(f);
-  SetIOError(fault);
+  if (fault) SaveStepMissed(f);
+  int err = CloseHandle(f);
+  SetIOError(fault ? fault : err);
 }
 
 // --- Either kind -----------------------------------------------------------------------
@@ -400,7 +519,7 @@ void Erase(FileRec& f) {
     return SetIOError(kAccessDenied);
   if (WriteProtected(st)) return SetIOError(kAccessDenied);
   if (::unlink(r.hostPath.c_str()) != 0) return SetIOError(DosErrorOfErrno(errno, kAccessDenied));
-  GiveBackSpace(r.drive, st.st_size);
+  ResizedFile(r.drive, st.st_size, 0);
 }
 
 void Rename(FileRec& f, std::string_view newName) {

@@ -94,7 +94,6 @@ void FindFirst(std::string_view pattern, uint8_t attr, SearchRec& s) {
     DosError = kNoMoreFiles;  // these drives carry no volume label
     return;
   }
-  const std::string& root = State().drives[static_cast<std::size_t>(r.drive)].root;
   std::string want = Expanded(last);
   std::vector<SearchRec::Entry> found;
   if (DIR* d = ::opendir(r.hostPath.c_str())) {
@@ -106,8 +105,8 @@ void FindFirst(std::string_view pattern, uint8_t attr, SearchRec& s) {
       std::string path = r.hostPath + "/" + std::string(n);
       struct stat st {};
       if (::lstat(path.c_str(), &st) != 0) continue;
-      if (S_ISLNK(st.st_mode) && (!InsideRoot(path, root) || ::stat(path.c_str(), &st) != 0))
-        continue;
+      // A link counts as what it leads to; one that leads nowhere is not shown.
+      if (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) != 0) continue;
       bool isDir = S_ISDIR(st.st_mode);
       if (!isDir && !S_ISREG(st.st_mode)) continue;
       if (isDir && !(attr & kDirectory)) continue;

@@ -1,12 +1,14 @@
 // DOS names on the host folders of the drives: drive letters, current directories, matching
-// without regard to case, and the wall that keeps every name inside its drive's folder.
+// without regard to case, and the wall that keeps every name inside its drive's folder: a
+// name is taken apart into its parts, and ".." goes up among them, never above the drive's
+// root. A symbolic link that the plant put into a drive's folder (a "LOG" on a larger disk)
+// is followed wherever it leads, as the host follows it.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/state.h"
@@ -89,16 +91,6 @@ bool FitsDosName(std::string_view name) {
   if (dot != std::string_view::npos && ext.empty()) return false;
   if (!ValidPart(base) || (!ext.empty() && !ValidPart(ext))) return false;
   return name.find(' ') == std::string_view::npos;
-}
-
-bool InsideRoot(const std::string& path, const std::string& root) {
-  std::error_code ec;
-  auto c = std::filesystem::weakly_canonical(path, ec);
-  if (ec) return false;
-  std::string p = c.string();
-  if (p == root) return true;
-  std::string prefix = root.back() == '/' ? root : root + "/";
-  return p.compare(0, prefix.size(), prefix) == 0;
 }
 
 void SplitLastPart(std::string_view name, std::string_view& dir, std::string_view& last) {
@@ -189,13 +181,6 @@ Resolved Resolve(std::string_view name) {
   r.hostPath = cur;
   r.lastName = parts.empty() ? "" : parts.back();
   r.parts = std::move(parts);
-  // A link inside the folder must not lead out of it either.
-  std::string check =
-      r.exists ? r.hostPath : std::filesystem::path(r.hostPath).parent_path().string();
-  if (!InsideRoot(check, d->root)) {
-    r.error = kPathNotFound;
-    r.exists = false;
-  }
   return r;
 }
 

@@ -38,6 +38,14 @@ struct Handle {
   std::size_t aheadWindow = 0;  // the bytes the last window read asked for
   std::size_t aheadLength = 0;
   int64_t aheadStart = 0;
+  // A save that replaces a whole file writes the new bytes into saveFile beside the file
+  // (saveTarget, the real file a link leads to); its close flushes them to the disk and
+  // renames them over the old file. Empty for a file written in place. A save that failed
+  // on the way (a write, or a step done nothing because an error was waiting) keeps the old
+  // file at its close.
+  std::string saveTarget{};
+  std::string saveFile{};
+  bool saveFailed = false;
 };
 
 struct Drive {
@@ -61,6 +69,7 @@ struct DosState {
   int currentDrive = 2;  // C:
   std::array<Drive, kDriveCount> drives;
   std::array<std::optional<int64_t>, kDriveCount> freeOverride;
+  std::array<int32_t, kDriveCount> freeCluster{};  // of a test's free figure
   std::vector<Fault> faults;
   uint16_t exitCode = 0;  // of the last program Exec ran
   // The read-ahead room of the last closed record file, for the next one to read through
@@ -101,8 +110,6 @@ struct Resolved {
 Resolved Resolve(std::string_view name);
 // Splits a pattern into its directory part (as given) and its last part.
 void SplitLastPart(std::string_view name, std::string_view& dir, std::string_view& last);
-// True when a path lies inside the given canonical root (symbolic links followed).
-bool InsideRoot(const std::string& path, const std::string& root);
 // Upper case of the ASCII letters.
 std::string UpperName(std::string_view s);
 // True when the host name fits the 8.3 form DOS shows.
@@ -115,10 +122,13 @@ int DosErrorOfErrno(int err, int fallback);
 int32_t PackedHostTime(int64_t seconds);
 void StampHostFile(int fd);  // with the DOS clock now
 
-// Free-space accounting of a test override on the drive (growth may be negative).
-// Returns how many of the wanted bytes fit.
-int64_t FitFreeSpace(int drive, int64_t growth);
-void GiveBackSpace(int drive, int64_t bytes);
+// Free-space accounting of a test's free figure on the drive, where a file takes its size
+// in whole clusters. A file of the size that is to grow to the end: the end it may reach
+// with the room there (the end itself without a figure), whose room is taken.
+int64_t GrowFile(int drive, int64_t size, int64_t end);
+// A file went from one size to another (cut, erased, or short of the end it was given):
+// the room of the difference is given back, or taken.
+void ResizedFile(int drive, int64_t from, int64_t to);
 
 // Handles. The open handle of a file variable, or nullptr (inline: every record file
 // call looks it up).
@@ -139,8 +149,13 @@ int OpenExisting(FileRec& f, int access);
 int CreateFile(FileRec& f, int access);
 // Common start of an operation on an open file: the handle, or nullptr with the error set.
 Handle* OpenHandleOf(FileRec& f);
-// Closes whatever the file variable has open (stamping a written file).
-void CloseHandle(FileRec& f);
+// Closes whatever the file variable has open (stamping a written file), and ends a save
+// that replaces a whole file: 0, or the error of the step of the save that failed.
+int CloseHandle(FileRec& f);
+// A step of the save the file variable has open was not done: the save keeps the old file.
+void SaveStepMissed(FileRec& f);
+// Drops the save the handle makes, if any: the old file stays as it was.
+void DropSave(Handle& h);
 // The host file of the handle was cut to the size: no handle of it keeps bytes read ahead
 // beyond that.
 void HostFileCut(const Handle& h, int64_t size);

@@ -134,7 +134,7 @@ void Append(TextFile& f) {
     if (z != std::string::npos && static_cast<ssize_t>(z) < n) {
       if (::ftruncate(h->fd, static_cast<off_t>(from + static_cast<int64_t>(z))) == 0) {
         HostFileCut(*h, from + static_cast<int64_t>(z));
-        GiveBackSpace(h->drive, size - from - static_cast<int64_t>(z));
+        ResizedFile(h->drive, size, from + static_cast<int64_t>(z));
       }
     }
   }
@@ -162,12 +162,18 @@ void Read(TextFile& f, char& c) {
 
 void Write(TextFile& f, std::string_view text) {
   ChargeCall();
-  if (IOPending()) return;
+  if (IOPending()) return SaveStepMissed(f);
   Handle* h = OutputHandle(f);
   if (!h) return;
-  if (int fault = TakeFault(DosOp::Write)) return SetIOError(fault);
+  if (int fault = TakeFault(DosOp::Write)) {
+    h->saveFailed = true;
+    return SetIOError(fault);
+  }
   auto want = static_cast<int64_t>(text.size());
-  int64_t fits = FitFreeSpace(h->drive, want);
+  // Text goes on at the end of the file.
+  struct stat st {};
+  const int64_t size = ::fstat(h->fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
+  const int64_t fits = GrowFile(h->drive, size, size + want) - size;
   int64_t done = 0;
   int err = 0;
   while (done < fits) {
@@ -179,8 +185,9 @@ void Write(TextFile& f, std::string_view text) {
     }
     done += n;
   }
-  GiveBackSpace(h->drive, fits - done);
+  ResizedFile(h->drive, size + fits, size + done);
   h->stampPending = true;
+  if (done < want) h->saveFailed = true;
   if (err && err != ENOSPC) return SetIOError(DosErrorOfErrno(err, kDiskFull));
   if (done < want) SetIOError(kDiskFull);
 }
@@ -211,15 +218,17 @@ bool Eoln(TextFile& f) {
 void Close(TextFile& f) {
   ChargeCall();
   if (IOPending()) {
+    SaveStepMissed(f);
     CloseHandle(f);
     ResetBuffer(f);
     return;
   }
   if (!OpenHandleOf(f)) return;
   int fault = TakeFault(DosOp::Close);
-  CloseHandle(f);
+  if (fault) SaveStepMissed(f);
+  int err = CloseHandle(f);
   ResetBuffer(f);
-  SetIOError(fault);
+  SetIOError(fault ? fault : err);
 }
 
 }  // namespace platform::dos

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "cycle/config_load.h"
 #include "cycle/error_buffer_unit.h"
 #include "cycle/position_table.h"
+#include "platform/dos/dos.h"
 #include "platform/pc/pc.h"
 #include "services/config_records.h"
 #include "services/log_files.h"
@@ -61,6 +64,38 @@ TEST_F(SampleWorkDirTest, KeepsTheOperatorsOwnNotes) {
   apps::FillSampleWorkDir();
   EXPECT_EQ(ReadFile("TEXTF10.TXT"), "shift notes\r\n");
   EXPECT_NE(ReadFile("TEXTF7.TXT").find("F7"), std::string::npos);
+}
+
+// A disk too small for the sample: the write that fails is named, what was written is gone
+// again (the operator's note stays), and the program ends with 255; the next start with room
+// gets the whole sample.
+TEST_F(SampleWorkDirTest, ADiskTooSmallGetsNoHalfSampleAndTheReason) {
+  WriteFile("TEXTF10.TXT", "shift notes\r\n");
+  const auto entries = [this] {
+    return std::distance(std::filesystem::directory_iterator(workDir()),
+                         std::filesystem::directory_iterator());
+  };
+  const auto before = entries();
+  const struct {
+    int64_t room;
+    const char* line;
+  } cases[] = {{0, "Sample data not written: CONFIG.DAT: the disk is full"},
+               {300'000, "Sample data not written: FORMDA7.DAT: the disk is full"},
+               {790'000, "Sample data not written: FORBRUG.DAT: the disk is full"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.room);
+    Restart();
+    platform::dos::SetDiskFreeOverride(3, c.room);
+    EXPECT_EQ(RunUntilHalt(apps::FillSampleWorkDir), 255);
+    EXPECT_EQ(testsupport::RowText(1, 1, int(std::string(c.line).size())), c.line);
+    EXPECT_EQ(entries(), before);
+    EXPECT_TRUE(apps::SampleWorkDirWanted());
+  }
+  Restart();
+  apps::FillSampleWorkDir();
+  EXPECT_FALSE(apps::SampleWorkDirWanted());
+  EXPECT_EQ(ReadFile("FORMDA19.DAT").size(), 39000u);
+  EXPECT_EQ(ReadFile("TEXTF10.TXT"), "shift notes\r\n");
 }
 
 TEST_F(SampleWorkDirTest, TheLoadReadsEveryFileWithoutAWait) {

@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -25,9 +27,15 @@ class ProgramRun : public ::testing::Test {
 
   // Runs the program in the directory with the environment settings; returns its exit code.
   int Run(const std::string& program, const std::string& settings) {
-    std::string cmd = "cd '" + dir_.string() +
+    return RunIn(dir_, program, settings);
+  }
+  // The same in another working folder; the outputs and the screen go to the directory.
+  int RunIn(const fs::path& folder, const std::string& program, std::string settings) {
+    if (folder != dir_) settings += " PC_SCREEN_DUMP='" + (dir_ / "screen.txt").string() + "'";
+    std::string cmd = "cd '" + folder.string() +
                       "' && env -i PATH=/usr/bin:/bin PC_DISPLAY=headless " + settings + " '" +
-                      program + "' > stdout.txt 2> stderr.txt";
+                      program + "' > '" + (dir_ / "stdout.txt").string() + "' 2> '" +
+                      (dir_ / "stderr.txt").string() + "'";
     int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -105,6 +113,29 @@ TEST_F(ProgramRun, APlantDirectoryWithoutConfigurationKeepsItsFiles) {
   for (const auto& [name, bytes] : files) EXPECT_EQ(Read(name), bytes) << name;
 }
 
+// A damaged machine constant (a time offset of 2^50 s, far beyond the shot timer's preset)
+// and a damaged set temperature (2^126 C) once ended every start at the first cycle with a
+// run-time error. Each record is now a failed read: its message and a zero record, and the
+// collector runs its cycles.
+TEST_F(ProgramRun, ACollectorWithADamagedRecordRunsOnItsMissingDataPath) {
+  ASSERT_EQ(Run(TROVALD_PATH, "PC_KEYS='x q Enter'"), 0);
+  for (const auto& [name, offset, bytes] :
+       {std::tuple<const char*, int, std::string>{"SYSTEM.DAT", 72,
+                                                  std::string("\xB3\0\0\0\0\0", 6)},
+        std::tuple<const char*, int, std::string>{"TOLERANC.DAT", 18,
+                                                  std::string("\xFF\0\0\0\0\x48", 6)}}) {
+    SCOPED_TRACE(name);
+    const std::string original = Read(name);
+    std::string image = original;
+    image.replace(static_cast<std::size_t>(offset), 6, bytes);
+    std::ofstream(dir_ / name, std::ios::binary) << image;
+    EXPECT_EQ(Run(TROVALD_PATH, "PC_PACED=0 PC_KEYS='Enter +60s x q Enter'"), 0);
+    std::ofstream(dir_ / name, std::ios::binary) << original;
+  }
+  EXPECT_GE(fs::file_size(dir_ / "LOG" / fs::directory_iterator(dir_ / "LOG")->path().filename()),
+            2 * 559u);
+}
+
 TEST_F(ProgramRun, CollectorStopsAtTheDriveDPrompt) {
   EXPECT_EQ(Run(TROVALD_PATH, "PC_DRIVE_D=none"), 99);
   std::string screen = Read("screen.txt");
@@ -153,6 +184,47 @@ TEST_F(ProgramRun, ASettingThatCannotBeUsedIsOneLineAndExitCode255) {
             std::string::npos);
   EXPECT_FALSE(fs::exists(dir_ / "D"));
   EXPECT_FALSE(fs::exists(dir_ / "EVENTLOG.DAT"));
+}
+
+// A working folder that cannot be written (the files and the folder write-protected): the
+// collector, the install tool and the robot backup say so in one line and end with 255 before
+// anything else; the viewer and the service program stop at their help file, which the kit
+// opens for writing too, with a line naming the folder; the DOS-version tool runs.
+TEST_F(ProgramRun, AWorkingFolderThatCannotBeWrittenIsNamedWithItsReason) {
+  const fs::path plant = dir_ / "plant";
+  fs::create_directories(plant);
+  for (const char* name : {"ZOVOVOV.IRI", "TAVRISSP.HLP"})
+    fs::copy_file(fs::path(TROVALD_PATH).parent_path() / name, plant / name);
+  constexpr auto kWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  for (const auto& e : fs::directory_iterator(plant))
+    fs::permissions(e.path(), kWrite, fs::perm_options::remove);
+  fs::permissions(plant, kWrite, fs::perm_options::remove);
+  const std::string reason = "cannot be written: Permission denied";
+  for (const auto& [program, name] :
+       {std::pair{TROVALD_PATH, "TROVALD.EXE"}, std::pair{UPDATE_PATH, "UPDATE.EXE"},
+        std::pair{ROBOTBAK_PATH, "ROBOTBAK.EXE"}}) {
+    EXPECT_EQ(RunIn(plant, program, ""), 255) << name;
+    EXPECT_EQ(Read("stderr.txt"),
+              std::string(name) + ": the working folder " + plant.string() + " " + reason + "\n");
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(plant), fs::directory_iterator()), 2);
+  for (const char* program : {HISTVIEW_PATH, SERVTEST_PATH}) {
+    EXPECT_EQ(RunIn(plant, program, "PC_KEYS='Enter Enter Enter Esc'"), 1) << program;
+    // The line runs on into the rows below, whose dump drops a blank at a row's end: the
+    // text is compared without its blanks.
+    const auto unwrapped = [](std::string text) {
+      std::erase_if(text, [](char c) { return c == '\n' || c == ' '; });
+      return text;
+    };
+    EXPECT_NE(unwrapped(Read("screen.txt"))
+                  .find(unwrapped("Help file TAVRIS.HLP not opened: the working folder " +
+                                  plant.string() + " " + reason)),
+              std::string::npos)
+        << program << "\n"
+        << Read("screen.txt");
+  }
+  EXPECT_EQ(RunIn(plant, DOSVER_PATH, ""), 6);
+  fs::permissions(plant, kWrite, fs::perm_options::add);
 }
 
 // Without a terminal and without PC_DISPLAY the program says why it runs headless.

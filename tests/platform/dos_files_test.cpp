@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/dos/dos.h"
 #include "platform/pascal/runtime.h"
@@ -213,14 +214,132 @@ TEST_F(DosFiles, InjectedFaultsHitTheNthOperation) {
   dos::BlockWrite(f, "x", 1);
   EXPECT_EQ(dos::IOResult(), 101);
   dos::BlockWrite(f, "y", 1);
+  // A save with a failed write makes no file; its close says so.
   dos::Close(f);
-  EXPECT_EQ(dos::IOResult(), 0);
-  EXPECT_EQ(ReadFile("A.DAT"), "y");
+  EXPECT_EQ(dos::IOResult(), 101);
+  EXPECT_FALSE(FileExists("A.DAT"));
   dos::Rewrite(f, 1);
   EXPECT_EQ(dos::IOResult(), 5);
   dos::Rewrite(f, 1);
   EXPECT_EQ(dos::IOResult(), 0);
   dos::Close(f);
+}
+
+// --- Saves that replace a whole file ---------------------------------------------------
+
+// What the working directory holds on the host, hidden files included.
+std::vector<std::string> HostEntries(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Saves "new!" over "old!" in TABLE.DAT; the IOResult of the close, or of the first step
+// that failed.
+int SaveNew() {
+  dos::File f;
+  dos::Assign(f, "Table.dat");
+  dos::Rewrite(f, 4);
+  dos::BlockWrite(f, "new!", 1);
+  dos::Close(f);
+  return dos::IOResult();
+}
+
+TEST_F(DosFiles, ASaveWritesBesideTheOldFileAndTakesItsPlaceAtTheClose) {
+  WriteFile("Table.dat", "old!");
+  std::filesystem::permissions(workDir() / "Table.dat", std::filesystem::perms(0640));
+  dos::File f;
+  dos::Assign(f, "TABLE.DAT");
+  dos::Rewrite(f, 4);
+  dos::BlockWrite(f, "new!", 1);
+  EXPECT_EQ(dos::FileSize(f), 1);
+  // Until the close the old file is there as it was, and no directory search shows the new.
+  EXPECT_EQ(ReadFile("Table.dat"), "old!");
+  EXPECT_EQ(HostEntries(workDir()).size(), 2u);
+  dos::SearchRec s;
+  dos::FindFirst("*.*", dos::kAnyFile, s);
+  EXPECT_EQ(s.name, "TABLE.DAT");
+  dos::FindNext(s);
+  EXPECT_NE(dos::DosError, 0);
+  dos::Close(f);
+  EXPECT_EQ(dos::IOResult(), 0);
+  EXPECT_EQ(ReadFile("Table.dat"), "new!");
+  EXPECT_EQ(HostEntries(workDir()), std::vector<std::string>{"Table.dat"});
+  EXPECT_EQ(std::filesystem::status(workDir() / "Table.dat").permissions(),
+            std::filesystem::perms(0640));
+}
+
+// Every step of a save, failed or cut off by a kill: the old file stays whole, and the next
+// save works over what the cut-off one left behind.
+TEST_F(DosFiles, ASaveFailedOrKilledAtAnyStepKeepsTheOldFile) {
+  const struct {
+    dos::DosOp op;
+    int code;
+  } steps[] = {{dos::DosOp::Write, dos::kDiskFull}, {dos::DosOp::Close, dos::kDiskFull},
+               {dos::DosOp::Sync, dos::kDiskFull},  {dos::DosOp::Replace, dos::kAccessDenied},
+               {dos::DosOp::Write, dos::kKilled},   {dos::DosOp::Close, dos::kKilled},
+               {dos::DosOp::Sync, dos::kKilled},    {dos::DosOp::Replace, dos::kKilled}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(testing::Message() << int(step.op) << " " << step.code);
+    Restart();
+    WriteFile("Table.dat", "old!");
+    dos::FailNth(step.op, 1, step.code);
+    if (step.code == dos::kKilled) {
+      EXPECT_THROW(SaveNew(), dos::Killed);
+      Restart();
+    } else {
+      EXPECT_EQ(SaveNew(), step.code);
+      EXPECT_EQ(HostEntries(workDir()), std::vector<std::string>{"Table.dat"});
+    }
+    EXPECT_EQ(ReadFile("Table.dat"), "old!");
+    EXPECT_EQ(SaveNew(), 0);
+    EXPECT_EQ(ReadFile("Table.dat"), "new!");
+    EXPECT_EQ(HostEntries(workDir()), std::vector<std::string>{"Table.dat"});
+  }
+}
+
+// A save that was not finished keeps the old file: one never closed (the program ended
+// first), one whose steps an error waiting from before left undone, and one that did not fit
+// on the disk, which needs the room of the new file beside the old.
+TEST_F(DosFiles, AnUnfinishedSaveKeepsTheOldFile) {
+  WriteFile("Table.dat", "old!");
+  dos::File f;
+  dos::Assign(f, "Table.dat");
+  dos::Rewrite(f, 4);
+  dos::BlockWrite(f, "new!", 1);
+  Restart();
+  EXPECT_EQ(HostEntries(workDir()), std::vector<std::string>{"Table.dat"});
+
+  dos::Assign(f, "Table.dat");
+  dos::Rewrite(f, 4);
+  dos::File missing;
+  dos::Assign(missing, "NONE.DAT");
+  dos::Reset(missing, 1);
+  dos::BlockWrite(f, "new!", 1);
+  EXPECT_EQ(dos::IOResult(), dos::kFileNotFound);
+  dos::Close(f);
+  EXPECT_EQ(dos::IOResult(), dos::kDiskFull);
+  EXPECT_EQ(ReadFile("Table.dat"), "old!");
+
+  dos::SetDiskFreeOverride(3, 3);
+  EXPECT_EQ(SaveNew(), dos::kDiskFull);
+  EXPECT_EQ(ReadFile("Table.dat"), "old!");
+  EXPECT_EQ(dos::DiskFree(3), 3);
+  // Counted, the short write is no error of its own; the close tells it.
+  dos::Rewrite(f, 4);
+  uint32_t written = 9;
+  dos::BlockWrite(f, "new!", 1, &written);
+  EXPECT_EQ(written, 0u);
+  EXPECT_EQ(dos::IOResult(), 0);
+  dos::Close(f);
+  EXPECT_EQ(dos::IOResult(), dos::kDiskFull);
+  EXPECT_EQ(ReadFile("Table.dat"), "old!");
+  dos::SetDiskFreeOverride(3, 4);
+  EXPECT_EQ(SaveNew(), 0);
+  EXPECT_EQ(dos::DiskFree(3), 4);  // the old file's room came back
+  EXPECT_EQ(HostEntries(workDir()), std::vector<std::string>{"Table.dat"});
 }
 
 TEST_F(DosFiles, DiskFreeOverrideIsUsedUpAndGivenBack) {
@@ -238,11 +357,36 @@ TEST_F(DosFiles, DiskFreeOverrideIsUsedUpAndGivenBack) {
   dos::BlockWrite(f, rec.data(), 1);
   EXPECT_EQ(dos::IOResult(), 101);
   EXPECT_EQ(dos::DiskFree(3), 0);
+  // The save did not fit: no file, and its room is free again.
   dos::Close(f);
-  dos::Erase(f);
+  EXPECT_EQ(dos::IOResult(), 101);
+  EXPECT_FALSE(FileExists("LOG.DAT"));
   EXPECT_EQ(dos::DiskFree(3), 1000);
   dos::SetDiskFreeOverride(3, -1);
   EXPECT_NE(dos::DiskFree(3), 1000);
+  EXPECT_GE(dos::DiskClusterSize(3), 1);
+
+  // A disk that gives files whole clusters: 600 bytes take two of 512, 100 more none.
+  dos::SetDiskFreeOverride(3, 1500, 512);
+  EXPECT_EQ(dos::DiskClusterSize(3), 512);
+  dos::Assign(f, "LOG.DAT");
+  dos::Rewrite(f, 1);
+  dos::BlockWrite(f, rec.data(), 600);
+  EXPECT_EQ(dos::DiskFree(3), 1500 - 1024);
+  dos::BlockWrite(f, rec.data(), 100);
+  EXPECT_EQ(dos::DiskFree(3), 1500 - 1024);
+  // Of 476 bytes free, no whole cluster: the next byte does not fit.
+  dos::BlockWrite(f, rec.data(), 400);
+  EXPECT_EQ(dos::IOResult(), 101);
+  dos::Close(f);
+  EXPECT_EQ(dos::IOResult(), 101);
+  EXPECT_EQ(dos::DiskFree(3), 1500);
+  // An erased file gives its clusters back.
+  WriteFile("OLD.DAT", std::string(700, 'o'));
+  dos::Assign(f, "OLD.DAT");
+  dos::Erase(f);
+  EXPECT_EQ(dos::IOResult(), 0);
+  EXPECT_EQ(dos::DiskFree(3), 1500 + 1024);
 }
 
 TEST_F(DosFiles, IOCheckingEndsTheProgramWithTheError) {
@@ -387,18 +531,20 @@ TEST_F(DosFiles, AWriteThroughAnyHandleIsSeenByLaterReads) {
   EXPECT_EQ(ReadRecords(reader, 5), original(9, 1));
   EXPECT_TRUE(dos::Eof(reader));
   EXPECT_EQ(dos::FileSize(reader), 10);
-  // Made anew by the other handle: nothing of the old file is left to read.
+  // Made anew by the other handle: the reader goes on reading the file it opened, as the
+  // host keeps it, and a reader opened after the save reads the new one.
   dos::Seek(reader, 0);
   EXPECT_EQ(ReadRecords(reader, 1), original(0, 1));
   dos::Rewrite(writer, kLogRecord);
-  dos::Seek(reader, 0);
-  EXPECT_TRUE(dos::Eof(reader));
-  EXPECT_EQ(ReadRecords(reader, 1), "");
   dos::BlockWrite(writer, c.data(), 1);
-  EXPECT_FALSE(dos::Eof(reader));
-  EXPECT_EQ(ReadRecords(reader, 1), c);
-  dos::Close(reader);
   dos::Close(writer);
+  dos::Seek(reader, 0);
+  EXPECT_EQ(dos::FileSize(reader), 10);
+  EXPECT_EQ(ReadRecords(reader, 1), original(0, 1));
+  dos::Close(reader);
+  dos::Reset(reader, kLogRecord);
+  EXPECT_EQ(ReadRecords(reader, 2), c);
+  dos::Close(reader);
   EXPECT_EQ(dos::IOResult(), 0);
   EXPECT_EQ(ReadFile("SHARED.DAT"), c);
 }

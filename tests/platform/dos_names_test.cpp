@@ -1,6 +1,7 @@
 // DOS names on the host folders: case, upper-case creation, names that try to leave the
 // drive, drive letters and current directories.
 #include <filesystem>
+#include <fstream>
 
 #include "platform/dos/dos.h"
 #include "tests/support/pc_test.h"
@@ -48,24 +49,44 @@ TEST_F(DosNames, MatchedWithoutCaseAndMadeInUpperCase) {
   EXPECT_EQ(CreateAndResult("NODIR\\X.DAT"), 3);
 }
 
-TEST_F(DosNames, NamesThatWouldLeaveTheDriveAreRefused) {
+// Names as a program builds them from what was typed stay inside the drive's folder; a
+// link that the plant put into the folder (the day logs on a larger disk) is followed
+// wherever it leads, and a save through it replaces the file it leads to.
+TEST_F(DosNames, TypedNamesStayInsideTheDriveAndLinksAreFollowed) {
   fs::create_directories(workDir() / "LOG");
   fs::path outside = workDir().parent_path() / (workDir().filename().string() + "-outside");
   fs::create_directories(outside);
   fs::create_symlink(outside, workDir() / "LINK");
   for (const char* name : {"..\\x.dat", "LOG\\..\\..\\x.dat", "C:\\..\\x.dat", "/tmp/x.dat",
-                           "LINK\\x.dat", "a*b.dat"}) {
+                           "LINK\\..\\..\\x.dat", "E:\\x.dat", "a*b.dat", "a<b.dat"}) {
     EXPECT_EQ(CreateAndResult(name), 3) << name;
     dos::File f;
     dos::Assign(f, name);
     dos::Reset(f, 1);
-    EXPECT_EQ(dos::IOResult(), 3) << name;
+    EXPECT_NE(dos::IOResult(), 0) << name;
   }
   EXPECT_TRUE(fs::is_empty(outside));
-  fs::remove_all(outside);
   // Going up inside the drive is fine.
   EXPECT_EQ(CreateAndResult("LOG\\..\\UP.DAT"), 0);
   EXPECT_TRUE(FileExists("UP.DAT"));
+
+  EXPECT_EQ(CreateAndResult("LINK\\x.dat"), 0);
+  EXPECT_TRUE(fs::exists(outside / "X.DAT"));
+  dos::SearchRec s;
+  dos::FindFirst("link\\*.*", dos::kArchive, s);
+  EXPECT_EQ(dos::DosError, 0);
+  EXPECT_EQ(s.name, "X.DAT");
+  dos::FindFirst("*.*", dos::kDirectory, s);
+  bool linkShown = false;
+  for (; dos::DosError == 0; dos::FindNext(s)) linkShown = linkShown || s.name == "LINK";
+  EXPECT_TRUE(linkShown);
+  // A data file that is a link stays one: the save goes to the file it leads to.
+  std::ofstream(outside / "TABLE.DAT") << "old";
+  fs::create_symlink(outside / "TABLE.DAT", workDir() / "TABLE.DAT");
+  EXPECT_EQ(CreateAndResult("Table.dat"), 0);
+  EXPECT_TRUE(fs::is_symlink(workDir() / "TABLE.DAT"));
+  EXPECT_EQ(ReadFile("TABLE.DAT"), "n");
+  fs::remove_all(outside);
 }
 
 TEST_F(DosNames, DriveDIsAFolderOfItsOwnByDefault) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <string>
+
 #include "cycle/config_flags.h"
 #include "cycle/limits.h"
 #include "services/data_files.h"
@@ -166,6 +169,60 @@ TEST_F(ConfigRecordsTest, MissingToleranceFileGivesTheClampedZeroRecord) {
   EXPECT_EQ(ToleranceRecord.SetupValue127, 0);
   EXPECT_EQ(RowText(2, 1, 53), "tolerance data ikke laest / er slettet (TOLERANC.DAT)");
   EXPECT_FALSE(KeysLeft());
+}
+
+// Six bytes in "System.dat" or "Toleranc.dat" that the cycle's arithmetic cannot take (a
+// value beyond its bound, as damaged bytes give) make the record a failed read: the message,
+// the Enter, a zero record. Values the setup screens let through, and values up to the
+// bounds, are read as they stand.
+TEST_F(ConfigRecordsTest, ARealBeyondWhatTheCycleCanTakeIsAFailedRead) {
+  const struct {
+    const char* file;
+    std::size_t offset;
+    std::initializer_list<int> bytes;
+    bool read;
+  } cases[] = {
+      {"System.dat", 0, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}, true},     // density: stored only
+      {"System.dat", 42, {0x8E, 0xDB, 0xF9, 0xFE, 0x3F, 0x9C}, true},    // factor -9999.999
+      {"System.dat", 42, {0x94, 0, 0, 0, 0x24, 0x74}, true},             // factor 1e6
+      {"System.dat", 42, {0x95, 0, 0, 0, 0, 0}, false},                  // factor 2^20
+      {"System.dat", 72, {0x91, 0, 0, 0, 0x50, 0x43}, true},             // offset 1e5 s
+      {"System.dat", 78, {0x91, 0, 0, 0, 0x50, 0xC3}, true},             // offset -1e5 s
+      {"System.dat", 72, {0xB3, 0, 0, 0, 0, 0}, false},                  // offset 2^50 s
+      {"System.dat", 102, {0x92, 0, 0, 0, 0, 0}, false},                 // correction 2^17 s
+      {"System.dat", 90, {0x94, 0, 0, 0, 0x24, 0x74}, true},             // timer 1e6 s
+      {"System.dat", 84, {0xFF, 0x10, 0x20, 0x30, 0x40, 0x80}, false},   // timer -1.2e38 s
+      {"Toleranc.dat", 18, {0xFF, 0, 0, 0, 0, 0x48}, false},             // temperature 2^126
+      {"Toleranc.dat", 0, {0x8D, 0, 0, 0, 0xCC, 0x4C}, true},            // temperature 6553.5
+      {"Toleranc.dat", 36, {0x94, 0, 0, 0, 0x24, 0x74}, true},           // flow alarm 1e6 %
+      {"Toleranc.dat", 108, {0x95, 0, 0, 0, 0, 0}, false},               // temperature warning
+      {"Toleranc.dat", 66, {0x95, 0, 0, 0, 0, 0x80}, false},             // shot time -2^20 s
+      {"Toleranc.dat", 90, {0x00, 0x12, 0x34, 0x56, 0x78, 0xFF}, true},  // exponent 0: a 0
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.file << " " << c.offset);
+    Restart();
+    const bool system = std::string(c.file) == "System.dat";
+    std::string image = Zeros(system ? 110 : 130);
+    PutBytes(image, 0 + (system ? 36 : 6), {REAL_1_5});  // factor 1 / temperature 2
+    PutBytes(image, c.offset, c.bytes);
+    WriteFile(c.file, image);
+    PushEnter();
+    if (system)
+      ReadSystemFile();
+    else
+      ReadToleranceFile();
+    const char* message = system ? "system data ikke laest / er slettet (SYSTEM.DAT)"
+                                 : "tolerance data ikke laest / er slettet (TOLERANC.DAT)";
+    EXPECT_EQ(testsupport::ScreenContains(message), !c.read);
+    EXPECT_EQ(KeysLeft(), c.read);
+    const Real6 kept =
+        system ? SystemRecord.FlowCounterFactor[1] : ToleranceRecord.SetTemperature[2];
+    EXPECT_EQ(kept, c.read ? Real6(1.5) : Real6(0));
+    if (!system) {
+      EXPECT_EQ(ToleranceRecord.SetupValue126, 10);
+    }
+  }
 }
 
 TEST_F(ConfigRecordsTest, ServoFileBlocksOfEveryComponent) {

@@ -49,6 +49,9 @@ struct ReaderCase {
   std::function<void()> read;
   std::function<uint8_t*()> table;
   const char* message;
+  // Offsets of Reals the reader bounds (flow factors, time offsets and corrections): a
+  // pattern keeps them small.
+  std::vector<std::size_t> boundedReals = {};
 };
 
 std::string PrintReaderCase(const ::testing::TestParamInfo<ReaderCase>& info) {
@@ -66,8 +69,12 @@ uint8_t* Bytes(T& table) {
 const ReaderCase kReaders[] = {
     {"Config.dat", 384, ReadConfigFile, [] { return Bytes(ConfigRecord); },
      "konfig data ikke laest / er slettet (CONFIG.DAT)"},
-    {"System.dat", 110, ReadSystemFile, [] { return Bytes(SystemRecord); },
-     "system data ikke laest / er slettet (SYSTEM.DAT)"},
+    {"System.dat",
+     110,
+     ReadSystemFile,
+     [] { return Bytes(SystemRecord); },
+     "system data ikke laest / er slettet (SYSTEM.DAT)",
+     {36, 42, 48, 54, 60, 66, 72, 78, 84, 90, 96, 102}},
     {"Formda0.dat", 39000, [] { ReadMouldFile(0); }, [] { return Bytes(*MouldPageBuffer); },
      " Formdata ikke laest / er slettet (FORMDATA.DAT)"},
     {"Forvalg.dat", 4000, ReadPresetFile, [] { return Bytes(PresetCounters); },
@@ -95,6 +102,7 @@ class ReaderPatternTest : public DataFilesTest, public ::testing::WithParamInter
   static std::string Pattern(std::size_t n) {
     std::string s(n, '\0');
     for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 7 + 3) & 0xFF);
+    for (std::size_t at : GetParam().boundedReals) s[at] = static_cast<char>(0x80);
     return s;
   }
   // Fills the table with junk so that a zeroing shows.
@@ -333,6 +341,62 @@ TEST_F(DataFilesTest, FailedUserWriteKeepsTheTable) {
   EXPECT_FALSE(ScreenContains("Bruger"));
 }
 
+// A user file that is there without one whole record (what a cut-off save left before
+// saves replaced whole files) is no table of users: the message, and no rights.
+TEST_F(DataFilesTest, AUserFileWithoutAWholeRecordGivesTheMessage) {
+  for (std::size_t bytes : {std::size_t(0), std::size_t(49)}) {
+    SCOPED_TRACE(bytes);
+    Restart();
+    WriteFile("Bruger.dat", UserFileImage(0xA5).substr(0, bytes));
+    UserTable[2].PlcPageRight = 1;
+    PushEnter();
+    ReadUserFile();
+    EXPECT_EQ(UserTable[2].PlcPageRight, 0);
+    EXPECT_TRUE(ScreenContains("Bruger koder ikke laest / er slettet (BRUGER.DAT)"));
+    EXPECT_FALSE(KeysLeft());
+  }
+}
+
+// The preset counters (saved every cycle) and the user codes, their save failed or the
+// program killed at each step after the open: the old file is there whole, and the next
+// start reads it.
+TEST_F(DataFilesTest, APresetOrUserSaveFailedOrKilledAtAnyStepLeavesTheOldFileWhole) {
+  namespace dos = platform::dos;
+  std::string presets(4000, '\0');
+  presets[2 * 3] = 42;  // mould 3 may make 42 shots
+  const struct {
+    dos::DosOp op;
+    int code;
+  } steps[] = {{dos::DosOp::Write, dos::kDiskFull},       {dos::DosOp::Sync, dos::kDiskFull},
+               {dos::DosOp::Replace, dos::kAccessDenied}, {dos::DosOp::Write, dos::kKilled},
+               {dos::DosOp::Sync, dos::kKilled},          {dos::DosOp::Replace, dos::kKilled}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(testing::Message() << int(step.op) << " " << step.code);
+    Restart();
+    WriteFile("Forvalg.dat", presets);
+    WriteFile("Bruger.dat", UserFileImage(0xA5));
+    ReadPresetFile();
+    ReadUserFile();
+    PresetCounters[3] = 41;
+    UserTable[3].Name = "Jensen";
+    for (const auto& save : {WritePresetFile, WriteUserFile}) {
+      dos::FailNth(step.op, 1, step.code);
+      if (step.code == dos::kKilled)
+        EXPECT_THROW(save(), dos::Killed);
+      else
+        save();
+    }
+    EXPECT_EQ(ReadFile("Forvalg.dat"), presets);
+    EXPECT_EQ(ReadFile("Bruger.dat"), UserFileImage(0xA5));
+    Restart();
+    ReadPresetFile();
+    ReadUserFile();
+    EXPECT_EQ(PresetCounters[3], 42);
+    EXPECT_EQ(UserTable[3].Name, "Hansen");
+    EXPECT_FALSE(ScreenContains("ikke laest"));
+  }
+}
+
 // ---- filter cleaning ------------------------------------------------------------------------
 
 TEST_F(DataFilesTest, FilterCleaningConfirmedWritesThreeRecordsNewestFirst) {
@@ -533,7 +597,23 @@ TEST_F(DataFilesTest, ADirectoryWrittenByTheWritersIsReadBackIdentically) {
     ConsumptionRecord->FaultyWeight[k] = platform::Real6(-k);
     ConsumptionRecord->SecondTotalWeight[k] = platform::Real6(k * 1000);
     ConsumptionRecord->SecondFaultyWeight[k] = platform::Real6(0.5);
+    SystemRecord.FlowCounterFactor[k] = platform::Real6(k * 0.125);
+    ToleranceRecord.SetTemperature[k] = platform::Real6(20 + k);
   }
+  for (int h = 1; h <= 2; ++h) {
+    SystemRecord.HeadTimeOffset[h] = platform::Real6(0.25 * h);
+    SystemRecord.HeadTimerCorrection[h] = platform::Real6(-0.5 * h);
+    SystemRecord.HeadPresetCorrection[h] = platform::Real6(h);
+  }
+  for (platform::Real6* t :
+       {&ToleranceRecord.FlowAlarmTolerance, &ToleranceRecord.PressureAlarmTolerance,
+        &ToleranceRecord.MouldTemperatureAlarmTolerance, &ToleranceRecord.TemperatureAlarmTolerance,
+        &ToleranceRecord.ShotTimeTolerance, &ToleranceRecord.WeightAlarmTolerance,
+        &ToleranceRecord.WeightWarningTolerance, &ToleranceRecord.FlowWarningTolerance,
+        &ToleranceRecord.PressureWarningTolerance,
+        &ToleranceRecord.MouldTemperatureWarningTolerance,
+        &ToleranceRecord.TemperatureWarningTolerance})
+    *t = platform::Real6(12.5);
   for (const TableRef& t : tables)
     written.emplace_back(reinterpret_cast<const char*>(t.bytes()), t.size);
 

@@ -9,12 +9,14 @@
 #include <string>
 
 #include "cycle/control_log_sampling.h"
+#include "cycle/cycle_end.h"
 #include "cycle/cycle_variables.h"
 #include "cycle/load_units.h"
 #include "cycle/shot_log_record.h"
 #include "platform/backend/backend.h"
 #include "platform/dos/dos.h"
 #include "platform/kit/datetime.h"
+#include "platform/pc/key_buffer.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/speaker.h"
 #include "platform/pc/video_memory.h"
@@ -194,6 +196,66 @@ TEST_F(LogFilesTest, ANearlyFullDiskErasesTheOldestOtherFileOnly) {
   AppendShotLog();
   EXPECT_EQ(ShotsIn(DayFile(2)), "11");
   EXPECT_EQ(DayLogCount, 1);
+}
+
+// With room for one and a half records, the first cycle's record goes in and the second's
+// does not: its piece is cut back and the box names the file. A file whose end was torn
+// (two records and a piece) is appended after its last whole record.
+TEST_F(LogFilesTest, ADayAppendThatDoesNotFitLeavesWholeRecordsOnly) {
+  Cycle(8, 1, Day(2));
+  dos::SetDiskFreeOverride(0, kRecord + kRecord / 2);
+  AppendShotLog();
+  EXPECT_EQ(ShotsIn(DayFile(2)), "1");
+  PushKeys({testsupport::kEscKey});
+  AppendShotLog();
+  EXPECT_FALSE(KeysLeft());
+  EXPECT_TRUE(testsupport::ScreenContains("Error writing LOG\\20260302.LO5"));
+  EXPECT_EQ(ReadFile(DayFile(2)).size(), kRecord);
+  EXPECT_EQ(dos::DiskFree(0), int32_t(kRecord / 2));
+
+  dos::SetDiskFreeOverride(0, -1);
+  WriteFile(DayFile(3), ReadFile(DayFile(2)) + ReadFile(DayFile(2)) + std::string(183, 'p'));
+  Cycle(8, 2, Day(3));
+  AppendShotLog();
+  EXPECT_EQ(ShotsIn(DayFile(3)), "11124");
+  EXPECT_EQ(ReadFile(DayFile(3)).size(), 5 * kRecord);
+}
+
+// A disk that fills up with control logs present: every cycle's day records are stored;
+// the control log gives its room up, file by file, and a cycle without room for its
+// control-log file shows the box of that file and writes none. On a disk that gives files
+// whole clusters of 4096 bytes, the room is counted in them.
+TEST_F(LogFilesTest, OnAFullDiskTheDayLogComesBeforeTheControlLog) {
+  for (int32_t cluster : {1, 4096}) {
+    SCOPED_TRACE(cluster);
+    std::filesystem::remove_all(workDir() / "LOG");
+    std::filesystem::remove_all(workDir() / "CTRLLOG");
+    std::filesystem::create_directory(workDir() / "LOG");
+    std::filesystem::create_directory(workDir() / "CTRLLOG");
+    MakeControlLogs(1, 100);
+    cycle::ControlLogLoad();
+    ScanDayLogs();
+    ConfigRecord.DayLogOn = 1;
+    cycle::CycleEngaged = 1;
+    cycle::LastBuiltShot = 3;
+    dos::SetDiskFreeOverride(0, 21000, cluster);
+    int boxes = 0;
+    constexpr int kCycles = 40;
+    for (int i = 0; i < kCycles; ++i) {
+      PushKeys({testsupport::kEscKey});
+      Cycle(8, 3, Day(2));
+      ControlLogCycle(9);
+      WriteControlLog();
+      AppendShotLog();
+      if (!KeysLeft()) ++boxes;
+      Pc().keyboard->Clear();
+    }
+    EXPECT_EQ(ReadFile(DayFile(2)).size(), kCycles * 4 * kRecord);
+    EXPECT_GE(boxes, 3);
+    EXPECT_EQ(FilesIn("CTRLLOG"), 100 - boxes);
+    for (auto& e : std::filesystem::directory_iterator(workDir() / "CTRLLOG"))
+      EXPECT_EQ(e.file_size(), 21672u) << e.path();
+  }
 }
 
 TEST_F(LogFilesTest, ADayFileThatCannotBeWrittenIsReportedAndTheCycleGoesOn) {

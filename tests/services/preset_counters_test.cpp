@@ -1,5 +1,5 @@
 // "Forvalg.dat" and "Forbrug.dat" against hand-made images, and the consumption totals of a
-// cycle with the write over the file's start.
+// cycle with the save of the whole file.
 #include "services/preset_counters.h"
 
 #include <gtest/gtest.h>

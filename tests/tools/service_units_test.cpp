@@ -135,6 +135,18 @@ TEST_F(ServiceUnitsTest, TheMonitorShowsARowForEveryRecordTheFiltersPass) {
   }
 }
 
+// A day file torn by a power cut (a piece of a record at its end): the box, and after Esc
+// the search shows every whole record.
+TEST_F(ServiceUnitsTest, ATornDayFileShowsTheBoxAndItsWholeRecords) {
+  WriteFile("LOG/" + dayFile, ReadFile("LOG/" + dayFile) + std::string(183, '\x11'));
+  WriteParameters(tools::kTargetMonitor);
+  ASSERT_EQ(RunService("s F9"), kWaiting);
+  EXPECT_TRUE(ScreenContains("Wrong version or errors on disk  Press ESC"));
+  ASSERT_EQ(RunService("s F9 Esc"), kWaiting);
+  EXPECT_TRUE(ScreenContains("End of search: " + std::to_string(records.size()) + " shots found"))
+      << testsupport::ScreenDump();
+}
+
 // A full window of rows waits for a key: any key shows the next rows, Esc ends the search.
 TEST_F(ServiceUnitsTest, TheMonitorWaitsAfterEachFullWindow) {
   std::string day = ReadFile("LOG/" + dayFile), many;

@@ -64,9 +64,11 @@ class UpdaterTest : public testsupport::PcTest {
     return count;
   }
 
-  void ExpectFullCtrlLog() {
+  // Exactly the hundred numbers of the window, each a whole file.
+  void ExpectFullCtrlLog(int first = 1) {
     EXPECT_EQ(CtlCount(), 100);
-    for (int i = 1; i <= 100; ++i) ASSERT_TRUE(ReadFile(Ctl(i)) == std::string(21672, '\0')) << i;
+    for (int i = first; i < first + 100; ++i)
+      ASSERT_EQ(fs::file_size(workDir() / Ctl(i)), 21672u) << i;
   }
 };
 
@@ -168,12 +170,12 @@ const UpdateCase kCases[] = {
      [](UpdaterTest& t) {
        static_cast<UpdaterCases&>(t).Write(Ctl(101), std::string(21672, '\0'));
      },
-     {kMakeCtl},
+     {"Not enough CTRLLOG files ! Make CTRLLOG files ! WAIT     1"},
      1,
      0},
     {"CtrlLog99",
      [](UpdaterTest& t) { fs::remove(static_cast<UpdaterCases&>(t).Dir() / Ctl(57)); },
-     {kMakeCtl},
+     {"Not enough CTRLLOG files ! Make CTRLLOG files ! WAIT    57"},
      1,
      0},
     {"CtrlLogOneOdd",
@@ -212,16 +214,18 @@ const UpdateCase kCases[] = {
        static_cast<UpdaterCases&>(t).Write(Ctl(101), std::string(21672, '\0'));
        platform::dos::FailNth(platform::dos::DosOp::Erase, 1, platform::dos::kAccessDenied);
      },
-     {kMakeCtl, "ERROR !!!! Cannot erase CTRLLOG\\1.CTL"},
+     {"Not enough CTRLLOG files ! Make CTRLLOG files ! WAIT     1",
+      "ERROR !!!! Cannot erase CTRLLOG\\1.CTL"},
      1,
      1},
     {"DiskFullWhileMaking",
      [](UpdaterTest& t) {
        fs::remove(static_cast<UpdaterCases&>(t).Dir() / Ctl(57));
-       platform::dos::FailNth(platform::dos::DosOp::Write, 5, platform::dos::kDiskFull);
+       fs::remove(static_cast<UpdaterCases&>(t).Dir() / Ctl(58));
+       platform::dos::FailNth(platform::dos::DosOp::Write, 2, platform::dos::kDiskFull);
      },
-     {"Not enough CTRLLOG files ! Make CTRLLOG files ! WAIT     5",
-      "ERROR !!!! Cannot write CTRLLOG\\5.CTL"},
+     {"Not enough CTRLLOG files ! Make CTRLLOG files ! WAIT    58",
+      "ERROR !!!! Cannot write CTRLLOG\\58.CTL"},
      1,
      1},
 };
@@ -241,13 +245,43 @@ TEST_P(UpdaterCases, WritesItsLinesAndMendsWhatIsWrong) {
     std::map<std::string, std::string> after = Tree();
     for (const auto& [name, bytes] : before) EXPECT_TRUE(after[name] == bytes) << name;
   }
-  if (c.count > 0 && c.exitCode == 0) ExpectFullCtrlLog();
+  if (c.count > 0 && c.exitCode == 0)
+    ExpectFullCtrlLog(std::string(c.name) == "CtrlLog101" ? 2 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UpdaterCases, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<UpdateCase>& info) {
                            return info.param.name;
                          });
+
+// A folder the collector used for fewer than 100 cycles keeps its recorded logs byte for
+// byte; the window of numbers reaches up to the highest whole file, and what lies outside it,
+// is not whole or is not named as the collector names its files is erased.
+TEST_F(UpdaterTest, RecordedControlLogsAreKept) {
+  Prepare();
+  fs::remove_all(workDir() / "CTRLLOG");
+  for (int i = 1; i <= 32; ++i) WriteFile(Ctl(i), Pattern(21672).replace(0, 1, 1, char(i)));
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(ScreenLines(), (Lines{kVersion, kMakeCtl}));
+  for (int i = 1; i <= 32; ++i)
+    ASSERT_TRUE(ReadFile(Ctl(i)) == Pattern(21672).replace(0, 1, 1, char(i))) << i;
+  for (int i = 33; i <= 100; ++i) ASSERT_TRUE(ReadFile(Ctl(i)) == std::string(21672, '\0')) << i;
+  ExpectFullCtrlLog();
+
+  Restart();
+  fs::remove_all(workDir() / "CTRLLOG");
+  for (int i = 111; i <= 149; ++i) WriteFile(Ctl(i), Pattern(21672));
+  WriteFile(Ctl(150), "");                        // cut short: not whole
+  WriteFile(Ctl(30), Pattern(21672));             // below the window
+  WriteFile("CTRLLOG/0120.CTL", Pattern(21672));  // not a name of the collector
+  EXPECT_EQ(Run(), 0);
+  ExpectFullCtrlLog(50);
+  for (int i = 111; i <= 149; ++i) ASSERT_TRUE(ReadFile(Ctl(i)) == Pattern(21672)) << i;
+  EXPECT_TRUE(ReadFile(Ctl(50)) == std::string(21672, '\0'));
+  EXPECT_FALSE(FileExists(Ctl(150)));
+  EXPECT_FALSE(FileExists(Ctl(30)));
+  EXPECT_FALSE(FileExists("CTRLLOG/0120.CTL"));
+}
 
 TEST_F(UpdaterTest, ShortMouldFileKeepsItsBytes) {
   Prepare();

@@ -1,6 +1,6 @@
 // The day files of a run: the selection over a "LOG" the collector's day-log writer filled
-// (dates, blank dates, sizes, too many files, no folder), the name sort, and the six record
-// filters as tables of records kept and dropped.
+// (dates, blank dates, torn files, too many files, no folder), the name sort, and the six
+// record filters as tables of records kept and dropped.
 #include "viewer/day_files.h"
 
 #include <gtest/gtest.h>
@@ -98,13 +98,16 @@ TEST_F(DayFilesTest, SizesAreCheckedInEveryFileWhateverItsDate) {
   EXPECT_TRUE(SelectAnswering(box));
   EXPECT_EQ(box, "");
   EXPECT_EQ(Selected(), (std::vector<std::string>{"19950102.LO5", "19950103.LO5"}));
-  // A file of 560 bytes stops the run even outside the range.
+  // A file of 560 bytes shows the box even outside the range; then the run goes on with
+  // the files of the range, a torn one among them, whose readers take its whole records.
   WriteFile("LOG/19900101.LO5", std::string(560, '\0'));
+  WriteFile("LOG/19950103.LO5", std::string(2 * 559 + 183, '\0'));
   SearchCriteria.FromDate = DMYtoDate(2, 1, 1995);
   EXPECT_THROW(SelectDayFiles(), platform::KeyScriptExhausted);
   EXPECT_TRUE(testsupport::ScreenContains("Wrong version or errors on disk  Press ESC"));
-  EXPECT_FALSE(SelectAnswering(box));
+  EXPECT_TRUE(SelectAnswering(box));
   EXPECT_EQ(box, "shown");
+  EXPECT_EQ(Selected(), (std::vector<std::string>{"19950102.LO5", "19950103.LO5"}));
   EXPECT_EQ(platform::dos::GetDir(0), "C:\\");
 }
 
