@@ -524,10 +524,11 @@ std::vector<uint16_t> KeyDecoder::Decode(std::string_view bytes) {
     TermKeyKey k;
     TermKeyResult r = termkey_getkey(keys_, &k);
     if (r == TERMKEY_RES_AGAIN) {
-      // An ESC (or two) with nothing after it in the same read is the Esc key; any other
+      // ESCs with nothing after them in the same read are Esc keys, however many (the
+      // filter gives on a third at once, and so the library may hold three); any other
       // sequence cut off at the end of the read waits for the next one.
       std::size_t held = HeldBytes();
-      bool onlyEsc = held <= 2 && held <= pushed_.size() &&
+      bool onlyEsc = held <= pushed_.size() &&
                      pushed_.find_first_not_of('\x1b', pushed_.size() - held) == std::string::npos;
       if (!onlyEsc) break;
       r = termkey_getkey_force(keys_, &k);

@@ -148,6 +148,12 @@ TEST(KeyDecoder, SequenceCutByTheReadIsCompletedByTheNext) {
   EXPECT_EQ(d.Decode("5;5~"), Keys{0x6200});
   EXPECT_EQ(d.Decode("\xc3"), Keys{});
   EXPECT_EQ(d.Decode("\xb1"), Keys{0x00A4});
+  // ESCs at the end of a read, however many, are taken there: what the next read brings is
+  // typed on its own, not the rest of a sequence.
+  d.Decode("\x1b\x1b\x1b");
+  EXPECT_FALSE(d.Holding());
+  EXPECT_EQ(d.Decode("[=5%D"), (Keys{TypedKeyWord('['), TypedKeyWord('='), TypedKeyWord('5'),
+                                     TypedKeyWord('%'), TypedKeyWord('D')}));
   // Nothing completed "ESC [": it was Alt with the [ key.
   EXPECT_EQ(d.Decode("\x1b["), Keys{});
   EXPECT_EQ(d.Flush(), Keys{0x1A00});
