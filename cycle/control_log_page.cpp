@@ -123,7 +123,7 @@ bool ReadSamples(int32_t n, ControlLogSample* samples, uint32_t count) {
   return ok;
 }
 
-// In 64 bits: the times of a damaged file can lie anywhere in their 32.
+// Counted in 64 bits: the times of a damaged file may lie anywhere in their 32.
 int64_t MsAfterFirst(const ControlLogBufferType& b, int sample) {
   int64_t ms = int64_t{b.Samples[sample].Time} - b.Samples[0].Time;
   if (ms < 0) ms += kit::kSecondsPerDay * 1000;  // the cycle ran across midnight
