@@ -123,8 +123,9 @@ bool ReadSamples(int32_t n, ControlLogSample* samples, uint32_t count) {
   return ok;
 }
 
-int32_t MsAfterFirst(const ControlLogBufferType& b, int sample) {
-  int32_t ms = b.Samples[sample].Time - b.Samples[0].Time;
+// Counted in 64 bits: the times of a damaged file may lie anywhere in their 32.
+int64_t MsAfterFirst(const ControlLogBufferType& b, int sample) {
+  int64_t ms = int64_t{b.Samples[sample].Time} - b.Samples[0].Time;
   if (ms < 0) ms += kit::kSecondsPerDay * 1000;  // the cycle ran across midnight
   return ms;
 }
@@ -312,7 +313,7 @@ double ControlLogValue(const ControlLogBufferType& buffer, int sample, ControlLo
 
 std::string ControlLogSampleLine(const ControlLogBufferType& buffer, int sample,
                                  ControlLogGroup group) {
-  const int32_t ms = MsAfterFirst(buffer, sample);
+  const int64_t ms = MsAfterFirst(buffer, sample);
   std::string line = Right(platform::IntStr(ms / 1000) + "." + platform::IntStr(ms % 1000 / 100) +
                                platform::IntStr(ms % 100 / 10),
                            kTimeWidth);

@@ -20,6 +20,14 @@ command -v clang-format >/dev/null || need+=(clang-format)
 # The collector's editor keys: the pager and the editor in their restricted modes.
 command -v less >/dev/null || need+=(less)
 command -v vim >/dev/null || need+=(vim)
+# The sanitizer build and the fuzz targets of .ci/run (SETUP_SANITIZERS=1): clang, its
+# sanitizer and fuzzer run-times, and the symbolizer that puts source lines into reports.
+if [ -n "${SETUP_SANITIZERS:-}" ]; then
+  command -v clang++ >/dev/null || need+=(clang)
+  compgen -G '/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a' >/dev/null ||
+    need+=(libclang-rt-14-dev)
+  command -v llvm-symbolizer >/dev/null || need+=(llvm)
+fi
 if [ ${#need[@]} -gt 0 ]; then
   if [ "$(id -u)" = 0 ]; then
     export DEBIAN_FRONTEND=noninteractive

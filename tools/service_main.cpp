@@ -1,5 +1,6 @@
 #include "tools/service_main.h"
 
+#include <memory>
 #include <string>
 
 #include "cycle/load_units.h"
@@ -194,6 +195,8 @@ void ServiceMainBody() {
   // 9., 10. The menu, and Ctrl-T for the overview.
   kit::MenuPtr menu = nullptr;
   BuildServiceMenu(menu);
+  // The menu is the program's to its end, also when an item or a key ends the program.
+  std::unique_ptr<kit::Menu> menuOwner(menu);
   if (!kit::AddMenuCommand(*menu, kit::kKeyCtrlT, ServiceOverviewCommand))
     services::FatalOutOfMemory();
   uint8_t command = 0;
@@ -206,6 +209,7 @@ void ServiceMainBody() {
     if (command == kit::kMenuSelect) RunItem(key);
   } while (command != kit::kMenuExit);
   kit::EraseMenu(*menu, false);
+  menu = menuOwner.release();
   kit::DisposeMenu(menu);
   if (Standalone) {
     kit::DisposeWindow(frame);

@@ -162,9 +162,8 @@ bool LoadErrorTextTable() {
     if (!services::ParseErrorTextLine(line, number, text) || number >= viewer::kErrorTextLines)
       continue;
     uint8_t* s = table.data() + 2 + std::size_t(viewer::kErrorTextLineBytes) * number;
-    std::size_t length = std::min<std::size_t>(text.size(), 80);
-    s[0] = uint8_t(length);
-    std::memcpy(s + 1, text.data(), length);
+    // At most 80 characters; a line of its number alone has none, and its text no address.
+    s[0] = uint8_t(text.copy(reinterpret_cast<char*>(s + 1), 80));
   }
   dos::Close(f);
   return true;

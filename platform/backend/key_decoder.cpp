@@ -203,6 +203,8 @@ void KeySequenceFilter::Drop() {
   state_ = State::Ground;
   parameterBytes_ = 0;
   intermediate_ = false;
+  report_ = false;
+  leadDigit_ = false;
   utf8Left_ = 0;
 }
 
@@ -263,16 +265,20 @@ void KeySequenceFilter::Byte(uint8_t b, std::string& out) {
       } else if (Utf8Lead(b, utf8Left_, utf8Low_, utf8High_)) {
         held_ += c;  // Alt with a character beyond ASCII
         state_ = State::Utf8;
-      } else {
-        out += held_;
-        Drop();
       }
+      // A byte UTF-8 never has is dropped and the ESC waits for what follows: given on
+      // alone, it would make a sequence of whatever came next.
       return;
     case State::Csi:
       if (b >= 0x30 && b <= 0x3F) {
-        // Digits and ';', a private marker (< = > ?) only in front.
+        // Digits and ';', a private marker (< = > ?) only in front, where it marks a
+        // terminal's report.
         const bool marker = b >= 0x3C;
         if (intermediate_ || b == ':' || (marker && parameterBytes_ > 0)) intermediate_ = true;
+        if (parameterBytes_ == 0) {
+          report_ = marker;
+          leadDigit_ = b <= '9';
+        }
         if (++parameterBytes_ <= kMaxParameterBytes) held_ += c;
         return;
       }
@@ -281,10 +287,18 @@ void KeySequenceFilter::Byte(uint8_t b, std::string& out) {
         return;
       }
       if (b >= 0x40 && b <= 0x7E) {
-        // A key's sequence goes on; one with intermediate bytes or over-long parameters
-        // (which the library cannot take apart) is dropped.
+        // A key's sequence goes on. Dropped: one with intermediate bytes or over-long
+        // parameters, which the library cannot take apart; a report, of which the library
+        // makes keys of bytes it never filled in (a cursor key's final behind the marker);
+        // a CSI u or ~ without its first number (the character's code, the key's number),
+        // which the library takes from the key before; and a bare CSI M, after which the
+        // library would take the next three bytes raw as a mouse report, cutting whatever
+        // they belong to.
         held_ += c;
-        if (!intermediate_ && parameterBytes_ <= kMaxParameterBytes) out += held_;
+        const bool key = !intermediate_ && !report_ && parameterBytes_ <= kMaxParameterBytes &&
+                         ((b != 'u' && b != '~') || leadDigit_) &&
+                         (b != 'M' || parameterBytes_ > 0);
+        if (key) out += held_;
         Drop();
         return;
       }
@@ -510,10 +524,11 @@ std::vector<uint16_t> KeyDecoder::Decode(std::string_view bytes) {
     TermKeyKey k;
     TermKeyResult r = termkey_getkey(keys_, &k);
     if (r == TERMKEY_RES_AGAIN) {
-      // An ESC (or two) with nothing after it in the same read is the Esc key; any other
+      // ESCs with nothing after them in the same read are Esc keys, however many (the
+      // filter gives on a third at once, and so the library may hold three); any other
       // sequence cut off at the end of the read waits for the next one.
       std::size_t held = HeldBytes();
-      bool onlyEsc = held <= 2 && held <= pushed_.size() &&
+      bool onlyEsc = held <= pushed_.size() &&
                      pushed_.find_first_not_of('\x1b', pushed_.size() - held) == std::string::npos;
       if (!onlyEsc) break;
       r = termkey_getkey_force(keys_, &k);

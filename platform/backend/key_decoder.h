@@ -32,10 +32,12 @@ uint16_t TypedKeyWord(uint8_t character);
 uint16_t AltKeyWord(uint8_t character);
 
 // The bytes of a terminal's input that the key library may see. A control sequence no key
-// sends (one with intermediate bytes, with parameters longer than any key's, a device
-// control or operating-system string) is dropped whole, and so are bytes that are no
-// well-formed UTF-8; keys (characters, ESC with one character, ESC ESC, the CSI and SS3 keys)
-// pass as they came. A sequence cut off at the end of a read is held until the next one.
+// sends (one with intermediate bytes, with parameters longer than any key's, a terminal's
+// report with a private marker in front, a CSI u or ~ without its first number, a bare CSI M
+// that heads a mouse report, a device control or operating-system string) is dropped whole, and so
+// are bytes that are no well-formed UTF-8; keys (characters, ESC with one character, ESC ESC, the
+// CSI and SS3 keys) pass as they came. A sequence cut off at the end of a read is held until the
+// next one.
 class KeySequenceFilter {
  public:
   // The bytes of one read, as the library may take them.
@@ -56,6 +58,8 @@ class KeySequenceFilter {
   std::string held_;                          // the sequence so far, not yet given on
   int parameterBytes_ = 0;                    // of the CSI being read
   bool intermediate_ = false;                 // the CSI has a byte no key's has
+  bool report_ = false;                       // the CSI has a private marker in front
+  bool leadDigit_ = false;                    // its parameters begin with a digit
   int utf8Left_ = 0;                          // continuation bytes still to come
   uint8_t utf8Low_ = 0x80, utf8High_ = 0xBF;  // the range of the next continuation byte
 };

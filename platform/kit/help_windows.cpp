@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ namespace {
 
 struct HelpState {
   PString<39> indexTitle = " Topics ";
+  // The records of the open help files. A program keeps its file open to its end, where DOS
+  // closed it; the records go with this state, at the next PC's reset or the process's end.
+  std::vector<std::unique_ptr<HelpFile>> open;
 };
 Global<HelpState> helpState;
 
@@ -268,7 +272,8 @@ int OpenHelp(std::string_view name, int column, int top, int bottom, int indexCo
              const uint8_t (&colors)[kHelpColorCount], HelpPtr& help) {
   help = nullptr;
   dos::QuietIO quiet;
-  auto* h = new HelpFile;
+  auto record = std::make_unique<HelpFile>();
+  HelpFile* h = record.get();
   h->column = std::clamp(column, 1, 80);
   h->top = std::clamp(top, 1, 25);
   h->bottom = std::clamp(bottom, h->top, 25);
@@ -286,11 +291,11 @@ int OpenHelp(std::string_view name, int column, int top, int bottom, int indexCo
   }
   if (result) {
     if (h->file.mode != dos::kFmClosed) dos::Close(h->file);
-    delete h;
   } else {
     std::copy(topics.begin(), topics.end(), h->index);
     h->topics = uint16_t(topics.size());
     help = h;
+    helpState->open.push_back(std::move(record));
   }
   return result;
 }
@@ -369,7 +374,7 @@ void CloseHelp(HelpPtr& help) {
     dos::Close(help->file);
   }
   FreeMem(help->index, std::max<std::size_t>(1, help->topics) * sizeof(HelpTopic));
-  delete help;
+  std::erase_if(helpState->open, [help](const auto& record) { return record.get() == help; });
   help = nullptr;
 }
 

@@ -68,6 +68,8 @@ int OpenHelp(std::string_view name, int column, int top, int bottom, int indexCo
 bool ShowHelp(HelpPtr help, uint16_t topic);
 // The topic of the index, or nullptr.
 const HelpTopic* FindHelpTopic(HelpPtr help, uint16_t topic);
+// Closes the file and frees the handle. A program may leave its file open to its end: the kit
+// frees what it holds when the next PC starts or the process ends.
 void CloseHelp(HelpPtr& help);
 
 }  // namespace platform::kit

@@ -32,6 +32,7 @@ struct PString {
 
   // Same N copies all N+1 bytes, as a record copy does. From a text or a String of another
   // size only the length byte and the new characters change; the bytes past them stay.
+  PString(const PString&) = default;
   PString& operator=(const PString&) = default;
   PString& operator=(std::string_view text) { return Assign(text); }
   PString& operator=(const char* text) { return Assign(std::string_view(text)); }

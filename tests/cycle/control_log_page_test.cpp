@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -126,6 +127,11 @@ TEST_F(ControlLogPageTest, TheTableShowsTheSamplesByGroup) {
   ControlLogBufferType night;
   ASSERT_TRUE(ReadControlLogFile(11, night));
   EXPECT_EQ(ControlLogSampleLine(night, 1, ControlLogGroup::Pressures), "      0.20       -3");
+  // The times of a damaged file, at the ends of their range: the whole distance.
+  ControlLogBufferType damaged = b;
+  damaged.Samples[0].Time = INT32_MIN;
+  damaged.Samples[1].Time = INT32_MAX;
+  EXPECT_EQ(ControlLogSampleLine(damaged, 1, ControlLogGroup::Pressures), "4294967.29       -3");
 }
 
 TEST_F(ControlLogPageTest, ARampRisesAcrossTheChart) {

@@ -388,7 +388,8 @@ TEST_F(SetupMouldsTest, APositionAnotherMouldHasIsAskedForBeforeTheSave) {
   ScriptAsHansen(R"(2 Enter Down 1 Esc Y Y  1 Enter "Door" Down Esc Y Esc)");
   MouldsScreen();
   EXPECT_FALSE(KeysLeft());
-  EXPECT_EQ(services::MouldRecordOf(2, 0, services::MouldPages).PositionNumber, 1);
+  EXPECT_EQ(testsupport::Copy(services::MouldRecordOf(2, 0, services::MouldPages).PositionNumber),
+            1);
   EXPECT_EQ(services::MouldRecordOf(1, 0, services::MouldPages).MouldName, "Door");
 }
 

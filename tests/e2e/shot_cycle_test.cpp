@@ -126,7 +126,7 @@ TEST_F(ShotCycleTest, AGoodThreeShotCycleOnBothHeads) {
   const double weights[] = {0.15, 0.16, 0.075};
   for (int shot = 1; shot <= 3; ++shot) {
     SCOPED_TRACE(shot);
-    EXPECT_EQ(Record(shot).MouldNumber, 4);
+    EXPECT_EQ(testsupport::Copy(Record(shot).MouldNumber), 4);
     EXPECT_EQ(Record(shot).StatusByte & 0x0F, shot);
     EXPECT_NEAR(Time(shot), times[shot - 1], 0.02);
     EXPECT_NEAR(Weight(shot), weights[shot - 1], 0.008);
@@ -148,7 +148,7 @@ TEST_F(ShotCycleTest, TheMachineLeavesShotTwoOutWithThePlcFlags) {
   EXPECT_EQ(plant->dosingMachine.Head(1).Openings(), 1);
   EXPECT_EQ(plant->dosingMachine.Head(2).Openings(), 0);
   EXPECT_NEAR(Time(1), 1.0, 0.02);
-  EXPECT_EQ(Record(2).MouldNumber, 0);  // never built
+  EXPECT_EQ(testsupport::Copy(Record(2).MouldNumber), 0);  // never built
 }
 
 TEST_F(ShotCycleTest, AHeadThatDoesNotOpenIsAlarm48AndAFaultyShot) {

@@ -148,6 +148,12 @@ TEST(KeyDecoder, SequenceCutByTheReadIsCompletedByTheNext) {
   EXPECT_EQ(d.Decode("5;5~"), Keys{0x6200});
   EXPECT_EQ(d.Decode("\xc3"), Keys{});
   EXPECT_EQ(d.Decode("\xb1"), Keys{0x00A4});
+  // ESCs at the end of a read, however many, are taken there: what the next read brings is
+  // typed on its own, not the rest of a sequence.
+  d.Decode("\x1b\x1b\x1b");
+  EXPECT_FALSE(d.Holding());
+  EXPECT_EQ(d.Decode("[=5%D"), (Keys{TypedKeyWord('['), TypedKeyWord('='), TypedKeyWord('5'),
+                                     TypedKeyWord('%'), TypedKeyWord('D')}));
   // Nothing completed "ESC [": it was Alt with the [ key.
   EXPECT_EQ(d.Decode("\x1b["), Keys{});
   EXPECT_EQ(d.Flush(), Keys{0x1A00});
@@ -175,6 +181,12 @@ TEST(KeyDecoder, SequencesNoKeySendsAreDropped) {
       {"an operating-system string ended by BEL", "\x1b]11;rgb:00/00/00\x07", {}},
       {"a broken UTF-8 character before a C1 CSI", "\xe0\x9b!A", {}},
       {"a continuation byte alone", "\x80\xbf", {}},
+      // Reports and broken keys the library answered with keys of bytes it never filled in,
+      // or with a crash.
+      {"a report with a cursor key's final", "\x1b[?1;5A\x9b<C\x1b[>Z", {}},
+      {"a mouse report", "\x1b[<0;1;1M", {}},
+      {"a bare CSI M", "\x1b[M", {}},
+      {"ESC and a byte UTF-8 never has before a CSI's intermediate", "\x1b\xff[$:P", {}},
   };
   for (const char* terminal : {"xterm-256color", "linux"}) {
     for (const DecodeCase& c : cases) {
@@ -183,8 +195,12 @@ TEST(KeyDecoder, SequencesNoKeySendsAreDropped) {
       EXPECT_FALSE(d.Holding()) << terminal << ": " << c.what;
     }
   }
-  // The same, cut across two reads.
   KeyDecoder d("xterm-256color");
+  // A CSI u or ~ without its first number (the character's code, the key's number): the
+  // library made it the key before.
+  EXPECT_EQ(d.Decode("\x1b[97u\x1b[u\x1b[;5u\x1b[2;3~\x1b[~\x9b~x"),
+            (Keys{0x1E61, 0xA200, 0x2D78}));
+  // The same, cut across two reads.
   EXPECT_EQ(d.Decode("\x1b[1;"), Keys{});
   EXPECT_EQ(d.Decode(" Ax"), Keys{0x2D78});
   // A string that never ends was Alt with its key, then what was typed.

@@ -1,4 +1,5 @@
-// The service program's start, menu, overview and parameter file, and its constant tables.
+// The service program's start, menu, overview and parameter file, its error-text table and its
+// constant tables.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,7 +10,9 @@
 #include "platform/pascal/format.h"
 #include "platform/pascal/runtime.h"
 #include "tests/tools/service_fixture.h"
+#include "tools/service_support.h"
 #include "tools/service_tables.h"
+#include "viewer/pick_items.h"
 
 namespace {
 
@@ -230,6 +233,28 @@ TEST_F(ServiceMainTest, TheParameterFileComesBackAsItWasRead) {
   EXPECT_TRUE(ScreenContains("Columns: 1 Date; 2 Time; 5 Mould name; 40 Weight;"));
   ASSERT_EQ(RunService("s Esc Esc"), kEnded);
   EXPECT_EQ(ReadFile("TROVAL.DAT"), fixture);
+}
+
+TEST_F(ServiceMainTest, TheErrorTextsAreTheNumberedLinesOfErrText) {
+  const std::string long90(90, 'L');
+  WriteFile("ERRTEXT.DAT",
+            "3    Pump off\r\n"
+            "7\r\n"  // its number alone
+            "8    \r\n"
+            " 9   a blank before the number\r\n"
+            "0    zero\r\n"
+            "401  beyond the table\r\n"
+            "x    no number\r\n"
+            "12   " +
+                long90 + "\r\n");
+  ASSERT_TRUE(tools::LoadErrorTextTable());
+  struct Line {
+    uint16_t number;
+    std::string text;
+  };
+  for (const Line& l : {Line{3, "Pump off"}, Line{7, ""}, Line{8, ""}, Line{9, ""}, Line{0, ""},
+                        Line{400, ""}, Line{12, long90.substr(0, 80)}})
+    EXPECT_EQ(viewer::TextItem(l.number), l.text) << l.number;
 }
 
 TEST(ServiceTables, TheConstantTablesHoldTheirBytes) {

@@ -61,7 +61,7 @@ class ServiceUnitsTest : public servicetest::ServiceTestOf<testsupport::Collecto
     // At least a shot of each mould.
     ASSERT_GE(records.size(), 2u);
     ASSERT_EQ(records[0].MouldNumber, 1);
-    ASSERT_EQ(records[1].MouldNumber, 2);
+    ASSERT_EQ(testsupport::Copy(records[1].MouldNumber), 2);
     WriteFile("SKIFTEH.DAT", std::string(32, '\0'));
     args = {"FRATAV"};
   }
