@@ -35,29 +35,12 @@ constexpr int64_t kFirstStrobeNs = 10000 * kNsPerMs;
 // A cycle with the control log on samples on after its last shot until the log's buffer is
 // full (about half a minute while measuring stays allowed).
 constexpr int64_t kPeriodNs = 60000 * kNsPerMs;
-constexpr std::size_t kRecordBytes = 559;
+constexpr std::size_t kRecordBytes = testsupport::kDayLogRecordBytes;
+constexpr std::size_t kSampleBytes = 72;
 constexpr int kMissedCycle = 6;  // its end-of-cycle exchange gets no answer
 
-// One day-log record as the bytes lie in the file.
-struct RecordBytes {
-  const uint8_t* p;
-  int Word(int at) const { return p[at] | p[at + 1] << 8; }
-  int32_t Long(int at) const {
-    int32_t v;
-    std::memcpy(&v, p + at, 4);
-    return v;
-  }
-  double Real(int at) const { return Real6::FromBytes(p + at).ToDouble(); }
-  std::string Name() const { return std::string(reinterpret_cast<const char*>(p + 11), p[10]); }
-  bool Alarm(int code) const { return p[419 + (code - 1) / 8] & (1 << ((code - 1) % 8)); }
-  bool NoAlarm() const {
-    return std::all_of(p + 419, p + 427, [](uint8_t b) { return b == 0; });
-  }
-  // Value blocks: set values at 43, actual values at 191.
-  double Weight(int block) const { return Real(block); }
-  double Time(int block) const { return Real(block + 6); }
-  double Flow(int block, int k) const { return Real(block + 12 + 6 * (k - 1)); }
-};
+// A day-log record or a control-log sample, as its bytes lie in the file.
+using RecordBytes = testsupport::DayLogRecord;
 
 class CycleEndScenarioTest : public testsupport::CollectorRunTest {
  protected:
@@ -126,6 +109,42 @@ class CycleEndScenarioTest : public testsupport::CollectorRunTest {
     return platform::kit::DateToDateString("yyyymmdd", platform::kit::Today());
   }
 
+  // Control-log file n of the shift, sample by sample (72 bytes each: six flows, six
+  // pressures, six set-flow outputs, the time of day in ms at 60, the input bytes of the
+  // flow-counter cards at 64 and 65 and of the I/O cards at 66 and 67, a longint at 68):
+  // sample 0 holds the count of samples taken, sample 1 the cycle's mould; the samples
+  // taken are in time order and the ones beyond the count empty; the shot itself is in it
+  // (a sample with the open signal of the mould's head, bit 0 of its I/O card byte, active).
+  void CheckControlLog(int n, int mould) {
+    SCOPED_TRACE("control log " + std::to_string(n));
+    const std::string file = ReadFile("CTRLLOG/" + std::to_string(n) + ".CTL");
+    ASSERT_EQ(file.size(), 301u * kSampleBytes);
+    const auto sample = [&](int i) {
+      return RecordBytes{reinterpret_cast<const uint8_t*>(file.data()) + i * kSampleBytes};
+    };
+    const int32_t count = sample(0).Long(68);
+    EXPECT_GE(count, 3);
+    EXPECT_LE(count, 300);
+    EXPECT_EQ(sample(1).Long(68), mould);
+    EXPECT_GT(sample(2).Long(68), 0);  // the mould's good shots
+    const int ioByte = mould == 3 ? 67 : 66;
+    bool headOpen = false;
+    for (int i = 0; i < count; ++i) {
+      if (i > 0) {
+        EXPECT_GT(sample(i).Long(60), sample(i - 1).Long(60)) << i;
+      }
+      if (!(sample(i).p[ioByte] & 0x01)) headOpen = true;
+      if (i >= 3) {
+        EXPECT_EQ(sample(i).Long(68), 0) << i;
+      }
+    }
+    EXPECT_TRUE(headOpen);
+    for (int i = count; i <= 300; ++i) {
+      const uint8_t* p = sample(i).p;
+      EXPECT_TRUE(std::all_of(p, p + kSampleBytes, [](uint8_t b) { return b == 0; })) << i;
+    }
+  }
+
   // The checks both protocols share.
   void CheckShift() {
     const std::string log = DayLog();
@@ -179,8 +198,9 @@ class CycleEndScenarioTest : public testsupport::CollectorRunTest {
     EXPECT_TRUE(record(8).NoAlarm());
     EXPECT_NEAR(record(8).Time(191), 2.0, 0.05);
 
-    // One control-log file a cycle.
-    for (int n = 1; n <= 10; ++n) EXPECT_TRUE(FileExists("CTRLLOG/" + std::to_string(n) + ".CTL"));
+    // One control-log file a cycle, holding that cycle's samples alone.
+    const std::vector<int> cycleMoulds = {1, 4, 2, 1, 3, 1, 4, 2, 1, 4};
+    for (int n = 1; n <= 10; ++n) CheckControlLog(n, cycleMoulds[n - 1]);
     EXPECT_FALSE(FileExists("CTRLLOG/11.CTL"));
     // The preset counters on disk: a shot is counted when it starts, so mould 1 ran down by
     // its four cycles (the faulty one too) and mould 2 by two.
