@@ -114,6 +114,7 @@ void CycleSequencer::Prepare(int64_t strobeAt) {
   restarting_ = false;
   reset_ = false;
   releasedAt_ = kNever;
+  machine_.SetNoCount(false);
   WritePlcData(plan);
   machine_.SetPosition(static_cast<uint8_t>(plan.position));
   machine_.SetMeasuringAllowed(plan.measuringAllowed);
@@ -215,6 +216,8 @@ void CycleSequencer::CollectorReset() {
   // Only the reset of a cycle whose strobe came and went.
   if (!running_ || reset_ || releasedAt_ == kNever) return;
   reset_ = true;
+  // The machine holds its no-count input until the collector is done with the cycle.
+  machine_.SetNoCount(false);
   const CyclePlan& plan = cycles_[index_];
   if (!plan.measuringInIdle) machine_.SetMeasuringAllowed(false);
   if (plan.afterResetNs == kNever) return;
@@ -324,7 +327,6 @@ void CycleSequencer::EndCycle() {
     machine_.SetOpenRequest(s.head, false);
     machine_.Head(s.head).openingDelayNs = ShotPlan{}.openingDelayNs;
   }
-  machine_.SetNoCount(false);
   machine_.SetEarlyStop(false);
   machine_.SetFlowCardInput(1, kStopRequestInput, false);
   machine_.SetFurther(false);

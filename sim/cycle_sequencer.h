@@ -66,7 +66,8 @@ struct ShotPlan {
   // A pause ended by the PLC: the "further" signal this long after the previous shot's head
   // closed (kNever: not given).
   int64_t furtherAfterNs = kNever;
-  bool noCount = false;  // the no-count input held for the shot
+  // The no-count input held from the requests of the cycle until the collector's reset.
+  bool noCount = false;
 };
 
 struct CyclePlan {

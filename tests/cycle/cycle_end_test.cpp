@@ -241,16 +241,36 @@ TEST_F(StoringStepTest, PrintMode2PrintsTheSavedScreensOnAHalfSheet) {
 }
 
 TEST_F(StoringStepTest, TheResetWaitsForOpenMkAndPulsesOutput2WhenItStaysOn) {
-  plant->dosingMachine.SetOpenRequest(1, true);
-  int64_t start = Pc().clock.Now();
-  ResetStep();
-  // 100 ms, 50000 polls of 1 us or more, then output 2 on for 1 s.
-  EXPECT_GE(Pc().clock.Now() - start, 1150 * platform::kNsPerMs);
-  EXPECT_EQ(plant->IoCard(1).OutputLatch() & 0x02, 0x02);
+  // I/O card 1's output byte (port 304h, outputs 1 to 3 active low on bits 1 to 3) as the
+  // reset step writes it. With the open-MK signal stuck on, output 2 goes on for a second,
+  // unless the PLC owns it (the pause ended by the PLC).
+  struct Case {
+    uint8_t pauseEndedByPlc;
+    std::vector<std::string> writes;
+  };
+  const Case cases[] = {
+      {0, {"out 0304 EB", "out 0304 EF", "out 0304 EF", "out 0304 EF", "out 0304 EF"}},
+      {1, {"out 0304 EF", "out 0304 EF", "out 0304 EF"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.pauseEndedByPlc));
+    services::ConfigRecord.PauseBeforeNextShot = c.pauseEndedByPlc;
+    CycleEngaged = 1;
+    plant->dosingMachine.SetOpenRequest(1, true);
+    Pc().bus.StartTrace();
+    const int64_t start = Pc().clock.Now();
+    ResetStep();
+    // 100 ms, 50000 polls of 1 us or more, then a second.
+    EXPECT_GE(Pc().clock.Now() - start, 1150 * platform::kNsPerMs);
+    std::vector<std::string> writes;
+    for (const std::string& line : TraceLines())
+      if (line.rfind("out 0304 ", 0) == 0) writes.push_back(line);
+    EXPECT_EQ(writes, c.writes);
+  }
   // No head of the cycle: no poll, no pulse.
   CycleEngaged = 1;
   CurrentHead = 0;
-  start = Pc().clock.Now();
+  const int64_t start = Pc().clock.Now();
   ResetStep();
   EXPECT_LT(Pc().clock.Now() - start, 150 * platform::kNsPerMs);
 }

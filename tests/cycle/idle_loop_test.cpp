@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "apps/sample_workdir.h"
@@ -29,6 +32,7 @@
 #include "platform/backend/backend.h"
 #include "platform/kit/crt.h"
 #include "platform/kit/datetime.h"
+#include "platform/pc/bus.h"
 #include "platform/pc/key_buffer.h"
 #include "platform/pc/standin.h"
 #include "services/config_records.h"
@@ -385,6 +389,53 @@ TEST_F(IdlePassTest, TheIdleAlarmFiresOnceUntilAShotAnswersIt) {
   EXPECT_EQ(e.Number, kEventIdleAlarm);
   EXPECT_EQ(e.Flag, 1);
   EXPECT_EQ(IdleAlarmRaised, 1);
+}
+
+// Flow-counter card 1 behind a probe that passes every access on to the card and, once
+// the card's input byte has been read, makes the change given: the machine changing an
+// input between two steps of a pass.
+class ChangeAfterFirstInputRead : public platform::BusDevice {
+ public:
+  ChangeAfterFirstInputRead(sim::FlowCardModel& card, std::function<void()> change)
+      : card_(card), change_(std::move(change)) {}
+  uint8_t Read(uint32_t address) override {
+    const uint8_t value = card_.Read(address);
+    if (address == card_.Segment() * 16u + machine::kFlowCardInputOffset && change_) {
+      const std::function<void()> change = std::move(change_);
+      change_ = nullptr;
+      change();
+    }
+    return value;
+  }
+  void Write(uint32_t address, uint8_t value) override { card_.Write(address, value); }
+
+ private:
+  sim::FlowCardModel& card_;
+  std::function<void()> change_;
+};
+
+TEST_F(IdlePassTest, EachStepReadsTheMeasuringAllowedInputItself) {
+  // The input changes right after the pass took it as activity (or not): the measuring step
+  // reads it again and measures (the analog cards converted) or not by what it reads.
+  for (const bool allowedFirst : {true, false}) {
+    SCOPED_TRACE(allowedFirst);
+    plant->dosingMachine.SetMeasuringAllowed(allowedFirst);
+    ChangeAfterFirstInputRead probe(plant->flowCard1, [this, allowedFirst] {
+      plant->dosingMachine.SetMeasuringAllowed(!allowedFirst);
+    });
+    const platform::BusRegistration over =
+        Pc().bus.RegisterWindow(sim::kFlowCard1Segment, sim::FlowCardModel::kWindowSize, &probe);
+    const int32_t lastActivity = platform::kit::CurrentTime() - 100;  // idle time 600 s
+    IdleTimer = lastActivity;
+    Pc().bus.StartTrace();
+    EXPECT_EQ(IdlePass(), CycleStep::Idle);
+    const std::vector<std::string> trace = TraceLines();
+    const bool measured = std::any_of(trace.begin(), trace.end(), [](const std::string& line) {
+      return line.rfind("out 0300 ", 0) == 0;
+    });
+    EXPECT_EQ(IdleTimer != lastActivity, allowedFirst);
+    EXPECT_EQ(measured, !allowedFirst);
+  }
 }
 
 TEST_F(IdlePassTest, TheIdleTimeCountsFromTheLastActivityAndLogsTheUserOut) {

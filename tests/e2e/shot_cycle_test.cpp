@@ -4,7 +4,9 @@
 // open, the telegrams the PLC took, the counters, the screen.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "apps/sample_workdir.h"
@@ -13,8 +15,10 @@
 #include "cycle/cycle_variables.h"
 #include "cycle/error_buffer.h"
 #include "cycle/error_buffer_unit.h"
+#include "cycle/event_journal.h"
 #include "cycle/shot_log_record.h"
 #include "platform/backend/backend.h"
+#include "platform/kit/datetime.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/standin.h"
 #include "services/config_records.h"
@@ -68,6 +72,24 @@ class ShotCycleTest : public testsupport::CollectorRunTest {
     c.periodNs = 120'000 * kNsPerMs;
     return c;
   }
+  static void SetPresetCounter(uint16_t mould, uint16_t count) {
+    services::ReadPresetFile();
+    services::PresetCounters[mould] = count;
+    services::WritePresetFile();
+  }
+  // The day log of the run's day (empty when none was written).
+  testsupport::DayLogFile DayLog() {
+    const std::string name =
+        "LOG/" + platform::kit::DateToDateString("yyyymmdd", platform::kit::Today()) + ".LO5";
+    return testsupport::DayLogFile(FileExists(name) ? ReadFile(name) : std::string());
+  }
+  // The consumption record and the preset counters as the collector left them on disk.
+  static const services::ConsumptionRecordType& ConsumptionOnDisk() {
+    services::ReadConsumptionFile();
+    services::ReadPresetFile();
+    return *services::ConsumptionRecord;
+  }
+  static double Kg(const Real6& weight) { return static_cast<double>(weight); }
   const cycle::ShotLogRecord& Record(int shot) { return cycle::ShotRecords[shot]; }
   double Weight(int shot) { return static_cast<double>(Record(shot).Actual.ShotWeight); }
   double Time(int shot) { return static_cast<double>(Record(shot).Actual.ShotTime); }
@@ -224,20 +246,182 @@ TEST_F(ShotCycleTest, ARunDownPresetCounterStopsShotTwoOfSeparateParts) {
   EXPECT_EQ(RunCollector({At(4, {ShotPlan{.head = 1}, ShotPlan{.head = 2}})}), 0);
   EXPECT_EQ(plant->dosingMachine.Head(2).Openings(), 0);
   EXPECT_EQ(services::PresetCounters[4], 0);
-  // Shot 2's record is an alarm record, and the shot made went into the consumption.
+  // Shot 2's record is an alarm record, and the shot made went into the consumption as the
+  // good shot it was: shot 1's components (100 and 50 g/s for 1.0 s), nothing faulty.
   EXPECT_TRUE(HasAlarm(Record(2), 45));
-  EXPECT_EQ(services::ConsumptionRecord->GoodShots, 1u);
+  const services::ConsumptionRecordType& c = ConsumptionOnDisk();
+  EXPECT_EQ(c.GoodShots, 1u);
+  EXPECT_EQ(c.FaultyShots, 0u);
+  EXPECT_NEAR(Kg(c.TotalWeight[1]), 0.1, 0.005);
+  EXPECT_NEAR(Kg(c.TotalWeight[2]), 0.05, 0.003);
+  EXPECT_EQ(c.FaultyWeight[1], Real6(0));
+  EXPECT_EQ(c.FaultyWeight[2], Real6(0));
 }
 
-TEST_F(ShotCycleTest, AClearBlockThePlcDoesNotTakeIsSystemError12AndNoShot) {
+TEST_F(ShotCycleTest, AClearBlockThePlcDoesNotTakeIsASystemErrorAndNoShot) {
+  struct Case {
+    uint8_t protocol;
+    const char* error;
+  };
+  for (const Case& e : {Case{services::kProtocol3964R, "SystemError No. 12"},
+                        Case{services::kProtocolSinecL1, "SystemError No. 8"}}) {
+    SCOPED_TRACE(e.error);
+    ChangeConfig([&](services::ConfigRecordType& c) { c.PlcProtocol = e.protocol; });
+    CyclePlan c = At(1, {ShotPlan{.head = 1}});
+    c.plcFault = sim::PlcFault::Silence;
+    c.plcFaultFirst = 3;  // the position fetch and the robot telegram go through
+    EXPECT_EQ(RunCollector({c}, 14), -1);
+    EXPECT_TRUE(testsupport::ScreenContains(e.error));
+    EXPECT_EQ(plant->plc.Telegrams().size(), 2u);
+    EXPECT_EQ(plant->dosingMachine.Head(1).Openings(), 0);
+  }
+}
+
+TEST_F(ShotCycleTest, ShotsUnderTheNoCountInputAreNeitherCountedNorConsumed) {
+  // Two shots of separate parts, each counted on its own without the input, then a faulty
+  // shot (flows 30 % high), all with the machine's no-count input held.
+  ChangeMould(4, [](services::MouldRecord& m) { m.SeparateParts = 1; });
+  SetPresetCounter(4, 100);
+  EXPECT_EQ(
+      RunCollector(
+          {At(4, {ShotPlan{.head = 1, .noCount = true}, ShotPlan{.head = 2, .noCount = true}}),
+           At(1, {ShotPlan{.head = 1, .flowGain = 1.3, .noCount = true}})},
+          150),
+      0);
+  EXPECT_EQ(plant->dosingMachine.Head(2).Openings(), 1);
+  const testsupport::DayLogFile log = DayLog();
+  ASSERT_EQ(log.Records(), 3u);
+  EXPECT_EQ(log[1].Word(6), 4);
+  EXPECT_TRUE(log[2].Alarm(1));
+  const services::ConsumptionRecordType& c = ConsumptionOnDisk();
+  EXPECT_EQ(c.GoodShots, 0u);
+  EXPECT_EQ(c.FaultyShots, 0u);
+  EXPECT_EQ(c.GoodShotsOfMould[4], 0);
+  EXPECT_EQ(c.FaultyShotsOfMould[1], 0);
+  for (int k = 1; k <= 6; ++k) {
+    EXPECT_EQ(c.TotalWeight[k], Real6(0)) << k;
+    EXPECT_EQ(c.FaultyWeight[k], Real6(0)) << k;
+  }
+  EXPECT_EQ(services::PresetCounters[4], 100);
+  EXPECT_EQ(services::PresetCounters[1], 2500);
+}
+
+TEST_F(ShotCycleTest, AStopRequestWhileTheHeadIsOpenEndsTheShotAsFaulty) {
+  // Bytes 18 to 25 of the PLC's position telegram go into the record of a stopped shot.
+  const auto plcBytes = [](sim::Plant& p) {
+    for (int i = 0; i < 8; ++i) p.plc.DataBlock(11)[2 + 18 + i] = static_cast<uint8_t>(0xA0 + i);
+  };
+  EXPECT_EQ(RunCollector({At(1, {ShotPlan{.head = 1, .stopRequestAfterNs = 500 * kNsPerMs}})}, 45,
+                         plcBytes),
+            0);
+  const testsupport::DayLogFile log = DayLog();
+  ASSERT_EQ(log.Records(), 1u);
+  const testsupport::DayLogRecord r = log[0];
+  EXPECT_GT(r.Time(testsupport::kActualValues), 0.5);
+  EXPECT_LT(r.Time(testsupport::kActualValues), 0.7);
+  // No alarm ended it; the PLC bytes make it an alarm record.
+  EXPECT_TRUE(r.NoAlarm());
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(r.p[427 + i], i < 8 ? 0xA0 + i : 0) << i;
+  // Counted when it started and again as faulty, with what it dosed (110 g/s of component 1).
+  const services::ConsumptionRecordType& c = ConsumptionOnDisk();
+  EXPECT_EQ(c.GoodShots, 1u);
+  EXPECT_EQ(c.FaultyShots, 1u);
+  EXPECT_EQ(c.FaultyShotsOfMould[1], 1);
+  const double dosed = 0.11 * r.Time(testsupport::kActualValues);
+  EXPECT_NEAR(Kg(c.TotalWeight[1]), dosed, 0.006);
+  EXPECT_NEAR(Kg(c.FaultyWeight[1]), dosed, 0.006);
+}
+
+TEST_F(ShotCycleTest, AMachineThatDropsItsRequestAfterShotOneGetsNoShotTwo) {
+  // Mould 4 has a shot 2 on head 2, but the machine asks for shot 1 only and takes its
+  // request back as the head closes.
+  CyclePlan c = At(4, {ShotPlan{.head = 1}});
+  c.releaseAfterLastCloseNs = 0;
+  EXPECT_EQ(RunCollector({c}), 0);
+  EXPECT_EQ(plant->dosingMachine.Head(1).Openings(), 1);
+  EXPECT_EQ(plant->dosingMachine.Head(2).Openings(), 0);
+  EXPECT_NEAR(Time(1), 1.0, 0.02);
+  EXPECT_EQ(DayLog().Records(), 1u);
+  EXPECT_NEAR(Kg(ConsumptionOnDisk().TotalWeight[1]), 0.1, 0.005);
+}
+
+TEST_F(ShotCycleTest, AnAlarmHeldThroughTheWaitForMkOpenGivesTheShotUp) {
+  // Component 1 at 40 degrees against its band of 20 to 30: alarm 13 in every pass. The
+  // machine asks for the head only after several passes.
   CyclePlan c = At(1, {ShotPlan{.head = 1}});
-  c.plcFault = sim::PlcFault::Silence;
-  c.plcFaultFirst = 3;  // the position fetch and the robot telegram go through
-  EXPECT_EQ(RunCollector({c}, 14), -1);
-  EXPECT_TRUE(testsupport::ScreenContains("SystemError No. 12"));
-  EXPECT_EQ(Sends(26), 1);
-  EXPECT_EQ(Sends(14), 0);
+  c.requestDelayNs = 3000 * kNsPerMs;
+  EXPECT_EQ(RunCollector({c}, 45, [](sim::Plant& p) { p.dosingMachine.SetTemperature(1, 40); }), 0);
   EXPECT_EQ(plant->dosingMachine.Head(1).Openings(), 0);
+  ASSERT_TRUE(cycle::LastFaultyShot.Present);
+  EXPECT_EQ(cycle::LastFaultyShot.Codes[0], 13);
+  // No shot was made: nothing stored or counted.
+  EXPECT_EQ(DayLog().Records(), 0u);
+  EXPECT_EQ(ConsumptionOnDisk().GoodShots, 0u);
+}
+
+TEST_F(ShotCycleTest, ATotalAboveItsWarningBandIsWarnedInTheTotalRecord) {
+  // Both shots 4 % above their set flows: each shot and the total leave their 3 % warning
+  // bands, none its 5 % alarm band.
+  EXPECT_EQ(RunCollector({At(4, {ShotPlan{.head = 1, .flowGain = 1.04},
+                                 ShotPlan{.head = 2, .flowGain = 1.04}})}),
+            0);
+  const testsupport::DayLogFile log = DayLog();
+  ASSERT_EQ(log.Records(), 3u);
+  EXPECT_EQ(log[0].Warnings(), cycle::WarningBit(52));
+  EXPECT_EQ(log[1].Warnings(), cycle::WarningBit(52));
+  EXPECT_EQ(log[2].Shot(), 4);
+  EXPECT_EQ(log[2].Warnings(), cycle::WarningBit(52) | cycle::WarningBit(58));
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(log[i].NoAlarm()) << i;
+}
+
+TEST_F(ShotCycleTest, AHeadThatDoesNotReopenAfterAnEarlyStopIsAlarm48) {
+  EXPECT_EQ(RunCollector({At(1, {ShotPlan{.head = 1,
+                                          .earlyStopAfterNs = 500 * kNsPerMs,
+                                          .reopensAfterEarlyStop = false}})}),
+            0);
+  EXPECT_EQ(plant->dosingMachine.Head(1).Openings(), 1);
+  const testsupport::DayLogFile log = DayLog();
+  ASSERT_EQ(log.Records(), 1u);
+  EXPECT_EQ(log[0].Alarms(), std::vector<int>{48});
+  ASSERT_TRUE(cycle::LastFaultyShot.Present);
+  EXPECT_EQ(cycle::LastFaultyShot.Codes[0], 48);
+  // Counted when it started, not as faulty.
+  EXPECT_EQ(services::ConsumptionRecord->GoodShots, 1u);
+  EXPECT_EQ(services::ConsumptionRecord->FaultyShots, 0u);
+}
+
+TEST_F(ShotCycleTest, TheIdleAlarmCountsFromTheLastShotStart) {
+  // Idle alarm after 10 s without a shot; the control log off, so that a cycle ends soon
+  // after its shot. Shots start at about 10.3 s, 18.3 s and 40.3 s after 08:00.
+  ChangeConfig([](services::ConfigRecordType& c) {
+    c.IdleAlarmOn = 1;
+    c.IdleAlarmSeconds = 10;
+    c.ControlLogOn = 0;
+  });
+  std::vector<CyclePlan> cycles = {At(1, {ShotPlan{.head = 1}}), At(2, {ShotPlan{.head = 1}}),
+                                   At(1, {ShotPlan{.head = 1}})};
+  cycles[0].periodNs = 8000 * kNsPerMs;
+  cycles[1].periodNs = 22000 * kNsPerMs;
+  EXPECT_EQ(RunCollector(cycles, 45), 0);
+  // The journal's idle alarms (51) and first shots after one (62), with their seconds after
+  // 08:00: the start-up counts as an alarm raised, so the first shot answers it; the second
+  // shot comes within the time; the alarm 10 s after the second shot's start, answered by
+  // the third.
+  const std::string journal = ReadFile("EVENTLOG.DAT");
+  std::vector<std::pair<int, double>> events;
+  for (std::size_t at = sizeof(cycle::JournalHeader);
+       at + sizeof(cycle::JournalEntry) <= journal.size(); at += sizeof(cycle::JournalEntry)) {
+    cycle::JournalEntry e;
+    std::memcpy(&e, journal.data() + at, sizeof e);
+    if (e.Number == cycle::kEventIdleAlarm || e.Number == cycle::kEventFirstShotAfterIdleAlarm)
+      events.emplace_back(e.Number, e.Milliseconds / 1000.0 - 8 * 3600);
+  }
+  const std::vector<std::pair<int, double>> expected = {{62, 10.3}, {51, 28.3}, {62, 40.3}};
+  ASSERT_EQ(events.size(), expected.size());
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    EXPECT_EQ(events[i].first, expected[i].first) << i;
+    EXPECT_NEAR(events[i].second, expected[i].second, 0.5) << i;
+  }
 }
 
 TEST_F(ShotCycleTest, APauseGivenUpStillConsumesTheShotMade) {

@@ -129,6 +129,10 @@ TEST_F(CycleSequencerTest, ShotsRunAsPlannedAndTheRequestsDropAfterTheLast) {
   machine::SetIoOutput1(false);
   EXPECT_FALSE(machine::OpenMixingHeadInput(1));
   EXPECT_FALSE(machine::OpenMixingHeadInput(2));
+  // The no-count input stays until the collector has reset the cycle's outputs.
+  EXPECT_TRUE(machine::NoCountInput());
+  machine::SetFlowCardOutput6(false);
+  machine::SetIoOutput3(false);
   EXPECT_FALSE(machine::NoCountInput());
 }
 
@@ -173,6 +177,58 @@ TEST_F(CycleSequencerTest, AnEarlyStopRestartOpensAtOnceAndTheFurtherSignalPrece
   WaitMs(300);
   EXPECT_FALSE(machine::MixingHeadOpen(1));
   // The requests drop within 150 ms of the last close.
+  EXPECT_FALSE(machine::OpenMixingHeadInput(1));
+}
+
+TEST_F(CycleSequencerTest, AStopRequestARestartThatNeverOpensAndARequestDroppedAtTheClose) {
+  CyclePlan plan;
+  plan.shots = {ShotPlan{.head = 1,
+                         .earlyStopAfterNs = 400 * kNsPerMs,
+                         .reopensAfterEarlyStop = false,
+                         .stopRequestAfterNs = 200 * kNsPerMs}};
+  plan.periodNs = 60'000 * kNsPerMs;
+  plant->sequencer.Run({plan}, Now());
+  WaitMs(300);
+  machine::SetFlowCardOutput6(true);
+  machine::SetIoOutput1(true);
+  WaitMs(101);
+  ASSERT_TRUE(machine::OpenMixingHeadInput(1));
+  machine::PresetShotTimer1(1.0);
+  machine::StartShotHead1();
+  WaitMs(5);
+  ASSERT_TRUE(machine::MixingHeadOpen(1));
+  // The stop request (card 1 input 6) 200 ms after the head opened, for 100 ms.
+  WaitMs(199);
+  EXPECT_FALSE(machine::FlowCardInput6());
+  WaitMs(1);
+  EXPECT_TRUE(machine::FlowCardInput6());
+  WaitMs(100);
+  EXPECT_FALSE(machine::FlowCardInput6());
+  // The early stop at 400 ms: stopped and started again, the head never reports open.
+  WaitMs(100);
+  ASSERT_TRUE(machine::IoCardInput7());
+  machine::StopShotHead1();
+  EXPECT_TRUE(machine::OpenMixingHeadInput(1));
+  machine::StartShotHead1();
+  WaitMs(2000);
+  EXPECT_FALSE(machine::MixingHeadOpen(1));
+  EXPECT_EQ(DosingMachine().Head(1).Openings(), 1);
+
+  // A machine that takes its request back as the last head closes.
+  plan.shots = {ShotPlan{.head = 1}};
+  plan.releaseAfterLastCloseNs = 0;
+  machine::SetFlowCardOutput6(false);
+  plant->sequencer.Run({plan}, Now());
+  WaitMs(300);
+  machine::SetFlowCardOutput6(true);
+  WaitMs(101);
+  ASSERT_TRUE(machine::OpenMixingHeadInput(1));
+  machine::PresetShotTimer1(0.5);
+  machine::StartShotHead1();
+  WaitMs(504);
+  EXPECT_TRUE(machine::MixingHeadOpen(1));
+  WaitMs(1);
+  EXPECT_FALSE(machine::MixingHeadOpen(1));
   EXPECT_FALSE(machine::OpenMixingHeadInput(1));
 }
 
