@@ -14,6 +14,7 @@
 #include "apps/sample_workdir.h"
 #include "cycle/collector_main.h"
 #include "platform/backend/backend.h"
+#include "platform/kit/datetime.h"
 #include "platform/pascal/real6.h"
 #include "platform/pc/pc.h"
 #include "sim/plant.h"
@@ -101,6 +102,22 @@ class CollectorRunTest : public PcTest {
     } catch (const platform::KeyScriptExhausted&) {
       return -1;
     }
+  }
+
+  // A cycle of the plant at the position with the shots, the next strobe periodNs after its.
+  static sim::CyclePlan CycleAt(uint16_t position, std::vector<sim::ShotPlan> shots,
+                                int64_t periodNs) {
+    sim::CyclePlan c;
+    c.position = position;
+    c.shots = std::move(shots);
+    c.periodNs = periodNs;
+    return c;
+  }
+  // The day log of the run's day, as the collector left it (no records when none).
+  DayLogFile TodaysDayLog() {
+    const std::string name =
+        "LOG/" + platform::kit::DateToDateString("yyyymmdd", platform::kit::Today()) + ".LO5";
+    return DayLogFile(FileExists(name) ? ReadFile(name) : std::string());
   }
 
   std::vector<std::string> args_;

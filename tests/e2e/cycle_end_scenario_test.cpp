@@ -35,7 +35,6 @@ constexpr int64_t kFirstStrobeNs = 10000 * kNsPerMs;
 // A cycle with the control log on samples on after its last shot until the log's buffer is
 // full (about half a minute while measuring stays allowed).
 constexpr int64_t kPeriodNs = 60000 * kNsPerMs;
-constexpr std::size_t kRecordBytes = testsupport::kDayLogRecordBytes;
 constexpr std::size_t kSampleBytes = 72;
 constexpr int kMissedCycle = 6;  // its end-of-cycle exchange gets no answer
 
@@ -62,11 +61,7 @@ class CycleEndScenarioTest : public testsupport::CollectorRunTest {
     services::WriteConfigFile();
   }
   static CyclePlan At(uint16_t position, std::vector<ShotPlan> shots) {
-    CyclePlan c;
-    c.position = position;
-    c.shots = std::move(shots);
-    c.periodNs = kPeriodNs;
-    return c;
+    return CycleAt(position, std::move(shots), kPeriodNs);
   }
   // The shift: moulds 1, 4 (three shots), 2, 1 with flows 30 % high, 3 (head 2),
   // 1 whose end-of-cycle exchange fails all five attempts, 4, 2, 1, 4.
@@ -103,10 +98,6 @@ class CycleEndScenarioTest : public testsupport::CollectorRunTest {
                            Shift(), kFirstStrobeNs),
               0)
         << testsupport::ScreenDump();
-  }
-  std::string DayLog() { return ReadFile("LOG/" + Today() + ".LO5"); }
-  static std::string Today() {
-    return platform::kit::DateToDateString("yyyymmdd", platform::kit::Today());
   }
 
   // Control-log file n of the shift, sample by sample (72 bytes each: six flows, six
@@ -147,14 +138,13 @@ class CycleEndScenarioTest : public testsupport::CollectorRunTest {
 
   // The checks both protocols share.
   void CheckShift() {
-    const std::string log = DayLog();
+    const testsupport::DayLogFile log = TodaysDayLog();
     // Records per cycle: 1, 3 + total, 1, 1, 1, 1, 3 + total, 1, 1, 3 + total.
     const std::vector<int> moulds = {1, 4, 4, 4, 4, 2, 1, 3, 1, 4, 4, 4, 4, 2, 1, 4, 4, 4, 4};
     const std::vector<int> status = {1, 1, 2, 3, 4, 1, 1, 1, 1, 1, 2, 3, 4, 1, 1, 1, 2, 3, 4};
-    ASSERT_EQ(log.size(), moulds.size() * kRecordBytes);
-    const auto record = [&](std::size_t i) {
-      return RecordBytes{reinterpret_cast<const uint8_t*>(log.data()) + i * kRecordBytes};
-    };
+    ASSERT_TRUE(log.Whole());
+    ASSERT_EQ(log.Records(), moulds.size());
+    const auto record = [&](std::size_t i) { return log[i]; };
     for (std::size_t i = 0; i < moulds.size(); ++i) {
       SCOPED_TRACE(i);
       EXPECT_EQ(record(i).Word(6), moulds[i]);
@@ -257,10 +247,10 @@ TEST_F(CycleEndScenarioTest, AHeadThatTimedOutOpensInTheNextCycle) {
             0)
       << testsupport::ScreenDump();
   EXPECT_EQ(plant->dosingMachine.Head(1).Openings(), 1);
-  const std::string log = DayLog();
-  ASSERT_EQ(log.size(), 2 * kRecordBytes);
-  const RecordBytes timedOut{reinterpret_cast<const uint8_t*>(log.data())};
-  const RecordBytes good{timedOut.p + kRecordBytes};
+  const testsupport::DayLogFile log = TodaysDayLog();
+  ASSERT_EQ(log.Records(), 2u);
+  const RecordBytes timedOut = log[0];
+  const RecordBytes good = log[1];
   EXPECT_TRUE(timedOut.Alarm(48));
   EXPECT_TRUE(good.NoAlarm());
   EXPECT_NEAR(good.Time(191), 2.0, 0.05);

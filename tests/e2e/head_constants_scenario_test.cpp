@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/kit/datetime.h"
 #include "platform/pascal/real6.h"
 #include "services/config_records.h"
 #include "sim/plant.h"
@@ -18,7 +17,6 @@ namespace {
 
 using platform::kNsPerMs;
 using platform::Real6;
-using sim::CyclePlan;
 using sim::ShotPlan;
 using testsupport::DayLogFile;
 using testsupport::DayLogRecord;
@@ -28,16 +26,7 @@ using testsupport::kSetValues;
 constexpr int64_t kFirstStrobeNs = 10000 * kNsPerMs;
 constexpr int64_t kPeriodNs = 60000 * kNsPerMs;
 
-class HeadConstantsScenarioTest : public testsupport::CollectorRunTest {
- protected:
-  static CyclePlan At(uint16_t position, std::vector<ShotPlan> shots) {
-    CyclePlan c;
-    c.position = position;
-    c.shots = std::move(shots);
-    c.periodNs = kPeriodNs;
-    return c;
-  }
-};
+using HeadConstantsScenarioTest = testsupport::CollectorRunTest;
 
 // Head 1: time offset 0.1 s, timer correction 0.02 s, preset correction 0.04 s; head 2:
 // 0.05, 0.03 and 0.06 s. Mould 3 shoots 1.5 s at 250 g/s on head 2; mould 4 1.0 s at 150 g/s
@@ -58,14 +47,13 @@ TEST_F(HeadConstantsScenarioTest, EachShotTakesTheConstantsOfItsHead) {
   services::WriteToleranceFile();
 
   const int64_t quit = (kFirstStrobeNs + 2 * kPeriodNs) / kNsPerMs - 2000;
-  ASSERT_EQ(RunCollector(
-                "+" + std::to_string(quit) + "ms x q Enter",
-                {At(3, {ShotPlan{.head = 2}}), At(4, {ShotPlan{.head = 1}, ShotPlan{.head = 2}})},
-                kFirstStrobeNs),
+  ASSERT_EQ(RunCollector("+" + std::to_string(quit) + "ms x q Enter",
+                         {CycleAt(3, {ShotPlan{.head = 2}}, kPeriodNs),
+                          CycleAt(4, {ShotPlan{.head = 1}, ShotPlan{.head = 2}}, kPeriodNs)},
+                         kFirstStrobeNs),
             0)
       << testsupport::ScreenDump();
-  const DayLogFile log(ReadFile(
-      "LOG/" + platform::kit::DateToDateString("yyyymmdd", platform::kit::Today()) + ".LO5"));
+  const DayLogFile log = TodaysDayLog();
   ASSERT_TRUE(log.Whole());
   ASSERT_EQ(log.Records(), 4u);  // mould 3, mould 4's two shots and their total
 

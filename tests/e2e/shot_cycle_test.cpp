@@ -18,7 +18,6 @@
 #include "cycle/event_journal.h"
 #include "cycle/shot_log_record.h"
 #include "platform/backend/backend.h"
-#include "platform/kit/datetime.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/standin.h"
 #include "services/config_records.h"
@@ -66,22 +65,12 @@ class ShotCycleTest : public testsupport::CollectorRunTest {
                                           std::move(cycles), kFirstStrobeNs, before);
   }
   static CyclePlan At(uint16_t position, std::vector<ShotPlan> shots) {
-    CyclePlan c;
-    c.position = position;
-    c.shots = std::move(shots);
-    c.periodNs = 120'000 * kNsPerMs;
-    return c;
+    return CycleAt(position, std::move(shots), 120'000 * kNsPerMs);
   }
   static void SetPresetCounter(uint16_t mould, uint16_t count) {
     services::ReadPresetFile();
     services::PresetCounters[mould] = count;
     services::WritePresetFile();
-  }
-  // The day log of the run's day (empty when none was written).
-  testsupport::DayLogFile DayLog() {
-    const std::string name =
-        "LOG/" + platform::kit::DateToDateString("yyyymmdd", platform::kit::Today()) + ".LO5";
-    return testsupport::DayLogFile(FileExists(name) ? ReadFile(name) : std::string());
   }
   // The consumption record and the preset counters as the collector left them on disk.
   static const services::ConsumptionRecordType& ConsumptionOnDisk() {
@@ -289,7 +278,7 @@ TEST_F(ShotCycleTest, ShotsUnderTheNoCountInputAreNeitherCountedNorConsumed) {
           150),
       0);
   EXPECT_EQ(plant->dosingMachine.Head(2).Openings(), 1);
-  const testsupport::DayLogFile log = DayLog();
+  const testsupport::DayLogFile log = TodaysDayLog();
   ASSERT_EQ(log.Records(), 3u);
   EXPECT_EQ(log[1].Word(6), 4);
   EXPECT_TRUE(log[2].Alarm(1));
@@ -314,7 +303,7 @@ TEST_F(ShotCycleTest, AStopRequestWhileTheHeadIsOpenEndsTheShotAsFaulty) {
   EXPECT_EQ(RunCollector({At(1, {ShotPlan{.head = 1, .stopRequestAfterNs = 500 * kNsPerMs}})}, 45,
                          plcBytes),
             0);
-  const testsupport::DayLogFile log = DayLog();
+  const testsupport::DayLogFile log = TodaysDayLog();
   ASSERT_EQ(log.Records(), 1u);
   const testsupport::DayLogRecord r = log[0];
   EXPECT_GT(r.Time(testsupport::kActualValues), 0.5);
@@ -341,7 +330,7 @@ TEST_F(ShotCycleTest, AMachineThatDropsItsRequestAfterShotOneGetsNoShotTwo) {
   EXPECT_EQ(plant->dosingMachine.Head(1).Openings(), 1);
   EXPECT_EQ(plant->dosingMachine.Head(2).Openings(), 0);
   EXPECT_NEAR(Time(1), 1.0, 0.02);
-  EXPECT_EQ(DayLog().Records(), 1u);
+  EXPECT_EQ(TodaysDayLog().Records(), 1u);
   EXPECT_NEAR(Kg(ConsumptionOnDisk().TotalWeight[1]), 0.1, 0.005);
 }
 
@@ -355,7 +344,7 @@ TEST_F(ShotCycleTest, AnAlarmHeldThroughTheWaitForMkOpenGivesTheShotUp) {
   ASSERT_TRUE(cycle::LastFaultyShot.Present);
   EXPECT_EQ(cycle::LastFaultyShot.Codes[0], 13);
   // No shot was made: nothing stored or counted.
-  EXPECT_EQ(DayLog().Records(), 0u);
+  EXPECT_EQ(TodaysDayLog().Records(), 0u);
   EXPECT_EQ(ConsumptionOnDisk().GoodShots, 0u);
 }
 
@@ -365,7 +354,7 @@ TEST_F(ShotCycleTest, ATotalAboveItsWarningBandIsWarnedInTheTotalRecord) {
   EXPECT_EQ(RunCollector({At(4, {ShotPlan{.head = 1, .flowGain = 1.04},
                                  ShotPlan{.head = 2, .flowGain = 1.04}})}),
             0);
-  const testsupport::DayLogFile log = DayLog();
+  const testsupport::DayLogFile log = TodaysDayLog();
   ASSERT_EQ(log.Records(), 3u);
   EXPECT_EQ(log[0].Warnings(), cycle::WarningBit(52));
   EXPECT_EQ(log[1].Warnings(), cycle::WarningBit(52));
@@ -380,7 +369,7 @@ TEST_F(ShotCycleTest, AHeadThatDoesNotReopenAfterAnEarlyStopIsAlarm48) {
                                           .reopensAfterEarlyStop = false}})}),
             0);
   EXPECT_EQ(plant->dosingMachine.Head(1).Openings(), 1);
-  const testsupport::DayLogFile log = DayLog();
+  const testsupport::DayLogFile log = TodaysDayLog();
   ASSERT_EQ(log.Records(), 1u);
   EXPECT_EQ(log[0].Alarms(), std::vector<int>{48});
   ASSERT_TRUE(cycle::LastFaultyShot.Present);

@@ -45,6 +45,16 @@ class CycleSequencerTest : public testsupport::PlantTest {
     auto& b = plant->plc.DataBlock(block);
     return static_cast<uint16_t>(b[2 * word] << 8 | b[2 * word + 1]);
   }
+  // Runs the plan from now and answers as the collector does: ready 300 ms later (the strobe
+  // is released by then), and the machine asks for head 1 100 ms after the release.
+  void RunUntilTheRequest(const CyclePlan& plan) {
+    plant->sequencer.Run({plan}, Now());
+    WaitMs(300);
+    machine::SetFlowCardOutput6(true);
+    machine::SetIoOutput1(true);
+    WaitMs(101);
+    ASSERT_TRUE(machine::OpenMixingHeadInput(1));
+  }
   uint8_t CardPosition() {
     return static_cast<uint8_t>(~platform::MemRead8(machine::kFlowCard1Segment, 0x400));
   }
@@ -98,12 +108,7 @@ TEST_F(CycleSequencerTest, ShotsRunAsPlannedAndTheRequestsDropAfterTheLast) {
       ShotPlan{.head = 2, .openingDelayNs = sim::kNever}};
   plan.periodNs = 60'000 * kNsPerMs;
   DosingMachine().SetSetFlow(1, 100);
-  plant->sequencer.Run({plan}, Now());
-  WaitMs(300);
-  machine::SetFlowCardOutput6(true);
-  machine::SetIoOutput1(true);
-  WaitMs(101);
-  ASSERT_TRUE(machine::OpenMixingHeadInput(1));
+  RunUntilTheRequest(plan);
   EXPECT_TRUE(machine::OpenMixingHeadInput(2));
   EXPECT_TRUE(machine::NoCountInput());
   // Shot 1 on head 1: flows 1.5 times the set flow while open, early stop after 300 ms.
@@ -141,12 +146,7 @@ TEST_F(CycleSequencerTest, AnEarlyStopRestartOpensAtOnceAndTheFurtherSignalPrece
   plan.shots = {ShotPlan{.head = 1, .earlyStopAfterNs = 200 * kNsPerMs},
                 ShotPlan{.head = 1, .furtherAfterNs = 500 * kNsPerMs}};
   plan.periodNs = 60'000 * kNsPerMs;
-  plant->sequencer.Run({plan}, Now());
-  WaitMs(300);
-  machine::SetFlowCardOutput6(true);
-  machine::SetIoOutput1(true);
-  WaitMs(101);
-  ASSERT_TRUE(machine::OpenMixingHeadInput(1));
+  RunUntilTheRequest(plan);
   machine::PresetShotTimer1(1.0);
   machine::StartShotHead1();
   WaitMs(210);
@@ -187,12 +187,7 @@ TEST_F(CycleSequencerTest, AStopRequestARestartThatNeverOpensAndARequestDroppedA
                          .reopensAfterEarlyStop = false,
                          .stopRequestAfterNs = 200 * kNsPerMs}};
   plan.periodNs = 60'000 * kNsPerMs;
-  plant->sequencer.Run({plan}, Now());
-  WaitMs(300);
-  machine::SetFlowCardOutput6(true);
-  machine::SetIoOutput1(true);
-  WaitMs(101);
-  ASSERT_TRUE(machine::OpenMixingHeadInput(1));
+  RunUntilTheRequest(plan);
   machine::PresetShotTimer1(1.0);
   machine::StartShotHead1();
   WaitMs(5);
