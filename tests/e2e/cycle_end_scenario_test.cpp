@@ -106,16 +106,22 @@ class CycleEndScenarioTest : public testsupport::CollectorRunTest {
   // sample 0 holds the count of samples taken, sample 1 the cycle's mould; the samples
   // taken are in time order and the ones beyond the count empty; the shot itself is in it
   // (a sample with the open signal of the mould's head, bit 0 of its I/O card byte, active).
-  void CheckControlLog(int n, int mould) {
+  void CheckControlLog(int n, int mould, bool sampledOn) {
     SCOPED_TRACE("control log " + std::to_string(n));
     const std::string file = ReadFile("CTRLLOG/" + std::to_string(n) + ".CTL");
     ASSERT_EQ(file.size(), 301u * kSampleBytes);
     const auto sample = [&](int i) {
       return RecordBytes{reinterpret_cast<const uint8_t*>(file.data()) + i * kSampleBytes};
     };
+    // A cycle that made its shots samples on until the buffer is full; one given up
+    // earlier holds what it sampled so far.
     const int32_t count = sample(0).Long(68);
-    EXPECT_GE(count, 3);
-    EXPECT_LE(count, 300);
+    if (sampledOn) {
+      EXPECT_EQ(count, 300);
+    } else {
+      EXPECT_GE(count, 3);
+      EXPECT_LT(count, 300);
+    }
     EXPECT_EQ(sample(1).Long(68), mould);
     EXPECT_GT(sample(2).Long(68), 0);  // the mould's good shots
     const int ioByte = mould == 3 ? 67 : 66;
@@ -190,7 +196,14 @@ class CycleEndScenarioTest : public testsupport::CollectorRunTest {
 
     // One control-log file a cycle, holding that cycle's samples alone.
     const std::vector<int> cycleMoulds = {1, 4, 2, 1, 3, 1, 4, 2, 1, 4};
-    for (int n = 1; n <= 10; ++n) CheckControlLog(n, cycleMoulds[n - 1]);
+    for (int n = 1; n <= 10; ++n) CheckControlLog(n, cycleMoulds[n - 1], n != 4);
+    // The first sample is taken as the shot timer is preset, before the set flows go out:
+    // in the first cycle the set-flow outputs (six words at 48) are still 0 there.
+    const std::string log1 = ReadFile("CTRLLOG/1.CTL");
+    const RecordBytes sample0{reinterpret_cast<const uint8_t*>(log1.data())};
+    const RecordBytes sample1{sample0.p + kSampleBytes};
+    for (int k = 1; k <= 6; ++k) EXPECT_EQ(sample0.Word(48 + 2 * (k - 1)), 0) << k;
+    EXPECT_NE(sample1.Word(48), 0);
     EXPECT_FALSE(FileExists("CTRLLOG/11.CTL"));
     // The preset counters on disk: a shot is counted when it starts, so mould 1 ran down by
     // its four cycles (the faulty one too) and mould 2 by two.
@@ -202,6 +215,18 @@ class CycleEndScenarioTest : public testsupport::CollectorRunTest {
     services::ReadConsumptionFile();
     EXPECT_EQ(services::ConsumptionRecord->GoodShots, 10u);
     EXPECT_EQ(services::ConsumptionRecord->FaultyShots, 1u);
+    // The weights of the components: each shot's dose once, so that they add up to the
+    // shots' weights in the day log (the totals left out); those of the faulty cycle once
+    // more as faulty.
+    double shots = 0, components = 0, faulty = 0;
+    for (std::size_t i = 0; i < log.Records(); ++i)
+      if (log[i].Shot() <= 3) shots += log[i].Weight(191);
+    for (int k = 1; k <= 6; ++k) {
+      components += static_cast<double>(services::ConsumptionRecord->TotalWeight[k]);
+      faulty += static_cast<double>(services::ConsumptionRecord->FaultyWeight[k]);
+    }
+    EXPECT_NEAR(components, shots, 1e-6);
+    EXPECT_NEAR(faulty, record(6).Weight(191), 1e-6);
     // The printer: the screen of every shot built (16), each after the set-up sequence.
     const std::string printed = Pc().printer->Printed();
     std::size_t screens = 0;
