@@ -303,9 +303,9 @@ void CycleSequencer::HeadClosed(int head, int64_t t) {
   if (shot_ >= plan.shots.size() || plan.shots[shot_].head != head) return;
   if (earlyStopPlanned_ && machine_.EarlyStop() && machine_.OpenRequest(head)) {
     // Stopped by the early stop while the machine still wants the shot: the restart
-    // reports the head open at once, or never.
+    // reports the head open as planned (at once, later or never).
     restarting_ = true;
-    machine_.Head(head).openingDelayNs = plan.shots[shot_].reopensAfterEarlyStop ? 0 : kNever;
+    machine_.Head(head).openingDelayNs = plan.shots[shot_].reopeningDelayNs;
     return;
   }
   const int first = head == 1 ? 1 : 4;

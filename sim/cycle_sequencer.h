@@ -17,7 +17,7 @@
 //               shot's gain, early stop (I/O card 1 input 7) and no-count as planned; while
 //               it is closed the components recirculate at their set flows. A head stopped
 //               during an early stop is not the end of its shot when the machine still wants
-//               it: the restart reports the head open again at once (or never, as planned).
+//               it: the restart reports the head open again at once (or later, or never).
 //               The machine's stop request comes while the head is open when planned. Before
 //               a later shot
 //               the PLC's "further" signal (card 1 +400h bit 6) comes when planned and goes
@@ -56,9 +56,9 @@ struct ShotPlan {
   // The machine ends the shot with its early stop: the requests drop with it, so the head
   // stays stopped.
   bool endedByEarlyStop = false;
-  // False: the head, stopped by the early stop while the machine still wants the shot, does
-  // not report open again after the collector's restart.
-  bool reopensAfterEarlyStop = true;
+  // The head, stopped by the early stop while the machine still wants the shot, reports open
+  // this long after the collector's restart (kNever: it does not).
+  int64_t reopeningDelayNs = 0;
   // The machine's stop request (flow-counter card 1 input 6) this long after the head
   // opened, held for stopRequestHoldNs.
   int64_t stopRequestAfterNs = kNever;

@@ -69,6 +69,45 @@ class DayLogFile {
   std::string bytes_;
 };
 
+// The plant's outputs as the collector switched them: every change of flow-counter card 1's
+// output byte and of I/O card 1's, with the PC time. Listens beside the plant's own
+// sequence, which goes on getting every change.
+class OutputLog {
+ public:
+  struct Change {
+    int64_t time;
+    bool ioCard;  // I/O card 1, else flow-counter card 1
+    uint8_t before, now;
+  };
+  explicit OutputLog(sim::DosingMachine& machine) {
+    auto flow = machine.onFlowCardOutput;
+    machine.onFlowCardOutput = [this, &machine, flow](int card, uint8_t before, uint8_t now) {
+      if (card == 1) changes_.push_back({machine.Now(), false, before, now});
+      if (flow) flow(card, before, now);
+    };
+    auto io = machine.onIoCardOutput;
+    machine.onIoCardOutput = [this, &machine, io](int head, uint8_t before, uint8_t now) {
+      if (head == 1) changes_.push_back({machine.Now(), true, before, now});
+      if (io) io(head, before, now);
+    };
+  }
+  // The times at which an output went on (or off): flow-counter output n (bit n, on when
+  // set), or I/O card 1 output n (bit n, on when clear).
+  std::vector<int64_t> Switched(bool ioCard, int n, bool on) const {
+    std::vector<int64_t> times;
+    const uint8_t bit = static_cast<uint8_t>(1u << n);
+    for (const Change& c : changes_) {
+      if (c.ioCard != ioCard || !((c.before ^ c.now) & bit)) continue;
+      const bool nowOn = ioCard ? !(c.now & bit) : (c.now & bit) != 0;
+      if (nowOn == on) times.push_back(c.time);
+    }
+    return times;
+  }
+
+ private:
+  std::vector<Change> changes_;
+};
+
 class CollectorRunTest : public PcTest {
  protected:
   void SetUp() override {

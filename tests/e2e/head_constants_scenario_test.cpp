@@ -4,6 +4,7 @@
 // own head's constants, as the office works them out by hand.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,8 @@ using HeadConstantsScenarioTest = testsupport::CollectorRunTest;
 
 // Head 1: time offset 0.1 s, timer correction 0.02 s, preset correction 0.04 s; head 2:
 // 0.05, 0.03 and 0.06 s. Mould 3 shoots 1.5 s at 250 g/s on head 2; mould 4 1.0 s at 150 g/s
-// on head 1, then 0.8 s at 200 g/s on head 2. Weight warning 4 %, alarm 9 %.
+// on head 1, then 0.8 s at 200 g/s on head 2; mould 3 again, stopped early by the machine
+// half a second after the head opened and started again. Weight warning 4 %, alarm 9 %.
 TEST_F(HeadConstantsScenarioTest, EachShotTakesTheConstantsOfItsHead) {
   services::ReadSystemFile();
   services::SystemRecordType& s = services::SystemRecord;
@@ -46,16 +48,18 @@ TEST_F(HeadConstantsScenarioTest, EachShotTakesTheConstantsOfItsHead) {
   services::ToleranceRecord.WeightAlarmTolerance = Real6(9);
   services::WriteToleranceFile();
 
-  const int64_t quit = (kFirstStrobeNs + 2 * kPeriodNs) / kNsPerMs - 2000;
-  ASSERT_EQ(RunCollector("+" + std::to_string(quit) + "ms x q Enter",
-                         {CycleAt(3, {ShotPlan{.head = 2}}, kPeriodNs),
-                          CycleAt(4, {ShotPlan{.head = 1}, ShotPlan{.head = 2}}, kPeriodNs)},
-                         kFirstStrobeNs),
+  const int64_t quit = (kFirstStrobeNs + 3 * kPeriodNs) / kNsPerMs - 2000;
+  ASSERT_EQ(RunCollector(
+                "+" + std::to_string(quit) + "ms x q Enter",
+                {CycleAt(3, {ShotPlan{.head = 2}}, kPeriodNs),
+                 CycleAt(4, {ShotPlan{.head = 1}, ShotPlan{.head = 2}}, kPeriodNs),
+                 CycleAt(3, {ShotPlan{.head = 2, .earlyStopAfterNs = 500 * kNsPerMs}}, kPeriodNs)},
+                kFirstStrobeNs),
             0)
       << testsupport::ScreenDump();
   const DayLogFile log = TodaysDayLog();
   ASSERT_TRUE(log.Whole());
-  ASSERT_EQ(log.Records(), 4u);  // mould 3, mould 4's two shots and their total
+  ASSERT_EQ(log.Records(), 5u);  // mould 3, mould 4's two shots and their total, mould 3
 
   // Worked out by hand. The set weight and time of a record carry the head's time offset T:
   // W x (1 + T / t) and t + T. The head's timer is preset to t + preset correction + T and
@@ -70,6 +74,8 @@ TEST_F(HeadConstantsScenarioTest, EachShotTakesTheConstantsOfItsHead) {
   //     time 0.94 s, weight 0.188 kg; centre 0.169412, alarm above 0.184659: alarm 52.
   //   the total: set 0.335 kg, 1.95 s; 0.362 kg and 2.1 s, warning above 0.3484: warning 58
   //     beside shot 2's 52; the alarm bytes are shot 2's.
+  //   mould 3 stopped early: the rest of its timer is preset again with head 2's preset
+  //     correction, so it is open 1.61 + 0.06 s, time 1.70 s, weight 0.425 kg: alarm 52.
   struct Expected {
     int mould, shot;
     double setWeight, setTime, time, flow;  // flow: g/s of the shot's head
@@ -82,10 +88,11 @@ TEST_F(HeadConstantsScenarioTest, EachShotTakesTheConstantsOfItsHead) {
       {3, 1, 0.3875, 1.55, 1.64, 250, 0.03, 0.06, 0.05, w52, {}},
       {4, 1, 0.165, 1.1, 1.16, 150, 0.02, 0.04, 0.1, w52, {}},
       {4, 2, 0.17, 0.85, 0.94, 200, 0.03, 0.06, 0.05, w52, {52}},
+      {3, 1, 0.3875, 1.55, 1.70, 250, 0.03, 0.06, 0.05, w52, {52}},
   };
-  for (std::size_t i = 0; i < 3; ++i) {
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
     const Expected& e = expected[i];
-    const DayLogRecord r = log[i];
+    const DayLogRecord r = log[i < 3 ? i : i + 1];
     SCOPED_TRACE(i);
     EXPECT_EQ(r.Word(6), e.mould);
     EXPECT_EQ(r.Shot(), e.shot);

@@ -184,7 +184,7 @@ TEST_F(CycleSequencerTest, AStopRequestARestartThatNeverOpensAndARequestDroppedA
   CyclePlan plan;
   plan.shots = {ShotPlan{.head = 1,
                          .earlyStopAfterNs = 400 * kNsPerMs,
-                         .reopensAfterEarlyStop = false,
+                         .reopeningDelayNs = sim::kNever,
                          .stopRequestAfterNs = 200 * kNsPerMs}};
   plan.periodNs = 60'000 * kNsPerMs;
   RunUntilTheRequest(plan);
