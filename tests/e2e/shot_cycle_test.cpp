@@ -647,6 +647,23 @@ TEST_F(ShotCycleTest, TheWarningsOfTheWaitForMkOpenGoWithItsShot) {
   EXPECT_EQ(log[2].Warnings(), 0u);
 }
 
+TEST_F(ShotCycleTest, AFlowWarningWhileTheHeadIsOpenStaysWithTheShot) {
+  // Component 1 flows 7 % high for half a second in the middle of the 2 s shot (the head
+  // opens about 0.4 s after the strobe): flow warning 1 in those passes alone, not in the
+  // last one before the head closes.
+  const auto midShot = [](sim::Plant& p) {
+    sim::DosingMachine& m = p.dosingMachine;
+    const int64_t strobe = m.Now() + kFirstStrobeNs;
+    m.At(strobe + 1000 * kNsPerMs, [&m] { m.SetFlowResponse(1, 1.07, 0); });
+    m.At(strobe + 1500 * kNsPerMs, [&m] { m.SetFlowResponse(1, 1.0, 0); });
+  };
+  EXPECT_EQ(RunCollector({At(1, {ShotPlan{.head = 1}})}, 45, midShot), 0);
+  const testsupport::DayLogFile log = TodaysDayLog();
+  ASSERT_EQ(log.Records(), 1u);
+  EXPECT_EQ(log[0].Warnings(), cycle::WarningBit(1));
+  EXPECT_TRUE(log[0].NoAlarm());
+}
+
 TEST_F(ShotCycleTest, RegulationInTheWaitAndOfTheShootingHeadAsConfigured) {
   // Regulation allowed on head 1 (card 1 input 5); component 1 gives 5 % less than its set
   // flow while the head is closed, the whole head 2 % less while it is open. The wait for MK
