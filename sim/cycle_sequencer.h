@@ -18,10 +18,9 @@
 //               it is closed the components recirculate at their set flows. A head stopped
 //               during an early stop is not the end of its shot when the machine still wants
 //               it: the restart reports the head open again at once (or later, or never).
-//               The machine's stop request comes while the head is open when planned. Before
-//               a later shot
-//               the PLC's "further" signal (card 1 +400h bit 6) comes when planned and goes
-//               when the head opens
+//               The machine's stop request comes while the head is open when planned.
+//               Before a later shot the PLC's "further" signal (card 1 +400h bit 6) comes
+//               when planned and goes when the head opens
 //   end         the requests drop 100 ms (releaseAfterLastCloseNs) after the last planned
 //               shot closed, or at once when the collector switches its cycle output (I/O
 //               card 1 output 1) off

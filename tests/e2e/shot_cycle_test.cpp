@@ -700,6 +700,44 @@ TEST_F(ShotCycleTest, RegulationInTheWaitAndOfTheShootingHeadAsConfigured) {
   }
 }
 
+TEST_F(ShotCycleTest, AHeadDoneWithItsShotsIsNoLongerRegulated) {
+  // Mould 4 with three shots (heads 1, 2, 1) and regulation allowed on both heads. Once
+  // head 2 has made shot 2, component 4 gives 5 % less: head 2 is done, so its set flow (the
+  // word at 54 of the control log's samples) stays through the pause before shot 3 and shot
+  // 3 itself.
+  ChangeMould(4, AddThirdShot);
+  const auto regulated = [](sim::Plant& p) {
+    sim::DosingMachine& m = p.dosingMachine;
+    m.SetHeadInput5(1, true);
+    m.SetHeadInput5(2, true);
+    auto closed = m.onHeadClosed;
+    m.onHeadClosed = [&m, closed](int head, int64_t t) {
+      if (closed) closed(head, t);
+      if (head == 2) m.SetFlowResponse(4, 0.95, 0);
+    };
+  };
+  EXPECT_EQ(RunCollector({At(4, {ShotPlan{.head = 1}, ShotPlan{.head = 2}, ShotPlan{.head = 1}})},
+                         45, regulated),
+            0);
+  ASSERT_EQ(plant->dosingMachine.Head(1).Openings(), 2);
+  const std::string log = ReadFile("CTRLLOG/1.CTL");
+  ASSERT_EQ(log.size(), 301u * 72);
+  // The samples from head 2's close to head 1's second close: I/O card 2's open bit went
+  // from active to inactive, then I/O card 1's went active and inactive again.
+  std::vector<int> dac4;
+  int phase = 0;  // 0 before head 2 opened, 1 head 2 open, 2 after it, 3 head 1 open again
+  for (int i = 1; i <= 300 && phase < 4; ++i) {
+    const testsupport::DayLogRecord sample{reinterpret_cast<const uint8_t*>(log.data()) + 72 * i};
+    const bool head1Open = !(sample.p[66] & 0x01), head2Open = !(sample.p[67] & 0x01);
+    if ((phase == 0 && head2Open) || (phase == 1 && !head2Open) || (phase == 2 && head1Open) ||
+        (phase == 3 && !head1Open))
+      ++phase;
+    if (phase == 2 || phase == 3) dac4.push_back(sample.Word(54));
+  }
+  ASSERT_GE(dac4.size(), 5u);
+  EXPECT_TRUE(std::adjacent_find(dac4.begin(), dac4.end(), std::not_equal_to<>()) == dac4.end());
+}
+
 TEST_F(ShotCycleTest, AnUnsupervisedShotIsStillEndedWhenItsTimeRunsOver) {
   // Without the supervision input the shot is not judged, except when its time goes above
   // its maximum: a timer correction of 0.25 s against a tolerance of 0.2 s.
