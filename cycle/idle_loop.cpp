@@ -261,10 +261,9 @@ CycleStep ChecksAndPreset() {
 void TestIdleAlarm() {
   const services::ConfigRecordType& config = Config();
   if (config.IdleAlarmOn == 0 || IdleAlarmRaised != 0) return;
-  const int32_t now = platform::kit::TimeMs();
-  int32_t elapsed = now - IdleAlarmStart;
+  int32_t elapsed = platform::kit::TimeMs() - IdleAlarmStart;
   if (elapsed < 0) {  // midnight
-    IdleAlarmStart = now;
+    IdleAlarmStart = platform::kit::TimeMs();
     elapsed = 0;
   }
   if (elapsed > 1000 * static_cast<int32_t>(config.IdleAlarmSeconds)) {
@@ -320,8 +319,8 @@ CycleStep IdlePass() {
   if (PageRequest == 2) platform::kit::PushKey(kF3Key);
   if (PageRequest == 1) platform::kit::PushKey(kF4Key);
   if (KeyDispatcher()) return CycleStep::Reset;
-  const bool measuringAllowed = machine::FlowCardInput2();
-  if (measuringAllowed) IdleTimer = CurrentTime();
+  // Measuring allowed is activity.
+  if (machine::FlowCardInput2()) IdleTimer = CurrentTime();
   // Across midnight the difference is negative, and nothing happens until the timer is set
   // again.
   if (CurrentTime() - IdleTimer > static_cast<int32_t>(config.IdleTimeSeconds)) {
@@ -329,7 +328,8 @@ CycleStep IdlePass() {
     IdleTimer = CurrentTime();
   }
   TestQuitKey();
-  if (measuringAllowed) {
+  // The input is read again: the machine may have changed it since.
+  if (machine::FlowCardInput2()) {
     MeasureAndShowActualValues();
   } else {
     if (!machine::HeadInput7(1)) machine::ResetSetPoints(1);

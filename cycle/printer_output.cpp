@@ -56,8 +56,8 @@ bool PrinterReady(uint8_t status) {
          (status & platform::kPrinterSelected);
 }
 
-// Takes an Esc typed behind the keys that were waiting when the printing began; every
-// other key stays in the buffer, in its order.
+// Takes the first key typed behind the keys that were waiting when the printing began,
+// when it is Esc; every other key stays in the buffer, in its order.
 bool EscTyped() {
   // Noted keys that someone has taken since are no longer ahead of the typed ones.
   if (!platform::kit::KeyPressed()) {
@@ -67,14 +67,10 @@ bool EscTyped() {
   std::vector<uint16_t> keys;
   while (platform::kit::KeyPressed()) keys.push_back(platform::kit::ReadKeyWord());
   if (keys.size() < KeysBeforePrint) KeysBeforePrint = static_cast<uint8_t>(keys.size());
-  bool esc = false;
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    if (!esc && i >= KeysBeforePrint && keys[i] == kEscKey) {
-      esc = true;
-      continue;
-    }
-    platform::kit::PushKey(keys[i]);
-  }
+  const std::size_t typed = KeysBeforePrint;
+  const bool esc = typed < keys.size() && keys[typed] == kEscKey;
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    if (!(esc && i == typed)) platform::kit::PushKey(keys[i]);
   return esc;
 }
 

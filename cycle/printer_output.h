@@ -19,8 +19,8 @@ extern uint8_t& PrintLineCount;
 // Set at every failure of PrintLine; nothing here clears it.
 extern uint8_t& PrintFailure;
 // Key words that were already waiting when the printing began: the abort test looks only
-// at keys typed behind them, so a key meant for the key dispatcher (an Esc that a system
-// error put back) neither aborts the print nor is taken.
+// at the first key typed behind them, so a key meant for the key dispatcher (an Esc that a
+// system error put back) neither aborts the print nor is taken.
 extern uint8_t& KeysBeforePrint;
 
 // KeysBeforePrint := the number of key words waiting now.

@@ -215,7 +215,7 @@ bool PauseBeforeShot(const services::MouldRecord& mould) {
 
 // The closing wait's early stop: the head stopped while the machine holds input 7, and
 // started again with the rest of its time when the machine still wants the shot. False
-// when the head did not report open again (alarm raised, record saved).
+// when the head did not report open again (alarm raised, alarm record saved).
 bool EarlyStop() {
   const uint8_t head = CurrentHead;
   StopHead(head);
@@ -238,8 +238,10 @@ bool EarlyStop() {
     open = machine::MixingHeadOpen(head);
   } while (!open && counter > 0);
   if (counter > 0) return true;
+  // The record is an alarm record: the head never opened again. The shot is not counted.
   ClearErrorBuffer();
   AddError(DidNotOpenCode(head));
+  EndedByAlarm = 1;
   HandleFaultyShot();
   SaveShotRecord();
   return false;
@@ -298,10 +300,11 @@ CycleStep Shot() {
     if (config.PresetCountersKept != 0 && CurrentMould != kSpecialMould &&
         services::PresetCounters[CurrentMould] == 0) {
       if (CurrentShot == 1) return FaultyShotAbort(45);
-      // A later shot: the record is an alarm record, and the shots made are consumed.
+      // A later shot: the record is an alarm record, and the shots made go into the
+      // consumption as the good shots they were (the shot refused was never made).
       EndedByAlarm = 1;
       const CycleStep next = FaultyShotAbort(45);
-      if (!machine::NoCountInput()) services::AddShotConsumption(true);
+      if (!machine::NoCountInput()) services::AddShotConsumption(false);
       return next;
     }
     if (!machine::NoCountInput()) CountShot(false);

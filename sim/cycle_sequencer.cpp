@@ -9,10 +9,10 @@ namespace sim {
 namespace {
 constexpr int64_t kPrepareNs = 100'000'000;
 constexpr int64_t kShortestStrobeNs = 150'000'000;
-constexpr int64_t kReleaseAfterLastCloseNs = 100'000'000;
 constexpr uint8_t kReadyBit = 0x40;        // flow-counter output 6
 constexpr uint8_t kCycleOutputBit = 0x02;  // I/O card 1 output 1, active low
 constexpr uint8_t kCardOneOutputs = 0x0E;  // I/O card 1 outputs 1 to 3, all off when set
+constexpr int kStopRequestInput = 6;       // flow-counter card 1
 
 void PutWord(std::array<uint8_t, 512>& block, int byte, uint16_t value) {
   block[byte] = static_cast<uint8_t>(value >> 8);
@@ -114,6 +114,7 @@ void CycleSequencer::Prepare(int64_t strobeAt) {
   restarting_ = false;
   reset_ = false;
   releasedAt_ = kNever;
+  machine_.SetNoCount(false);
   WritePlcData(plan);
   machine_.SetPosition(static_cast<uint8_t>(plan.position));
   machine_.SetMeasuringAllowed(plan.measuringAllowed);
@@ -215,6 +216,8 @@ void CycleSequencer::CollectorReset() {
   // Only the reset of a cycle whose strobe came and went.
   if (!running_ || reset_ || releasedAt_ == kNever) return;
   reset_ = true;
+  // The machine holds its no-count input until the collector is done with the cycle.
+  machine_.SetNoCount(false);
   const CyclePlan& plan = cycles_[index_];
   if (!plan.measuringInIdle) machine_.SetMeasuringAllowed(false);
   if (plan.afterResetNs == kNever) return;
@@ -285,6 +288,13 @@ void CycleSequencer::HeadOpened(int head, int64_t t) {
       });
     });
   }
+  if (s.stopRequestAfterNs != kNever) {
+    const int64_t on = t + s.stopRequestAfterNs;
+    Later(on, [this, off = on + s.stopRequestHoldNs] {
+      machine_.SetFlowCardInput(1, kStopRequestInput, true);
+      Later(off, [this] { machine_.SetFlowCardInput(1, kStopRequestInput, false); });
+    });
+  }
 }
 
 void CycleSequencer::HeadClosed(int head, int64_t t) {
@@ -293,9 +303,9 @@ void CycleSequencer::HeadClosed(int head, int64_t t) {
   if (shot_ >= plan.shots.size() || plan.shots[shot_].head != head) return;
   if (earlyStopPlanned_ && machine_.EarlyStop() && machine_.OpenRequest(head)) {
     // Stopped by the early stop while the machine still wants the shot: the restart
-    // reports the head open at once.
+    // reports the head open as planned (at once, later or never).
     restarting_ = true;
-    machine_.Head(head).openingDelayNs = 0;
+    machine_.Head(head).openingDelayNs = plan.shots[shot_].reopeningDelayNs;
     return;
   }
   const int first = head == 1 ? 1 : 4;
@@ -305,7 +315,7 @@ void CycleSequencer::HeadClosed(int head, int64_t t) {
   earlyStopPlanned_ = false;
   SetHeadForShot(shot_);
   if (shot_ == plan.shots.size()) {
-    Later(t + kReleaseAfterLastCloseNs, [this] { EndCycle(); });
+    Later(t + plan.releaseAfterLastCloseNs, [this] { EndCycle(); });
   } else if (plan.shots[shot_].furtherAfterNs != kNever) {
     Later(t + plan.shots[shot_].furtherAfterNs, [this] { machine_.SetFurther(true); });
   }
@@ -317,8 +327,8 @@ void CycleSequencer::EndCycle() {
     machine_.SetOpenRequest(s.head, false);
     machine_.Head(s.head).openingDelayNs = ShotPlan{}.openingDelayNs;
   }
-  machine_.SetNoCount(false);
   machine_.SetEarlyStop(false);
+  machine_.SetFlowCardInput(1, kStopRequestInput, false);
   machine_.SetFurther(false);
   requested_ = false;
   restarting_ = false;

@@ -17,11 +17,13 @@
 //               shot's gain, early stop (I/O card 1 input 7) and no-count as planned; while
 //               it is closed the components recirculate at their set flows. A head stopped
 //               during an early stop is not the end of its shot when the machine still wants
-//               it: the restart reports the head open again at once. Before a later shot
-//               the PLC's "further" signal (card 1 +400h bit 6) comes when planned and goes
-//               when the head opens
-//   end         the requests drop 100 ms after the last planned shot closed, or at once when
-//               the collector switches its cycle output (I/O card 1 output 1) off
+//               it: the restart reports the head open again at once (or later, or never).
+//               The machine's stop request comes while the head is open when planned.
+//               Before a later shot the PLC's "further" signal (card 1 +400h bit 6) comes
+//               when planned and goes when the head opens
+//   end         the requests drop 100 ms (releaseAfterLastCloseNs) after the last planned
+//               shot closed, or at once when the collector switches its cycle output (I/O
+//               card 1 output 1) off
 //   S + periodNs  the next cycle's strobe (or afterResetNs after the collector's reset)
 // A cycle whose strobe the collector never answers still runs to its period.
 //
@@ -53,10 +55,18 @@ struct ShotPlan {
   // The machine ends the shot with its early stop: the requests drop with it, so the head
   // stays stopped.
   bool endedByEarlyStop = false;
+  // The head, stopped by the early stop while the machine still wants the shot, reports open
+  // this long after the collector's restart (kNever: it does not).
+  int64_t reopeningDelayNs = 0;
+  // The machine's stop request (flow-counter card 1 input 6) this long after the head
+  // opened, held for stopRequestHoldNs.
+  int64_t stopRequestAfterNs = kNever;
+  int64_t stopRequestHoldNs = 100'000'000;
   // A pause ended by the PLC: the "further" signal this long after the previous shot's head
   // closed (kNever: not given).
   int64_t furtherAfterNs = kNever;
-  bool noCount = false;  // the no-count input held for the shot
+  // The no-count input held from the requests of the cycle until the collector's reset.
+  bool noCount = false;
 };
 
 struct CyclePlan {
@@ -86,6 +96,8 @@ struct CyclePlan {
   // PLC barcode telegram: six ASCII digits.
   std::string barcode = "000000";
   int64_t requestDelayNs = 100'000'000;
+  // The requests drop this long after the last planned shot closed.
+  int64_t releaseAfterLastCloseNs = 100'000'000;
   std::vector<ShotPlan> shots;  // none: the machine asks for no shot
   // The exchanges of the cycle that fail, counted from 1 at the cycle's first connection
   // request (each attempt of the collector is one exchange: five fail a whole fetch).

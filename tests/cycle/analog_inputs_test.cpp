@@ -92,6 +92,30 @@ TEST_F(AnalogInputsTest, MovingMeanOverTheReadingsTaken) {
   Raw(1, 0, 2000);
   for (int i = 0; i < 70; ++i) cycle::ReadAnalogInputsHead1();
   EXPECT_TRUE(Near(ActualValues.Temperature[1], 50));
+
+  // Each group of channels keeps its own count and ring index: 2 readings for the
+  // temperatures of channels 0..3, 4 for the pressures of channels 4..7.
+  Config().SamplesChannels0To3 = 2;
+  Config().SamplesChannels4To7 = 4;
+  cycle::ClearAnalogBuffers();
+  struct Pass {
+    uint16_t temperatureRaw, pressureRaw;  // channels 0 and 4
+    double temperature;
+    int16_t pressure;
+  };
+  const Pass passes[] = {
+      {2000, 1365, 50, 100}, {2000, 1365, 50, 100},  {2000, 1365, 50, 100},  {2000, 1365, 50, 100},
+      {4000, 1911, 75, 124}, {4000, 1911, 100, 150}, {4000, 1911, 100, 174}, {4000, 1911, 100, 200},
+  };
+  for (const Pass& p : passes) {
+    Raw(1, 0, p.temperatureRaw);
+    Raw(1, 4, p.pressureRaw);
+    cycle::ReadAnalogInputsHead1();
+    EXPECT_TRUE(Near(ActualValues.Temperature[1], p.temperature));
+    EXPECT_EQ(Copy(ActualValues.Pressure[1]), p.pressure);
+  }
+  EXPECT_EQ(Copy(cycle::AnalogSampleRing[1].IndexA), 1);
+  EXPECT_EQ(Copy(cycle::AnalogSampleRing[1].IndexB), 1);
 }
 
 TEST_F(AnalogInputsTest, TemperatureAndPressureScales) {

@@ -10,9 +10,12 @@
 
 #include "cycle/cycle_variables.h"
 #include "cycle/shot_log_record.h"
+#include "machine/flow_cards.h"
+#include "machine/io_cards.h"
 #include "machine/plc_values.h"
 #include "machine/serial_link.h"
 #include "machine/set_flow_output.h"
+#include "platform/kit/datetime.h"
 #include "platform/pc/key_buffer.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/printer.h"
@@ -106,7 +109,10 @@ TEST_F(StoringStepTest, AGoodExchangeStoresTheCycleAndTheResetPutsTheOutputsOff)
   for (int i = 0; i < 64; ++i) machine::PlcTransmitBuffer[i] = static_cast<uint8_t>(i);
   MakeShots(1);
   services::PresetCounters[1] = 1234;
+  IdleTimer = 0;
   EXPECT_EQ(StoringStep(), CycleStep::Reset);
+  // The idle time counts from the end of the cycle.
+  EXPECT_LE(platform::kit::CurrentTime() - IdleTimer, 1);
   const std::vector<PlcTelegram> t = Telegrams();
   ASSERT_EQ(t.size(), 2u);
   EXPECT_EQ(t[0].kind, PlcTelegram::Kind::Send);
@@ -125,11 +131,22 @@ TEST_F(StoringStepTest, AGoodExchangeStoresTheCycleAndTheResetPutsTheOutputsOff)
   services::ReadPresetFile();
   EXPECT_EQ(services::PresetCounters[1], 1234);
 
+  // Every output the cycle switches is on.
+  for (const auto set : {machine::SetFlowCardOutput2, machine::SetFlowCardOutput4,
+                         machine::SetFlowCardOutput6, machine::SetFlowCardOutput7,
+                         machine::SetIoOutput1, machine::SetIoOutput2, machine::SetIoOutput3})
+    set(true);
+  machine::SetFlowCardOutput5(false);
+  machine::OutputComponentMask(0x3F);
   const int64_t start = Pc().clock.Now();
   ResetStep();
   // The open-MK signal had dropped: 100 ms and the polls.
   EXPECT_LT(Pc().clock.Now() - start, 200 * platform::kNsPerMs);
-  EXPECT_EQ(plant->IoCard(1).OutputLatch() & 0x07, 0x07);  // outputs 1 to 3 off (bits set)
+  // Flow-counter outputs 2, 4, 6 and 7 off and 5 on; I/O card 1's outputs 1 to 3 off (bits
+  // set); port 320h cleared.
+  EXPECT_EQ(plant->dosingMachine.FlowCardOutput(1) & 0xF4, 0x20);
+  EXPECT_EQ(plant->IoCard(1).OutputLatch() & 0x0E, 0x0E);
+  EXPECT_EQ(plant->outputPort.Lines(), 0);
   EXPECT_EQ(CycleEngaged, 0);
   EXPECT_EQ(machine::ComponentPortShadow, 0);
 }
@@ -208,7 +225,10 @@ TEST_F(StoringStepTest, ProfilesPrintedByShotsAndParts) {
     LastBuiltShot = 0;
     MakeShots(c.shots);
     Lpt().ClearPrinted();
+    ShotRecords[kTotalRecordShot].MouldNumber = 99;
     StoringStep();
+    // The total record is built only for shots that are one part.
+    EXPECT_EQ(testsupport::Copy(ShotRecords[kTotalRecordShot].MouldNumber), c.separate ? 99 : 1);
     // Each profile's heading on the printer.
     const std::string printed = Lpt().Printed();
     int profiles = 0;
@@ -241,16 +261,36 @@ TEST_F(StoringStepTest, PrintMode2PrintsTheSavedScreensOnAHalfSheet) {
 }
 
 TEST_F(StoringStepTest, TheResetWaitsForOpenMkAndPulsesOutput2WhenItStaysOn) {
-  plant->dosingMachine.SetOpenRequest(1, true);
-  int64_t start = Pc().clock.Now();
-  ResetStep();
-  // 100 ms, 50000 polls of 1 us or more, then output 2 on for 1 s.
-  EXPECT_GE(Pc().clock.Now() - start, 1150 * platform::kNsPerMs);
-  EXPECT_EQ(plant->IoCard(1).OutputLatch() & 0x02, 0x02);
+  // I/O card 1's output byte (port 304h, outputs 1 to 3 active low on bits 1 to 3) as the
+  // reset step writes it. With the open-MK signal stuck on, output 2 goes on for a second,
+  // unless the PLC owns it (the pause ended by the PLC).
+  struct Case {
+    uint8_t pauseEndedByPlc;
+    std::vector<std::string> writes;
+  };
+  const Case cases[] = {
+      {0, {"out 0304 EB", "out 0304 EF", "out 0304 EF", "out 0304 EF", "out 0304 EF"}},
+      {1, {"out 0304 EF", "out 0304 EF", "out 0304 EF"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.pauseEndedByPlc));
+    services::ConfigRecord.PauseBeforeNextShot = c.pauseEndedByPlc;
+    CycleEngaged = 1;
+    plant->dosingMachine.SetOpenRequest(1, true);
+    Pc().bus.StartTrace();
+    const int64_t start = Pc().clock.Now();
+    ResetStep();
+    // 100 ms, 50000 polls of 1 us or more, then a second.
+    EXPECT_GE(Pc().clock.Now() - start, 1150 * platform::kNsPerMs);
+    std::vector<std::string> writes;
+    for (const std::string& line : TraceLines())
+      if (line.rfind("out 0304 ", 0) == 0) writes.push_back(line);
+    EXPECT_EQ(writes, c.writes);
+  }
   // No head of the cycle: no poll, no pulse.
   CycleEngaged = 1;
   CurrentHead = 0;
-  start = Pc().clock.Now();
+  const int64_t start = Pc().clock.Now();
   ResetStep();
   EXPECT_LT(Pc().clock.Now() - start, 150 * platform::kNsPerMs);
 }

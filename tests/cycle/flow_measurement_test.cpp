@@ -178,10 +178,12 @@ TEST_F(FlowMeasurementTest, ShotWeightAndTotalsOfTheCycle) {
     EXPECT_TRUE(Near(cycle::CycleTotals.ActualTotalWeight, std::stod(c.total)));
   }
   EXPECT_EQ(testsupport::RowAttrs(7, 18, 1), "0D");
-  // No time, no weight.
-  ActualValues.ShotTime = 0;
-  cycle::ComputeShotWeight(1);
-  EXPECT_EQ(Copy(ActualValues.ShotWeight), Real6(0));
+  // No time, no weight; nor below 0 (a negative timer correction on a head never opened).
+  for (const double time : {0.0, -0.01}) {
+    ActualValues.ShotTime = time;
+    cycle::ComputeShotWeight(1);
+    EXPECT_EQ(Copy(ActualValues.ShotWeight), Real6(0)) << time;
+  }
 
   // Component weights of the current head into the shot's column.
   ActualValues.ShotTime = 2.5;

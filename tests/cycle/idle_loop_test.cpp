@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "apps/sample_workdir.h"
@@ -25,13 +28,17 @@
 #include "machine/flow_cards.h"
 #include "machine/flow_regulation.h"
 #include "machine/io_cards.h"
+#include "machine/plc_values.h"
 #include "machine/serial_link.h"
+#include "machine/set_flow_output.h"
 #include "platform/backend/backend.h"
 #include "platform/kit/crt.h"
 #include "platform/kit/datetime.h"
+#include "platform/pc/bus.h"
 #include "platform/pc/key_buffer.h"
 #include "platform/pc/standin.h"
 #include "services/config_records.h"
+#include "services/data_files.h"
 #include "services/mould_pager.h"
 #include "services/preset_counters.h"
 #include "sim/plant.h"
@@ -104,6 +111,15 @@ TEST_F(CycleStartTest, APlcPositionFindsTheMouldAndSendsItsRobotTelegram) {
   EXPECT_FALSE(machine::IoCard1OutputShadow & 0x02);
   EXPECT_EQ(ClearBlockPending, 1);
   EXPECT_EQ(ActualValues.Position, 1);
+  // The mould's components 1 to 3 on bits 3 to 5 of port 320h, and flow-counter output 4 on
+  // for the colour of component 3 (10 g/s).
+  EXPECT_EQ(plant->outputPort.Lines() & 0x38, 0x38);
+  EXPECT_TRUE(plant->dosingMachine.FlowCardOutput(1) & 0x10);
+  // Mould 4 doses no colour in shot 1 (but component 2): output 4 off.
+  IdleEntry();
+  PlcPosition(4);
+  EXPECT_EQ(CycleStart(), CycleStep::WaitForMkOpen);
+  EXPECT_FALSE(plant->dosingMachine.FlowCardOutput(1) & 0x10);
 }
 
 TEST_F(CycleStartTest, SinecL1MovesTheWholeBuffersOnce) {
@@ -126,31 +142,49 @@ struct PositionCase {
   uint16_t position;
   CycleStep next;
   uint16_t mould;
-  uint16_t alarm;  // the one code in the error buffer, 0 none
-  int escapes;     // Esc keys the system-error box put back
+  std::vector<uint16_t> codes;  // in the error buffer afterwards; 13 was there before
+  int escapes;                  // Esc keys the system-error box put back
 };
 
 TEST_F(CycleStartTest, PositionsWithoutAUsableMould) {
   const PositionCase cases[] = {
-      {"no mould at the position", 7, CycleStep::Storing, 0, 49, 0},
-      {"above 1999", 2000, CycleStep::Storing, 1, 0, 2},
+      // Alarm 49 alone in the error buffer.
+      {"no mould at the position", 7, CycleStep::Storing, 0, {49}, 0},
+      {"1999, the last position", 1999, CycleStep::Storing, 0, {49}, 0},
+      {"above 1999", 2000, CycleStep::Storing, 1, {13}, 2},
       // Position 0 selects no mould; mould 0 has no shot, so the head test ends the cycle.
-      {"position 0", 0, CycleStep::Storing, 0, 0, 0},
+      {"position 0", 0, CycleStep::Storing, 0, {13}, 0},
   };
   for (const PositionCase& c : cases) {
     SCOPED_TRACE(c.what);
     CurrentMould = 1;
     ClearErrorBuffer();
+    AddError(13);
     machine::ResetSetPoints(1);
     PlcPosition(c.position);
     if (c.escapes > 0) Pc().keyboard->Push(kEsc);
     EXPECT_EQ(CycleStart(), c.next);
     EXPECT_EQ(CurrentMould, c.mould);
-    EXPECT_EQ(ErrorBuffer.ErrorCodes[0], c.alarm);
+    std::vector<uint16_t> codes;
+    for (uint16_t code : ErrorBuffer.ErrorCodes)
+      if (code != 0) codes.push_back(code);
+    EXPECT_EQ(codes, c.codes);
     EXPECT_EQ(KeysWaiting(), c.escapes);
   }
   // With a PLC, a position without a mould builds no shot record.
   EXPECT_EQ(ShotRecords[1].RecordDate, 0);
+}
+
+TEST_F(CycleStartTest, AProtocolOtherThanTheTwoMakesNoExchangeAndGivesPosition0) {
+  // The receive buffer still holds position 1 from an earlier exchange.
+  machine::PlcReceiveBuffer[3] = 1;
+  machine::PlcReceiveBuffer[9] = 2;
+  services::ConfigRecord.PlcProtocol = 2;
+  PlcPosition(1);
+  EXPECT_EQ(CycleStart(), CycleStep::Storing);  // mould 0 has no head
+  EXPECT_EQ(CurrentMould, 0);
+  EXPECT_EQ(PositionFlags, 0);
+  EXPECT_TRUE(Telegrams().empty());
 }
 
 TEST_F(CycleStartTest, AFailedExchangeShowsItsSystemErrorAndGoesToStoring) {
@@ -209,7 +243,7 @@ TEST_F(CycleStartTest, MouldTemperaturesFromThePlcAreShownAndChecked) {
   EXPECT_EQ(PlcMouldTemperature[1], Real6(43.1));
 
   // 61.0 is above the alarm band of mould temperature 1, 39.5 below that of 2: a faulty
-  // shot, stored.
+  // shot, its record built.
   IdleEntry();
   PlcPosition(1, 610, 395);
   EXPECT_EQ(CycleStart(), CycleStep::Storing);
@@ -217,6 +251,21 @@ TEST_F(CycleStartTest, MouldTemperaturesFromThePlcAreShownAndChecked) {
   EXPECT_EQ(ErrorBuffer.ErrorCodes[1], 40);
   EXPECT_EQ(WarningSet, WarningBit(37) | WarningBit(40));
   EXPECT_TRUE(LastFaultyShot.Present);
+  EXPECT_EQ(ShotRecords[1].MouldNumber, 1);
+
+  // A mould that sets no mould temperature 2 has it shown but not checked.
+  services::MouldRecordOf(1, 1, services::MouldPages).SetMouldTemperature2 = Real6(0);
+  IdleEntry();
+  PlcPosition(1, 431, 999);
+  EXPECT_EQ(CycleStart(), CycleStep::WaitForMkOpen);
+  EXPECT_EQ(testsupport::RowText(10, 72, 4), "99.9");
+  // Not taken from the PLC, the mould temperatures of the cycle are 0.
+  services::ConfigRecord.MouldTemperature1FromPlc = 0;
+  services::ConfigRecord.MouldTemperature2FromPlc = 0;
+  IdleEntry();
+  EXPECT_EQ(CycleStart(), CycleStep::WaitForMkOpen);
+  EXPECT_EQ(PlcMouldTemperature[1], Real6(0));
+  EXPECT_EQ(PlcMouldTemperature[2], Real6(0));
 }
 
 TEST_F(CycleStartTest, ACardPositionUsesTheTimeOffsetOfHead1) {
@@ -234,6 +283,17 @@ TEST_F(CycleStartTest, ACardPositionUsesTheTimeOffsetOfHead1) {
   services::SystemRecord.HeadTimeOffset[1] = Real6(0);
   IdleEntry();
   EXPECT_EQ(CycleStart(), CycleStep::WaitForMkOpen);
+  // With the PLC the offset of the head of shot 1 counts.
+  services::ConfigRecord.PlcPresent = 1;
+  PlcPosition(3);
+  for (const bool head2Short : {false, true}) {
+    services::SystemRecord.HeadTimeOffset[1] = Real6(head2Short ? 0 : -1.49);
+    services::SystemRecord.HeadTimeOffset[2] = Real6(head2Short ? -1.49 : 0);
+    IdleEntry();
+    EXPECT_EQ(CycleStart(), head2Short ? CycleStep::Reset : CycleStep::WaitForMkOpen);
+  }
+  services::ConfigRecord.PlcPresent = 0;
+  services::SystemRecord.HeadTimeOffset[2] = Real6(0);
   // Without a PLC the position is the complement of card 1's second input byte: 0..255.
   plant->dosingMachine.SetPosition(9);
   IdleEntry();
@@ -261,10 +321,41 @@ TEST_F(CycleStartTest, ThePresetCounterStopsAMouldButNeverMould255) {
 }
 
 TEST_F(CycleStartTest, ASetFlowOutsideItsRegulatorRangeIsAlarm50) {
-  services::ServoParameters.Components[1].MaximumFlow = Real6(100);  // mould 1 sets 110 g/s
-  PlcPosition(1);
-  EXPECT_EQ(CycleStart(), CycleStep::Storing);
-  EXPECT_EQ(ErrorBuffer.ErrorCodes[0], 50);
+  // Mould 1 sets 110 g/s on component 1 (head 1), mould 3 150 g/s on component 4 (head 2);
+  // only the head of shot 1 is checked.
+  struct Case {
+    int component;
+    uint16_t position;
+    CycleStep next;
+  };
+  for (const Case c : {Case{1, 1, CycleStep::Storing}, Case{4, 3, CycleStep::Storing},
+                       Case{4, 1, CycleStep::WaitForMkOpen}}) {
+    SCOPED_TRACE(c.component * 10 + c.position);
+    for (int k = 1; k <= 6; ++k)
+      services::ServoParameters.Components[k].MaximumFlow = Real6(k == c.component ? 100 : 400);
+    IdleEntry();
+    ClearErrorBuffer();
+    PlcPosition(c.position);
+    EXPECT_EQ(CycleStart(), c.next);
+    EXPECT_EQ(ErrorBuffer.ErrorCodes[0], c.next == CycleStep::Storing ? 50 : 0);
+  }
+}
+
+TEST_F(CycleStartTest, APresetOfFewerThan200CountsGivesTheCycleUp) {
+  // Mould 3 (head 2) at 0.025 s: with head 2's preset correction the timer gets 0.0199 s, 199
+  // counts, or 0.0201 s.
+  services::MouldRecordOf(3, 1, services::MouldPages).Shot1.SetShotTime = Real6(0.025);
+  for (const double correction : {-0.0051, -0.0049}) {
+    SCOPED_TRACE(correction);
+    services::SystemRecord.HeadPresetCorrection[1] = Real6(0);
+    services::SystemRecord.HeadPresetCorrection[2] = Real6(correction);
+    IdleEntry();
+    PlcPosition(3);
+    const CycleStep next = CycleStart();
+    EXPECT_EQ(machine::PresetCount, correction < -0.005 ? 199 : 201);
+    EXPECT_EQ(next, correction < -0.005 ? CycleStep::Reset : CycleStep::WaitForMkOpen);
+    EXPECT_EQ(CycleEngaged, correction < -0.005 ? 1 : 0);
+  }
 }
 
 TEST_F(CycleStartTest, TheBarcodeTelegramSelectsTheTexts) {
@@ -286,6 +377,18 @@ TEST_F(CycleStartTest, TheBarcodeTelegramSelectsTheTexts) {
   EXPECT_EQ(t[1].words, 3);
   // Index 2 (list 2, "Sport") is shown; indices above 20 select no text.
   EXPECT_TRUE(testsupport::ScreenContains("Beige Sport"));
+}
+
+TEST_F(CycleStartTest, TheIdleEntryClearsTheCycleMarksAndTheStartOfTheTransmitBuffer) {
+  for (int i = 0; i < 64; ++i) machine::PlcTransmitBuffer[i] = 0xAA;
+  EndedByAlarm = 1;
+  ClosingAborted = 1;
+  CycleEngaged = 1;
+  IdleEntry();
+  for (int i = 0; i < 64; ++i) EXPECT_EQ(machine::PlcTransmitBuffer[i], i < 12 ? 0 : 0xAA) << i;
+  EXPECT_EQ(EndedByAlarm, 0);
+  EXPECT_EQ(ClosingAborted, 0);
+  EXPECT_EQ(CycleEngaged, 0);
 }
 
 TEST(BarcodeIndices, ABadByteKeepsTheIndex) {
@@ -387,6 +490,53 @@ TEST_F(IdlePassTest, TheIdleAlarmFiresOnceUntilAShotAnswersIt) {
   EXPECT_EQ(IdleAlarmRaised, 1);
 }
 
+// Flow-counter card 1 behind a probe that passes every access on to the card and, once
+// the card's input byte has been read, makes the change given: the machine changing an
+// input between two steps of a pass.
+class ChangeAfterFirstInputRead : public platform::BusDevice {
+ public:
+  ChangeAfterFirstInputRead(sim::FlowCardModel& card, std::function<void()> change)
+      : card_(card), change_(std::move(change)) {}
+  uint8_t Read(uint32_t address) override {
+    const uint8_t value = card_.Read(address);
+    if (address == card_.Segment() * 16u + machine::kFlowCardInputOffset && change_) {
+      const std::function<void()> change = std::move(change_);
+      change_ = nullptr;
+      change();
+    }
+    return value;
+  }
+  void Write(uint32_t address, uint8_t value) override { card_.Write(address, value); }
+
+ private:
+  sim::FlowCardModel& card_;
+  std::function<void()> change_;
+};
+
+TEST_F(IdlePassTest, EachStepReadsTheMeasuringAllowedInputItself) {
+  // The input changes right after the pass took it as activity (or not): the measuring step
+  // reads it again and measures (the analog cards converted) or not by what it reads.
+  for (const bool allowedFirst : {true, false}) {
+    SCOPED_TRACE(allowedFirst);
+    plant->dosingMachine.SetMeasuringAllowed(allowedFirst);
+    ChangeAfterFirstInputRead probe(plant->flowCard1, [this, allowedFirst] {
+      plant->dosingMachine.SetMeasuringAllowed(!allowedFirst);
+    });
+    const platform::BusRegistration over =
+        Pc().bus.RegisterWindow(sim::kFlowCard1Segment, sim::FlowCardModel::kWindowSize, &probe);
+    const int32_t lastActivity = platform::kit::CurrentTime() - 100;  // idle time 600 s
+    IdleTimer = lastActivity;
+    Pc().bus.StartTrace();
+    EXPECT_EQ(IdlePass(), CycleStep::Idle);
+    const std::vector<std::string> trace = TraceLines();
+    const bool measured = std::any_of(trace.begin(), trace.end(), [](const std::string& line) {
+      return line.rfind("out 0300 ", 0) == 0;
+    });
+    EXPECT_EQ(IdleTimer != lastActivity, allowedFirst);
+    EXPECT_EQ(measured, !allowedFirst);
+  }
+}
+
 TEST_F(IdlePassTest, TheIdleTimeCountsFromTheLastActivityAndLogsTheUserOut) {
   services::ConfigRecord.IdleTimeSeconds = 5;
   services::UserTable[2].Name = "Hansen";
@@ -407,6 +557,67 @@ TEST_F(IdlePassTest, TheIdleTimeCountsFromTheLastActivityAndLogsTheUserOut) {
   EXPECT_EQ(IULog().NextSlot, 2);
   EXPECT_EQ(IULog().Slots[1].Kind, IULogOutIdle);
   EXPECT_EQ(IULog().Slots[1].User, 2);
+  // The idle time counts afresh from the log-out: a user logged in again stays.
+  ASSERT_TRUE(LogIn("4711"));
+  EXPECT_EQ(IdlePass(), CycleStep::Idle);
+  EXPECT_EQ(services::CurrentUser, 2);
+}
+
+TEST_F(IdlePassTest, WithoutMeasuringAHeadWhoseInput7IsOffHasItsSetPointsReset) {
+  // Mould 4 puts out set flows on both heads (components 1, 2 and 4, 5).
+  for (int head = 1; head <= 2; ++head)
+    services::ServoParameters.Components[3 * head - 2].DacAfterReset = 7;
+  for (const int kept : {1, 2}) {
+    SCOPED_TRACE(kept);
+    CurrentMould = 4;
+    machine::AssignHeadsToShots();
+    machine::StartSetPoints();
+    const uint16_t before = plant->dacBoards.Output(3 * kept - 3);
+    ASSERT_NE(before, 7);
+    plant->dosingMachine.SetMeasuringAllowed(false);
+    plant->dosingMachine.SetHeadInput7(kept, true);
+    plant->dosingMachine.SetHeadInput7(3 - kept, false);
+    EXPECT_EQ(IdlePass(), CycleStep::Idle);
+    EXPECT_EQ(plant->dacBoards.Output(3 * kept - 3), before);
+    EXPECT_EQ(plant->dacBoards.Output(3 * (3 - kept) - 3), 7);
+  }
+}
+
+TEST_F(IdlePassTest, OutputFiveComesBackAfterAStopRequestAndAfterTheWarningWindow) {
+  const auto output5 = [this] { return (plant->dosingMachine.FlowCardOutput(1) & 0x20) != 0; };
+  // The machine's stop request (card 1 input 6) held and released while the strobe is off.
+  machine::SetFlowCardOutput5(false);
+  plant->dosingMachine.SetFlowCardInput(1, 6, true);
+  EXPECT_EQ(IdlePass(), CycleStep::Idle);
+  plant->dosingMachine.SetFlowCardInput(1, 6, false);
+  EXPECT_EQ(IdlePass(), CycleStep::Idle);
+  EXPECT_TRUE(output5());
+  // The warning window, while the machine asks for it (input 4) with output 3 on; output 5
+  // is off while it is shown.
+  machine::SetFlowCardOutput3(true);
+  plant->dosingMachine.SetFlowCardInput(1, 4, true);
+  plant->dosingMachine.At(Pc().clock.Now() + 500 * platform::kNsPerMs,
+                          [this] { plant->dosingMachine.SetFlowCardInput(1, 4, false); });
+  Pc().bus.StartTrace();
+  EXPECT_EQ(IdlePass(), CycleStep::Idle);
+  EXPECT_TRUE(output5());
+  // Off for the window: a write of card 1's outputs with bit 5 clear.
+  const std::vector<std::string> trace = TraceLines();
+  EXPECT_TRUE(std::any_of(trace.begin(), trace.end(), [](const std::string& line) {
+    return line.rfind("memw D800:0400 ", 0) == 0 &&
+           !(std::stoi(line.substr(15), nullptr, 16) & 0x20);
+  }));
+}
+
+TEST_F(IdlePassTest, ThePassTicksThePlcEventImages) {
+  SystemEventTick(1);
+  services::PlcConfigRecord.Bytes[0] = 13;
+  services::PlcConfigRecord.Bytes[1] = 4;
+  plant->plc.PlaceEventImages(13, 4);
+  plant->plc.SetFaultBit(3, true);
+  EXPECT_EQ(IdlePass(), CycleStep::Idle);
+  ASSERT_EQ(machine::PlcEventIndex, 1);
+  EXPECT_EQ(machine::PlcEventRing[0].Code, 1003);
 }
 
 }  // namespace

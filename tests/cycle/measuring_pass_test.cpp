@@ -112,11 +112,14 @@ TEST_F(MeasuringPassTest, EveryActualValueOnItsField) {
   EXPECT_EQ(testsupport::RowAttrs(19, 22, 1), "0D");
   EXPECT_EQ(testsupport::RowAttrs(22, 70, 1), "0D");
 
-  // Card 1 not answering: the flows and percentages keep their last texts for the pass.
+  // Card 1 not answering: the flows and percentages keep their last texts for the pass,
+  // whatever the values hold.
   plant->FlowCard(1).SetFixedCount(1, 2000);
   plant->FlowCard(1).SetNeverReady(true);
   Pc().keyboard->Push(0x011B);
   const std::string flows = RowText(19), percentages = RowText(21);
+  cycle::ActualValues.Flow[1] = 7;
+  cycle::ActualValues.Percentage[1] = 7;
   cycle::MeasureAndShowActualValues();
   EXPECT_EQ(RowText(19), flows);
   EXPECT_EQ(RowText(21), percentages);

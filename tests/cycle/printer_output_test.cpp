@@ -82,7 +82,7 @@ TEST_F(PrinterOutputTest, AFailedWriteIsTriedOnceMoreAfterABeepAndASecond) {
   EXPECT_EQ(PrintFailure, 1);
 }
 
-TEST_F(PrinterOutputTest, OnlyAnEscTypedBehindTheWaitingKeysAbortsThePrint) {
+TEST_F(PrinterOutputTest, OnlyAnEscTypedFirstBehindTheWaitingKeysAbortsThePrint) {
   // An Esc that was waiting before the print (a system error put it back) stays for the
   // key dispatcher.
   PushKeys({kEscKey, kEnterKey});
@@ -91,21 +91,32 @@ TEST_F(PrinterOutputTest, OnlyAnEscTypedBehindTheWaitingKeysAbortsThePrint) {
   EXPECT_TRUE(PrintLine("one"));
   EXPECT_EQ(PrintLineCount, 1);
 
-  // Typed during the print: the line goes out, then the abort box. The typed Esc is taken;
-  // the box takes the first Esc it finds, and one Esc stays for the key dispatcher.
-  PushKeys({kEnterKey, kEscKey, kEscKey});
-  EXPECT_FALSE(PrintLine("two"));
-  EXPECT_EQ(Lpt().Printed(), Line("one") + Line("two"));
-  EXPECT_EQ(PrintLineCount, 1);
+  // The abort looks at the first key typed only: an Esc behind another key does not abort,
+  // and every key stays where it was.
+  PushKeys({kEnterKey, kEscKey});
+  EXPECT_TRUE(PrintLine("two"));
+  EXPECT_EQ(PrintLineCount, 2);
+  const std::deque<uint16_t> kept = {kEscKey, kEnterKey, kEnterKey, kEscKey};
+  EXPECT_EQ(Pc().keyboard->Waiting(), kept);
+
+  // Esc typed first: the line goes out, then the abort box. The typed Esc is taken; the box
+  // takes the first Esc it finds, and the key behind stays for the key dispatcher.
+  Pc().keyboard->Clear();
+  PushKeys({kEscKey});
+  NoteKeysBeforePrint();
+  PushKeys({kEscKey, kEnterKey});
+  EXPECT_FALSE(PrintLine("three"));
+  EXPECT_EQ(Lpt().Printed(), Line("one") + Line("two") + Line("three"));
+  EXPECT_EQ(PrintLineCount, 2);
   EXPECT_EQ(PrintFailure, 1);
-  const std::deque<uint16_t> left = {kEnterKey, kEnterKey, kEscKey};
+  const std::deque<uint16_t> left = {kEnterKey};
   EXPECT_EQ(Pc().keyboard->Waiting(), left);
 
   // Once the noted keys are gone, an Esc typed later aborts again.
   Pc().keyboard->Clear();
-  EXPECT_TRUE(PrintLine("three"));
+  EXPECT_TRUE(PrintLine("four"));
   PushKeys({kEscKey, kEscKey});
-  EXPECT_FALSE(PrintLine("four"));
+  EXPECT_FALSE(PrintLine("five"));
   EXPECT_FALSE(KeysLeft());
 }
 

@@ -35,29 +35,11 @@ constexpr int64_t kFirstStrobeNs = 10000 * kNsPerMs;
 // A cycle with the control log on samples on after its last shot until the log's buffer is
 // full (about half a minute while measuring stays allowed).
 constexpr int64_t kPeriodNs = 60000 * kNsPerMs;
-constexpr std::size_t kRecordBytes = 559;
+constexpr std::size_t kSampleBytes = 72;
 constexpr int kMissedCycle = 6;  // its end-of-cycle exchange gets no answer
 
-// One day-log record as the bytes lie in the file.
-struct RecordBytes {
-  const uint8_t* p;
-  int Word(int at) const { return p[at] | p[at + 1] << 8; }
-  int32_t Long(int at) const {
-    int32_t v;
-    std::memcpy(&v, p + at, 4);
-    return v;
-  }
-  double Real(int at) const { return Real6::FromBytes(p + at).ToDouble(); }
-  std::string Name() const { return std::string(reinterpret_cast<const char*>(p + 11), p[10]); }
-  bool Alarm(int code) const { return p[419 + (code - 1) / 8] & (1 << ((code - 1) % 8)); }
-  bool NoAlarm() const {
-    return std::all_of(p + 419, p + 427, [](uint8_t b) { return b == 0; });
-  }
-  // Value blocks: set values at 43, actual values at 191.
-  double Weight(int block) const { return Real(block); }
-  double Time(int block) const { return Real(block + 6); }
-  double Flow(int block, int k) const { return Real(block + 12 + 6 * (k - 1)); }
-};
+// A day-log record or a control-log sample, as its bytes lie in the file.
+using RecordBytes = testsupport::DayLogRecord;
 
 class CycleEndScenarioTest : public testsupport::CollectorRunTest {
  protected:
@@ -79,11 +61,7 @@ class CycleEndScenarioTest : public testsupport::CollectorRunTest {
     services::WriteConfigFile();
   }
   static CyclePlan At(uint16_t position, std::vector<ShotPlan> shots) {
-    CyclePlan c;
-    c.position = position;
-    c.shots = std::move(shots);
-    c.periodNs = kPeriodNs;
-    return c;
+    return CycleAt(position, std::move(shots), kPeriodNs);
   }
   // The shift: moulds 1, 4 (three shots), 2, 1 with flows 30 % high, 3 (head 2),
   // 1 whose end-of-cycle exchange fails all five attempts, 4, 2, 1, 4.
@@ -121,21 +99,58 @@ class CycleEndScenarioTest : public testsupport::CollectorRunTest {
               0)
         << testsupport::ScreenDump();
   }
-  std::string DayLog() { return ReadFile("LOG/" + Today() + ".LO5"); }
-  static std::string Today() {
-    return platform::kit::DateToDateString("yyyymmdd", platform::kit::Today());
+
+  // Control-log file n of the shift, sample by sample (72 bytes each: six flows, six
+  // pressures, six set-flow outputs, the time of day in ms at 60, the input bytes of the
+  // flow-counter cards at 64 and 65 and of the I/O cards at 66 and 67, a longint at 68):
+  // sample 0 holds the count of samples taken, sample 1 the cycle's mould; the samples
+  // taken are in time order and the ones beyond the count empty; the shot itself is in it
+  // (a sample with the open signal of the mould's head, bit 0 of its I/O card byte, active).
+  void CheckControlLog(int n, int mould, bool sampledOn) {
+    SCOPED_TRACE("control log " + std::to_string(n));
+    const std::string file = ReadFile("CTRLLOG/" + std::to_string(n) + ".CTL");
+    ASSERT_EQ(file.size(), 301u * kSampleBytes);
+    const auto sample = [&](int i) {
+      return RecordBytes{reinterpret_cast<const uint8_t*>(file.data()) + i * kSampleBytes};
+    };
+    // A cycle that made its shots samples on until the buffer is full; one given up
+    // earlier holds what it sampled so far.
+    const int32_t count = sample(0).Long(68);
+    if (sampledOn) {
+      EXPECT_EQ(count, 300);
+    } else {
+      EXPECT_GE(count, 3);
+      EXPECT_LT(count, 300);
+    }
+    EXPECT_EQ(sample(1).Long(68), mould);
+    EXPECT_GT(sample(2).Long(68), 0);  // the mould's good shots
+    const int ioByte = mould == 3 ? 67 : 66;
+    bool headOpen = false;
+    for (int i = 0; i < count; ++i) {
+      if (i > 0) {
+        EXPECT_GT(sample(i).Long(60), sample(i - 1).Long(60)) << i;
+      }
+      if (!(sample(i).p[ioByte] & 0x01)) headOpen = true;
+      if (i >= 3) {
+        EXPECT_EQ(sample(i).Long(68), 0) << i;
+      }
+    }
+    EXPECT_TRUE(headOpen);
+    for (int i = count; i <= 300; ++i) {
+      const uint8_t* p = sample(i).p;
+      EXPECT_TRUE(std::all_of(p, p + kSampleBytes, [](uint8_t b) { return b == 0; })) << i;
+    }
   }
 
   // The checks both protocols share.
   void CheckShift() {
-    const std::string log = DayLog();
+    const testsupport::DayLogFile log = TodaysDayLog();
     // Records per cycle: 1, 3 + total, 1, 1, 1, 1, 3 + total, 1, 1, 3 + total.
     const std::vector<int> moulds = {1, 4, 4, 4, 4, 2, 1, 3, 1, 4, 4, 4, 4, 2, 1, 4, 4, 4, 4};
     const std::vector<int> status = {1, 1, 2, 3, 4, 1, 1, 1, 1, 1, 2, 3, 4, 1, 1, 1, 2, 3, 4};
-    ASSERT_EQ(log.size(), moulds.size() * kRecordBytes);
-    const auto record = [&](std::size_t i) {
-      return RecordBytes{reinterpret_cast<const uint8_t*>(log.data()) + i * kRecordBytes};
-    };
+    ASSERT_TRUE(log.Whole());
+    ASSERT_EQ(log.Records(), moulds.size());
+    const auto record = [&](std::size_t i) { return log[i]; };
     for (std::size_t i = 0; i < moulds.size(); ++i) {
       SCOPED_TRACE(i);
       EXPECT_EQ(record(i).Word(6), moulds[i]);
@@ -179,8 +194,16 @@ class CycleEndScenarioTest : public testsupport::CollectorRunTest {
     EXPECT_TRUE(record(8).NoAlarm());
     EXPECT_NEAR(record(8).Time(191), 2.0, 0.05);
 
-    // One control-log file a cycle.
-    for (int n = 1; n <= 10; ++n) EXPECT_TRUE(FileExists("CTRLLOG/" + std::to_string(n) + ".CTL"));
+    // One control-log file a cycle, holding that cycle's samples alone.
+    const std::vector<int> cycleMoulds = {1, 4, 2, 1, 3, 1, 4, 2, 1, 4};
+    for (int n = 1; n <= 10; ++n) CheckControlLog(n, cycleMoulds[n - 1], n != 4);
+    // The first sample is taken as the shot timer is preset, before the set flows go out:
+    // in the first cycle the set-flow outputs (six words at 48) are still 0 there.
+    const std::string log1 = ReadFile("CTRLLOG/1.CTL");
+    const RecordBytes sample0{reinterpret_cast<const uint8_t*>(log1.data())};
+    const RecordBytes sample1{sample0.p + kSampleBytes};
+    for (int k = 1; k <= 6; ++k) EXPECT_EQ(sample0.Word(48 + 2 * (k - 1)), 0) << k;
+    EXPECT_NE(sample1.Word(48), 0);
     EXPECT_FALSE(FileExists("CTRLLOG/11.CTL"));
     // The preset counters on disk: a shot is counted when it starts, so mould 1 ran down by
     // its four cycles (the faulty one too) and mould 2 by two.
@@ -192,6 +215,18 @@ class CycleEndScenarioTest : public testsupport::CollectorRunTest {
     services::ReadConsumptionFile();
     EXPECT_EQ(services::ConsumptionRecord->GoodShots, 10u);
     EXPECT_EQ(services::ConsumptionRecord->FaultyShots, 1u);
+    // The weights of the components: each shot's dose once, so that they add up to the
+    // shots' weights in the day log (the totals left out); those of the faulty cycle once
+    // more as faulty.
+    double shots = 0, components = 0, faulty = 0;
+    for (std::size_t i = 0; i < log.Records(); ++i)
+      if (log[i].Shot() <= 3) shots += log[i].Weight(191);
+    for (int k = 1; k <= 6; ++k) {
+      components += static_cast<double>(services::ConsumptionRecord->TotalWeight[k]);
+      faulty += static_cast<double>(services::ConsumptionRecord->FaultyWeight[k]);
+    }
+    EXPECT_NEAR(components, shots, 1e-6);
+    EXPECT_NEAR(faulty, record(6).Weight(191), 1e-6);
     // The printer: the screen of every shot built (16), each after the set-up sequence.
     const std::string printed = Pc().printer->Printed();
     std::size_t screens = 0;
@@ -237,10 +272,10 @@ TEST_F(CycleEndScenarioTest, AHeadThatTimedOutOpensInTheNextCycle) {
             0)
       << testsupport::ScreenDump();
   EXPECT_EQ(plant->dosingMachine.Head(1).Openings(), 1);
-  const std::string log = DayLog();
-  ASSERT_EQ(log.size(), 2 * kRecordBytes);
-  const RecordBytes timedOut{reinterpret_cast<const uint8_t*>(log.data())};
-  const RecordBytes good{timedOut.p + kRecordBytes};
+  const testsupport::DayLogFile log = TodaysDayLog();
+  ASSERT_EQ(log.Records(), 2u);
+  const RecordBytes timedOut = log[0];
+  const RecordBytes good = log[1];
   EXPECT_TRUE(timedOut.Alarm(48));
   EXPECT_TRUE(good.NoAlarm());
   EXPECT_NEAR(good.Time(191), 2.0, 0.05);

@@ -45,6 +45,16 @@ class CycleSequencerTest : public testsupport::PlantTest {
     auto& b = plant->plc.DataBlock(block);
     return static_cast<uint16_t>(b[2 * word] << 8 | b[2 * word + 1]);
   }
+  // Runs the plan from now and answers as the collector does: ready 300 ms later (the strobe
+  // is released by then), and the machine asks for head 1 100 ms after the release.
+  void RunUntilTheRequest(const CyclePlan& plan) {
+    plant->sequencer.Run({plan}, Now());
+    WaitMs(300);
+    machine::SetFlowCardOutput6(true);
+    machine::SetIoOutput1(true);
+    WaitMs(101);
+    ASSERT_TRUE(machine::OpenMixingHeadInput(1));
+  }
   uint8_t CardPosition() {
     return static_cast<uint8_t>(~platform::MemRead8(machine::kFlowCard1Segment, 0x400));
   }
@@ -98,12 +108,7 @@ TEST_F(CycleSequencerTest, ShotsRunAsPlannedAndTheRequestsDropAfterTheLast) {
       ShotPlan{.head = 2, .openingDelayNs = sim::kNever}};
   plan.periodNs = 60'000 * kNsPerMs;
   DosingMachine().SetSetFlow(1, 100);
-  plant->sequencer.Run({plan}, Now());
-  WaitMs(300);
-  machine::SetFlowCardOutput6(true);
-  machine::SetIoOutput1(true);
-  WaitMs(101);
-  ASSERT_TRUE(machine::OpenMixingHeadInput(1));
+  RunUntilTheRequest(plan);
   EXPECT_TRUE(machine::OpenMixingHeadInput(2));
   EXPECT_TRUE(machine::NoCountInput());
   // Shot 1 on head 1: flows 1.5 times the set flow while open, early stop after 300 ms.
@@ -129,6 +134,10 @@ TEST_F(CycleSequencerTest, ShotsRunAsPlannedAndTheRequestsDropAfterTheLast) {
   machine::SetIoOutput1(false);
   EXPECT_FALSE(machine::OpenMixingHeadInput(1));
   EXPECT_FALSE(machine::OpenMixingHeadInput(2));
+  // The no-count input stays until the collector has reset the cycle's outputs.
+  EXPECT_TRUE(machine::NoCountInput());
+  machine::SetFlowCardOutput6(false);
+  machine::SetIoOutput3(false);
   EXPECT_FALSE(machine::NoCountInput());
 }
 
@@ -137,12 +146,7 @@ TEST_F(CycleSequencerTest, AnEarlyStopRestartOpensAtOnceAndTheFurtherSignalPrece
   plan.shots = {ShotPlan{.head = 1, .earlyStopAfterNs = 200 * kNsPerMs},
                 ShotPlan{.head = 1, .furtherAfterNs = 500 * kNsPerMs}};
   plan.periodNs = 60'000 * kNsPerMs;
-  plant->sequencer.Run({plan}, Now());
-  WaitMs(300);
-  machine::SetFlowCardOutput6(true);
-  machine::SetIoOutput1(true);
-  WaitMs(101);
-  ASSERT_TRUE(machine::OpenMixingHeadInput(1));
+  RunUntilTheRequest(plan);
   machine::PresetShotTimer1(1.0);
   machine::StartShotHead1();
   WaitMs(210);
@@ -173,6 +177,53 @@ TEST_F(CycleSequencerTest, AnEarlyStopRestartOpensAtOnceAndTheFurtherSignalPrece
   WaitMs(300);
   EXPECT_FALSE(machine::MixingHeadOpen(1));
   // The requests drop within 150 ms of the last close.
+  EXPECT_FALSE(machine::OpenMixingHeadInput(1));
+}
+
+TEST_F(CycleSequencerTest, AStopRequestARestartThatNeverOpensAndARequestDroppedAtTheClose) {
+  CyclePlan plan;
+  plan.shots = {ShotPlan{.head = 1,
+                         .earlyStopAfterNs = 400 * kNsPerMs,
+                         .reopeningDelayNs = sim::kNever,
+                         .stopRequestAfterNs = 200 * kNsPerMs}};
+  plan.periodNs = 60'000 * kNsPerMs;
+  RunUntilTheRequest(plan);
+  machine::PresetShotTimer1(1.0);
+  machine::StartShotHead1();
+  WaitMs(5);
+  ASSERT_TRUE(machine::MixingHeadOpen(1));
+  // The stop request (card 1 input 6) 200 ms after the head opened, for 100 ms.
+  WaitMs(199);
+  EXPECT_FALSE(machine::FlowCardInput6());
+  WaitMs(1);
+  EXPECT_TRUE(machine::FlowCardInput6());
+  WaitMs(100);
+  EXPECT_FALSE(machine::FlowCardInput6());
+  // The early stop at 400 ms: stopped and started again, the head never reports open.
+  WaitMs(100);
+  ASSERT_TRUE(machine::IoCardInput7());
+  machine::StopShotHead1();
+  EXPECT_TRUE(machine::OpenMixingHeadInput(1));
+  machine::StartShotHead1();
+  WaitMs(2000);
+  EXPECT_FALSE(machine::MixingHeadOpen(1));
+  EXPECT_EQ(DosingMachine().Head(1).Openings(), 1);
+
+  // A machine that takes its request back as the last head closes.
+  plan.shots = {ShotPlan{.head = 1}};
+  plan.releaseAfterLastCloseNs = 0;
+  machine::SetFlowCardOutput6(false);
+  plant->sequencer.Run({plan}, Now());
+  WaitMs(300);
+  machine::SetFlowCardOutput6(true);
+  WaitMs(101);
+  ASSERT_TRUE(machine::OpenMixingHeadInput(1));
+  machine::PresetShotTimer1(0.5);
+  machine::StartShotHead1();
+  WaitMs(504);
+  EXPECT_TRUE(machine::MixingHeadOpen(1));
+  WaitMs(1);
+  EXPECT_FALSE(machine::MixingHeadOpen(1));
   EXPECT_FALSE(machine::OpenMixingHeadInput(1));
 }
 
