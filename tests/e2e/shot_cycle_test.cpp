@@ -258,7 +258,8 @@ TEST_F(ShotCycleTest, ShotsLeftOutByThePlcFlagsOrTooShortAreNotMade) {
     EXPECT_EQ(plant->dosingMachine.Head(2).Openings(), e.shots - 1);
     EXPECT_NEAR(Time(1), 1.0, 0.02);
     for (int shot = 2; shot <= 3; ++shot)
-      EXPECT_EQ(testsupport::Copy(Record(shot).MouldNumber), shot <= e.shots ? 4 : 0) << shot;  // 0: never built
+      EXPECT_EQ(testsupport::Copy(Record(shot).MouldNumber), shot <= e.shots ? 4 : 0)
+          << shot;  // 0: never built
   }
 }
 
