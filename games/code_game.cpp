@@ -33,8 +33,6 @@ struct CodeGameState {
 platform::Global<CodeGameState> game;
 
 constexpr const char* kScoreFile = "score.dat";
-// The new list is written here first and renamed over the old one only when complete.
-constexpr const char* kScoreTemp = "score.$$$";
 
 void At(int x, int y, const std::string& text) {
   kit::GotoXY(x, y);
@@ -135,11 +133,13 @@ void LoadHighScores() {
 }
 
 void SaveHighScores() {
+  // The save replaces the whole file: the new list is written beside the old one, which
+  // stays whole until the new one is complete and takes its place at the close.
   bool written = true;
   {
     dos::QuietIO quiet;
     dos::File f;
-    dos::Assign(f, kScoreTemp);
+    dos::Assign(f, kScoreFile);
     dos::Rewrite(f, sizeof(ScoreEntry));
     if (dos::IOResult() != 0) {
       written = false;
@@ -150,22 +150,6 @@ void SaveHighScores() {
       }
       dos::Close(f);
       if (dos::IOResult() != 0) written = false;
-      if (written) {
-        dos::File old;
-        dos::Assign(old, kScoreFile);
-        if (dos::FileExists(kScoreFile)) {
-          dos::Erase(old);
-          written = dos::IOResult() == 0;
-        }
-        if (written) {
-          dos::Rename(f, kScoreFile);
-          written = dos::IOResult() == 0;
-        }
-      }
-      if (!written) {
-        dos::Erase(f);
-        dos::IOResult();
-      }
     }
   }
   if (!written) NoScoreFile();

@@ -1,6 +1,7 @@
 #include "robot/robot_backup.h"
 
 #include <string>
+#include <vector>
 
 #include "platform/dos/dos.h"
 #include "platform/kit/crt.h"
@@ -71,12 +72,10 @@ const VariantText kProgramPrompt = {"Key in robot program no. (0=return) ? ",
 const VariantText kNamePrompt = {"Key in program name (8 characters max) ? ",
                                  "Intr. nombre  prog. (8 characters max) ? "};
 const VariantText kDiskFail = {"Disk fail", "Disk fail"};
+const VariantText kNotSaved = {"Programs not saved:", "Programas no salvados:"};
+const VariantText kNotRestored = {"Programs not restored:", "Programas no restaurados:"};
+const VariantText kPressAKey = {"Press a key", "Pulse una tecla"};
 constexpr std::string_view kWindowHeader = " Robot ";
-
-// A save writes its image to a temporary file in the folder of the file it replaces; the
-// file that was there keeps a name of its own until the new one has taken its place.
-constexpr std::string_view kTemporaryName = "ROBOTBAK.TMP";
-constexpr std::string_view kPreviousName = "ROBOTBAK.OLD";
 
 // A message at (1,12) of the cleared window for two seconds.
 void ShowMessage(const VariantText& text) {
@@ -85,6 +84,22 @@ void ShowMessage(const VariantText& text) {
   GotoXY(1, 12);
   Write(text());
   Delay(kMessageMs);
+}
+
+// At the end of a run, the programs whose transfer failed or whose file could not be
+// written, until a key is pressed: a run of 30 programs takes 20 minutes, and the operator
+// may come back to it.
+void ShowNotDone(const VariantText& heading, const std::vector<int>& programs) {
+  using namespace platform::kit;
+  if (programs.empty()) return;
+  ClrScr();
+  GotoXY(1, 9);
+  Write(heading());
+  GotoXY(1, 10);
+  for (int n : programs) Write(" " + std::to_string(n));  // all 30 take two rows
+  GotoXY(1, 13);
+  Write(kPressAKey());
+  ReadKeyWord();
 }
 
 std::string BackupName(std::string_view stem, int n) {
@@ -132,24 +147,41 @@ bool AnyFile(std::string_view pattern) {
   return platform::dos::DosError == 0;
 }
 
+// Both banks of a program from the robot; false when the transfer failed.
+bool ReceiveProgram(uint16_t program) {
+  TransferFailed = false;
+  ReceiveBank(program, 0);
+  ReceiveBank(program, 1);
+  return !TransferFailed;
+}
+
+// Both banks of the image into a program of the robot; false when the transfer failed.
+bool SendProgram(uint16_t program) {
+  TransferFailed = false;
+  SendBank(program, 0);
+  SendBank(program, 1);
+  return !TransferFailed;
+}
+
 void BackupAll() {
   if (platform::dos::DiskFree(0) < kBackupSpace) return ShowMessage(kNoDiskSpace);
-  for (uint16_t n = 1; n <= 30; ++n) {
-    ReceiveBank(n, 0);
-    ReceiveBank(n, 1);
-    SaveProgramImage(BackupName("backup", n));
-  }
+  // A program whose transfer failed keeps the file of its last good backup.
+  std::vector<int> notSaved;
+  for (uint16_t n = 1; n <= 30; ++n)
+    if (!ReceiveProgram(n) || !SaveProgramImage(BackupName("backup", n))) notSaved.push_back(n);
+  ShowNotDone(kNotSaved, notSaved);
 }
 
 void RestoreAll() {
   if (!AnyFile("robot\\Backup*.rbb")) return ShowMessage(kNoData);
   // Every number is tried; a missing file only skips its program.
+  std::vector<int> notRestored;
   for (uint16_t n = 1; n <= 30; ++n) {
     LoadProgramImage(BackupName("Backup", n));
     if (LoadFailed) continue;
-    SendBank(n, 0);
-    SendBank(n, 1);
+    if (!SendProgram(n)) notRestored.push_back(n);
   }
+  ShowNotDone(kNotRestored, notRestored);
 }
 
 void SaveOne() {
@@ -158,8 +190,7 @@ void SaveOne() {
   NormalCursor();
   int program = AskProgramNumber(kSaveHeading);
   if (program == 0) return;
-  ReceiveBank(static_cast<uint16_t>(program), 0);
-  ReceiveBank(static_cast<uint16_t>(program), 1);
+  if (!ReceiveProgram(static_cast<uint16_t>(program))) return ShowNotDone(kNotSaved, {program});
   for (;;) {
     GotoXY(10, 10);
     ClrEol();
@@ -168,7 +199,8 @@ void SaveOne() {
     std::string_view name = backup->lineBuffer.view();
     if (name.empty()) return;  // the received program is dropped
     if (PlainProgramName(name)) {
-      SaveProgramImage("robot\\" + std::string(name) + ".rbp");
+      if (!SaveProgramImage("robot\\" + std::string(name) + ".rbp"))
+        ShowNotDone(kNotSaved, {program});
       return;
     }
   }
@@ -191,8 +223,7 @@ void RestoreOne() {
   if (program == 0) return;
   LoadProgramImage(backup->chosenFile.view());
   if (LoadFailed) return;
-  SendBank(static_cast<uint16_t>(program), 0);
-  SendBank(static_cast<uint16_t>(program), 1);
+  if (!SendProgram(static_cast<uint16_t>(program))) ShowNotDone(kNotRestored, {program});
 }
 
 void DrawMenu() {
@@ -276,15 +307,13 @@ void LoadProgramImage(std::string_view name) {
   LoadFailed = false;
 }
 
-void SaveProgramImage(std::string_view name) {
+bool SaveProgramImage(std::string_view name) {
+  // The save replaces the whole file: the file that was there stays whole until the new
+  // image is complete and takes its place at the close.
   namespace dos = platform::dos;
-  std::size_t slash = name.find_last_of("\\:");
-  std::string folder(slash == std::string_view::npos ? "" : name.substr(0, slash + 1));
-  std::string temporary = folder + std::string(kTemporaryName);
-  std::string previous = folder + std::string(kPreviousName);
   int failures = 0;
   dos::File f;
-  dos::Assign(f, temporary);
+  dos::Assign(f, name);
   failures += dos::IOResult();
   dos::Rewrite(f, kImageBytes);
   failures += dos::IOResult();
@@ -292,42 +321,9 @@ void SaveProgramImage(std::string_view name) {
   failures += dos::IOResult();
   dos::Close(f);
   failures += dos::IOResult();
-  // Only a complete image replaces the file that was there, which steps aside until the new
-  // one has its name.
-  dos::File old;
-  dos::Assign(old, name);
-  bool oldMoved = false;
-  if (failures == 0 && dos::FileExists(name)) {
-    if (dos::FileExists(previous)) {
-      dos::File stale;
-      dos::Assign(stale, previous);
-      dos::Erase(stale);
-      dos::IOResult();
-    }
-    dos::Rename(old, previous);
-    failures += dos::IOResult();
-    oldMoved = failures == 0;
-  }
-  if (failures == 0) {
-    dos::Rename(f, name);
-    failures += dos::IOResult();
-  }
-  if (failures == 0) {
-    if (oldMoved) {
-      dos::Erase(old);
-      dos::IOResult();
-    }
-    return;
-  }
-  if (oldMoved) {
-    dos::Rename(old, name);
-    dos::IOResult();
-  }
-  if (dos::FileExists(temporary)) {
-    dos::Erase(f);
-    dos::IOResult();
-  }
+  if (failures == 0) return true;
   ShowMessage(kDiskFail);
+  return false;
 }
 
 }  // namespace robot

@@ -3,7 +3,8 @@
 // (robot_link.h). A menu in a framed window (screen columns 1 to 70, rows 1 to 15) offers
 // four operations: back up all 30 programs to "robot\backup<n>.rbb", restore them all, save
 // one program under a name ("robot\<name>.rbp"), and restore one named file, chosen in the
-// file picker, into any program number.
+// file picker, into any program number. A program whose transfer failed (robot_link.h) is
+// not saved, and the end of a run lists the programs it could not save or restore.
 //
 // Program file (.rbb and .rbp alike): one record of 12288 bytes, the program image byte for
 // byte, 4096 rows of three bytes:
@@ -37,9 +38,8 @@ void RobotExitProc();
 // Reads the first 12288 bytes of the file into the image; LoadFailed when it cannot be
 // opened or is shorter, and then the image is left as it was.
 void LoadProgramImage(std::string_view name);
-// Writes the image as the named file. The bytes go to a temporary file in the same folder,
-// which replaces the file only when it is complete; on any failure "Disk fail" shows for
-// 2 s, the previous file stays and no partial file is left.
-void SaveProgramImage(std::string_view name);
+// Writes the image as the named file, a save that replaces the whole file: on any failure
+// "Disk fail" shows for 2 s, the previous file stays and no partial file is left (false).
+bool SaveProgramImage(std::string_view name);
 
 }  // namespace robot

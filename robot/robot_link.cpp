@@ -17,6 +17,7 @@ namespace {
 struct RobotLinkState {
   uint16_t pollCounter = 0;
   bool noConnectionShown = false;
+  bool transferFailed = false;
 };
 platform::Global<RobotLinkState> link;
 
@@ -59,10 +60,17 @@ void SendByte(uint8_t b) {
   platform::Out8(kRobotData, b);
 }
 
-// Waits for a data byte of a bank, as long as it takes.
-void WaitForDataByte() {
-  while (!WaitForByte()) ShowNoConnection();
+// Waits for a data byte of a bank. While the transfer is in step a robot that does not
+// answer is waited for as long as it takes ("no connection"; Esc ends the program); once it
+// is out of step the wait ends at its time-out (false), for nothing can be asked of the
+// robot then.
+bool WaitForDataByte() {
+  while (!WaitForByte()) {
+    if (TransferFailed) return false;
+    ShowNoConnection();
+  }
   if (NoConnectionShown) ClearNoConnection();
+  return true;
 }
 
 // Clears the window and, for a real program, draws the transfer screen, flushes what waits
@@ -104,6 +112,7 @@ uint8_t& ImageByte(int row, uint16_t bank) {
 }  // namespace
 
 bool& NoConnectionShown = link->noConnectionShown;
+bool& TransferFailed = link->transferFailed;
 uint16_t& PollCounter = link->pollCounter;
 
 void InitRobotPort() {
@@ -128,17 +137,24 @@ void SendCommandByte(uint8_t b) {
   SendByte(b);
   while (!WaitForByte()) {
     ShowNoConnection();
+    // An echo that came during the pause answers the byte sent before, and the robot will
+    // take the byte sent again as the next one. (A slower robot's echo comes after it; its
+    // second echo then differs from the next byte.)
+    if (platform::In8(kRobotLsr) & kLsrReceived) TransferFailed = true;
     SendByte(b);
   }
   if (NoConnectionShown) ClearNoConnection();
-  if (platform::In8(kRobotData) != b) platform::kit::Write(kEchoError());
+  if (platform::In8(kRobotData) != b) {
+    platform::kit::Write(kEchoError());
+    TransferFailed = true;
+  }
 }
 
 void ReceiveBank(uint16_t program, uint16_t bank) {
   if (!OpenTransfer('L', kUploadHeading, program, bank)) return;
   for (int i = 0; i < kBankBytes; ++i) {
     ShowProgress(i);
-    WaitForDataByte();
+    if (!WaitForDataByte()) return;  // out of step: the rest is not waited for
     uint8_t value = platform::In8(kRobotData);
     ImageByte(i, bank) = value;
     SendByte(value);
@@ -151,8 +167,13 @@ void SendBank(uint16_t program, uint16_t bank) {
     ShowProgress(i);
     uint8_t value = ImageByte(i, bank);
     SendByte(value);
-    WaitForDataByte();
-    if (platform::In8(kRobotData) != value) platform::kit::Write(kEchoError());
+    // Out of step, an echo that does not come in time is given up: every byte still goes
+    // out, so a robot that takes them all ends its bank where the PC does.
+    if (!WaitForDataByte()) continue;
+    if (platform::In8(kRobotData) != value) {
+      platform::kit::Write(kEchoError());
+      TransferFailed = true;
+    }
   }
 }
 

@@ -14,6 +14,13 @@
 // the robot echoes. A wait for a byte gives up after 65534 line-status reads (about 65 ms on
 // the PC's bus; a character takes 2.3 ms): then "no connection" stands at (45,13) of the
 // main window until a byte comes, and Esc, if pressed then, ends the program.
+//
+// A command byte whose echo comes after the time-out is sent again, and a robot that was
+// only slow takes the second byte as the next one of the command: the transfer is out of
+// step. So is one with an echo that differs from the byte sent. Such a transfer is marked
+// failed (TransferFailed), and from then on a wait for a data byte ends at its time-out
+// instead of waiting for the robot: an upload gives up the rest of its bank, a download
+// gives up that echo and sends the next byte.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +38,11 @@ inline constexpr int kBankBytes = 3998;
 
 // True while "no connection" stands on the screen.
 extern bool& NoConnectionShown;
+// Set when a transfer went out of step or an echo differed: a command byte was sent again
+// after the echo of the one before had come (the robot takes it as one more byte), or an
+// echo differed from the byte sent. What the transfers moved since the caller cleared it
+// cannot be trusted.
+extern bool& TransferFailed;
 // The poll counter that every wait for a byte counts down.
 extern uint16_t& PollCounter;
 
@@ -40,6 +52,7 @@ void InitRobotPort();
 void PingRobot();
 // One command or parameter byte with its 500 ms pause; sent again after every time-out
 // until a byte comes back; "echo error ......" at the cursor when it is not the byte sent.
+// Marks the transfer failed as told above.
 void SendCommandByte(uint8_t b);
 // Bank 0 or 1 of program 1..30 from the robot into the program image (program 0: the window
 // is only cleared).

@@ -37,8 +37,11 @@ const VariantText kAnyKey = {"Press any key", "Pulse una tecla"};
 constexpr uint8_t kAttr = 0x1F, kHeaderAttr = 0x1E;
 constexpr uint8_t kDriveA = 1, kDriveB = 2, kDriveC = 3, kDriveD = 4;
 
+// The drive's line; empty when the drive does not exist. The figures are whole: today's
+// disks are far beyond the 2 GiB the DOS calls can give.
 std::string DriveLine(uint8_t drive) {
-  int64_t size = dos::DiskSize(drive), free = dos::DiskFree(drive);
+  int64_t size = 0, free = 0;
+  if (!dos::DiskFigures(drive, size, free)) return "";
   int64_t used = size > 0 ? (size - free) * 100 / size : 0;
   return std::string(1, char('A' + drive - 1)) + ":" + std::string(kSize()) + IntStr(size, 11) +
          std::string(kFree()) + IntStr(free, 11) + std::string(kUsed()) + IntStr(used, 3) + " %";
@@ -73,8 +76,10 @@ void DiskStatusInit() {}
 
 std::vector<std::string> DiskStatusLines() {
   std::vector<std::string> lines;
-  for (uint8_t drive : {kDriveA, kDriveB, kDriveC, kDriveD})
-    if (dos::DiskSize(drive) >= 0) lines.push_back(DriveLine(drive));
+  for (uint8_t drive : {kDriveA, kDriveB, kDriveC, kDriveD}) {
+    std::string line = DriveLine(drive);
+    if (!line.empty()) lines.push_back(line);
+  }
   lines.push_back("");
   uint32_t files = CountFiles("");
   HardDiskFileCount = uint16_t(std::min<uint32_t>(files, 0xFFFF));

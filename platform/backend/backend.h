@@ -6,7 +6,8 @@
 //   KEYS_END_CODE    headless program: exit code when it waits for a key the script no
 //                    longer has, default 99
 //   SCREEN_DUMP      headless: file the screen text is written to at the end, default
-//                    screen.txt in the working directory; empty: none
+//                    screen.txt in the working directory; empty: none (and in a terminal
+//                    the last screen's text is not written to it either)
 //   SCREEN_ATTR_DUMP headless: file the attribute bytes are written to at the end (25 lines
 //                    of 80 two-digit hex numbers), default empty: none
 #pragma once

@@ -177,7 +177,10 @@ bool TerminalBackend::Start() {
   }
   open_ = true;
   active = this;
-  activeVideo = pc_.screen->video.data();
+  // A program started by another one of the system (which gives it SCREEN_DUMP empty)
+  // leaves its last screen to that one, as on DOS the one screen went back to it.
+  leavesText_ = !pc_.Setting("SCREEN_DUMP", "screen.txt").empty();
+  activeVideo = leavesText_ ? pc_.screen->video.data() : nullptr;
   activeGlyphs = &CodePageGlyphs(pc_.screen->codePage);
   crashRestored = 0;
 
@@ -249,7 +252,7 @@ void TerminalBackend::Restore() {
     endwin();
     if (haveSavedTermios) tcsetattr(0, TCSANOW, &savedTermios);
     std::fflush(stdout);
-    WriteFinalText(pc_.screen->video.data());
+    if (leavesText_) WriteFinalText(pc_.screen->video.data());
   }
   delscreen(term_);
   term_ = nullptr;

@@ -6,7 +6,8 @@
 // key like any other (a program that turns the kit's break check on ends on it). The
 // terminal is restored on every way out (Shutdown, the destructor, std::terminate, a crash
 // signal), and the last screen's text is then written to it, as the DOS screen stayed
-// visible after a program ended.
+// visible after a program ended; not so with SCREEN_DUMP given empty, as a program of the
+// system started by another gets it, whose screen then takes the terminal back.
 #pragma once
 
 #include <array>
@@ -51,7 +52,8 @@ class TerminalBackend : public Backend {
 
   ::screen* term_ = nullptr;
   bool open_ = false;
-  int colours_ = 0;  // 16, 8, or 0 (monochrome: reverse and bold)
+  bool leavesText_ = true;  // the last screen's text is written at the end
+  int colours_ = 0;         // 16, 8, or 0 (monochrome: reverse and bold)
 
   std::array<uint8_t, kVideoBytes> shown_{};
   bool shownValid_ = false;

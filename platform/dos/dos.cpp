@@ -346,30 +346,34 @@ void SetFTime(FileRec& f, int32_t time) {
 
 // --- Disk space ------------------------------------------------------------------------
 
-int32_t DiskFree(uint8_t drive) {
+bool DiskFigures(uint8_t drive, int64_t& size, int64_t& free) {
   ChargeCall();
   int d = DriveIndex(drive);
   Drive* dr = ReadyDrive(d);
-  if (!dr) return -1;
-  const auto& over = State().freeOverride[static_cast<std::size_t>(d)];
-  if (over) return static_cast<int32_t>(std::clamp<int64_t>(*over, 0, kMaxFigure));
+  if (!dr) return false;
   struct statvfs vs {};
-  if (::statvfs(dr->root.c_str(), &vs) != 0) return -1;
-  int64_t bytes = static_cast<int64_t>(vs.f_bavail) * static_cast<int64_t>(vs.f_frsize);
-  return static_cast<int32_t>(std::clamp<int64_t>(bytes, 0, kMaxFigure));
+  if (::statvfs(dr->root.c_str(), &vs) != 0) return false;
+  const auto unit = static_cast<int64_t>(vs.f_frsize);
+  size = static_cast<int64_t>(vs.f_blocks) * unit;
+  free = static_cast<int64_t>(vs.f_bavail) * unit;
+  const auto& over = State().freeOverride[static_cast<std::size_t>(d)];
+  if (over) {
+    free = std::max<int64_t>(*over, 0);
+    size = std::max(size, free);
+  }
+  return true;
+}
+
+int32_t DiskFree(uint8_t drive) {
+  int64_t size = 0, free = 0;
+  if (!DiskFigures(drive, size, free)) return -1;
+  return static_cast<int32_t>(std::min<int64_t>(free, kMaxFigure));
 }
 
 int32_t DiskSize(uint8_t drive) {
-  ChargeCall();
-  int d = DriveIndex(drive);
-  Drive* dr = ReadyDrive(d);
-  if (!dr) return -1;
-  struct statvfs vs {};
-  if (::statvfs(dr->root.c_str(), &vs) != 0) return -1;
-  int64_t bytes = static_cast<int64_t>(vs.f_blocks) * static_cast<int64_t>(vs.f_frsize);
-  const auto& over = State().freeOverride[static_cast<std::size_t>(d)];
-  if (over) bytes = std::max(bytes, *over);
-  return static_cast<int32_t>(std::clamp<int64_t>(bytes, 0, kMaxFigure));
+  int64_t size = 0, free = 0;
+  if (!DiskFigures(drive, size, free)) return -1;
+  return static_cast<int32_t>(std::min<int64_t>(size, kMaxFigure));
 }
 
 int32_t DiskClusterSize(uint8_t drive) {

@@ -243,6 +243,10 @@ bool WildcardMatch(std::string_view pattern, std::string_view name);
 // folder, at most 2^31 - 1; -1 when the drive does not exist.
 int32_t DiskFree(uint8_t drive);
 int32_t DiskSize(uint8_t drive);
+// The same figures whole, in bytes, for a drive larger than 2 GiB: the size and the free
+// room (a test's free figure as in DiskFree, the size at least that); false when the drive
+// does not exist.
+bool DiskFigures(uint8_t drive, int64_t& size, int64_t& free);
 // The unit the disk gives files room in (a file takes whole clusters of it): the host's
 // block size, or the cluster of a test's free figure; -1 when the drive does not exist.
 int32_t DiskClusterSize(uint8_t drive);

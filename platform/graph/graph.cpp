@@ -675,27 +675,36 @@ void FloodFill(int x, int y, int border) {
   if (!Ready()) return;
   GraphicsDevice& d = Device();
   border &= 0x0F;
-  if (!d.OnScreen(x, y) || d.Pixel(x, y) == border) return;
+  if (!d.OnScreen(x, y)) return;
   // The area is found first and then painted, so a fill pattern whose clear pixels are
   // the background does not make the search run into what it has already filled.
   int w = d.Width(), h = d.Height();
   std::vector<uint8_t> inArea(static_cast<std::size_t>(w * h), 0);
-  std::vector<std::pair<int, int>> todo{{x, y}};
-  inArea[static_cast<std::size_t>(y * w + x)] = 1;
+  std::vector<std::pair<int, int>> todo;
+  auto take = [&](int px, int py) {
+    if (!d.OnScreen(px, py)) return;
+    std::size_t at = static_cast<std::size_t>(py * w + px);
+    if (inArea[at] || d.Pixel(px, py) == border) return;
+    inArea[at] = 1;
+    todo.push_back({px, py});
+  };
+  auto takeNeighbours = [&](int px, int py) {
+    take(px + 1, py);
+    take(px - 1, py);
+    take(px, py + 1);
+    take(px, py - 1);
+  };
+  // A point on the outline itself: the fill goes on from what lies against it there.
+  if (d.Pixel(x, y) == border)
+    takeNeighbours(x, y);
+  else
+    take(x, y);
   std::vector<std::pair<int, int>> area;
   while (!todo.empty()) {
     auto [px, py] = todo.back();
     todo.pop_back();
     area.push_back({px, py});
-    const int nx[4] = {px + 1, px - 1, px, px};
-    const int ny[4] = {py, py, py + 1, py - 1};
-    for (int i = 0; i < 4; ++i) {
-      if (!d.OnScreen(nx[i], ny[i])) continue;
-      std::size_t at = static_cast<std::size_t>(ny[i] * w + nx[i]);
-      if (inArea[at] || d.Pixel(nx[i], ny[i]) == border) continue;
-      inArea[at] = 1;
-      todo.push_back({nx[i], ny[i]});
-    }
+    takeNeighbours(px, py);
   }
   for (auto [px, py] : area) d.SetPixel(px, py, FillColourAt(px, py));
 }

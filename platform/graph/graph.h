@@ -220,7 +220,9 @@ void Bar3D(int x1, int y1, int x2, int y2, int depth, bool top);
 void Circle(int x, int y, int radius);
 void Arc(int x, int y, int startAngle, int endAngle, int radius);
 // Fills the area around (x, y) bounded by pixels of the border colour with the fill
-// style; from a border pixel nothing is filled.
+// style. A point of the border colour itself starts the fill at the pixels next to it
+// (left, right, above, below) that are not of that colour: a point on an outline fills
+// what lies against it there. No pixel of the border colour is ever painted.
 void FloodFill(int x, int y, int border);
 
 // ---- text ---------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "platform/pc/uart.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/pc/pc.h"
@@ -128,8 +129,11 @@ void Uart::Update() {
     std::vector<HostLine::Received> in;
     host_->Read(in);
     int64_t byteTime = ByteTimeNs();
+    // A device hands a byte over once it has come down its wire; a pseudo-terminal has no
+    // wire, so its byte starts on the line when it is seen and is in one character later.
+    const int64_t wire = host_->IsDevice() ? 0 : byteTime;
     for (auto& r : in) {
-      int64_t t = rxLineFree_ + byteTime > now ? rxLineFree_ + byteTime : now;
+      int64_t t = std::max(rxLineFree_ + byteTime, now + wire);
       rxLineFree_ = t;
       rxLine_.push_back({t, r.value, r.status});
     }

@@ -1,7 +1,8 @@
 // Serial ports: an 8250-type UART at 3F8h (COM1) and 2F8h (COM2), polled through its
 // registers. Bytes take their line time at the set baud rate and line format on the
 // PC clock: the transmit holding register empties when the byte before it has left,
-// and received bytes arrive one line time apart.
+// and received bytes arrive one line time apart (from a pseudo-terminal, which has no
+// wire, the first of them one line time after the far end wrote it).
 //
 // Each port's line is chosen by its setting COM1 / COM2 (default sim):
 //   sim          a simulated peer that the program or test attaches (Attach); until then

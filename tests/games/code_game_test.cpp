@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -75,7 +77,18 @@ TEST_F(CodeGameTest, AGameOfFiveMinutesAndSixGuesses) {
             "Anna");
   EXPECT_EQ(file.substr(16, 2), "\x08\x07");  // 1800
   EXPECT_EQ(file.substr(18), std::string(162, '\0'));
-  EXPECT_FALSE(FileExists("SCORE.$$$"));
+}
+
+// The game's own help text: its title stands on the first row inside the box.
+TEST_F(CodeGameTest, TheHelpTextStartsInsideItsBox) {
+  std::ifstream in(std::string(SOURCE_ROOT) + "/games/data/menu_hlp.txt", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  WriteFile("MENU.HLP", text.str());
+  Restart({{"KEYS", ""}});
+  EXPECT_THROW(RunUntilHalt([] { games::CodeGameMain(); }), platform::KeyScriptExhausted);
+  EXPECT_EQ(testsupport::RowText(1, 1, 3), "\u250c\u2500\u2500");
+  EXPECT_EQ(testsupport::RowText(2, 2, 10), "Spillemenu");
 }
 
 TEST_F(CodeGameTest, AnotherGameOnJ) {
@@ -202,7 +215,7 @@ TEST_F(CodeGameTest, ScoreFilesAreReadSafely) {
   WriteFile("score.dat", twenty);
   games::LoadHighScores();
   games::SaveHighScores();
-  EXPECT_EQ(ReadFile("SCORE.DAT"), twenty.substr(0, 180));
+  EXPECT_EQ(ReadFile("score.dat"), twenty.substr(0, 180));  // the name stays as it was
 }
 
 TEST_F(CodeGameTest, MissingScoreFileAndAFailedSave) {
@@ -212,21 +225,43 @@ TEST_F(CodeGameTest, MissingScoreFileAndAFailedSave) {
   EXPECT_TRUE(testsupport::ScreenContains("ingen score fil"));
   EXPECT_EQ(int16_t(games::HighScores[0].points), 0);
 
+  // A save that fails at any step keeps the old list whole; one killed at any step leaves
+  // the old list or the new one, whole.
+  namespace dos = platform::dos;
   const std::string old = Record("Ole", 50) + Record("Eva", 70);
-  WriteFile("score.dat", old);
-  Restart({{"KEYS", "x"}});
-  games::LoadHighScores();
-  games::PlayerName = "Ny";
-  games::NewPoints = 10;
-  games::InsertHighScore();
-  kit::ClrScr();
-  platform::dos::FailNth(platform::dos::DosOp::Write, 2, 101);
-  games::SaveHighScores();
-  EXPECT_TRUE(testsupport::ScreenContains("ingen score fil"));
-  EXPECT_TRUE(Pc().keyboard->Waiting().empty());
-  EXPECT_EQ(ReadFile("score.dat"), old);
-  EXPECT_FALSE(FileExists("SCORE.$$$"));
-  EXPECT_EQ(int16_t(games::HighScores[0].points), 10);  // the list stays in memory
+  const std::string saved = Record("Ny", 10) + old + std::string(7 * 18, '\0');
+  const struct {
+    dos::DosOp op;
+    int nth, code;
+  } steps[] = {{dos::DosOp::Write, 2, dos::kDiskFull},       {dos::DosOp::Sync, 1, dos::kDiskFull},
+               {dos::DosOp::Replace, 1, dos::kAccessDenied}, {dos::DosOp::Write, 2, dos::kKilled},
+               {dos::DosOp::Replace, 1, dos::kKilled},       {dos::DosOp::Erase, 1, dos::kKilled},
+               {dos::DosOp::Rename, 1, dos::kKilled}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(testing::Message() << int(step.op) << " " << step.code);
+    WriteFile("score.dat", old);
+    Restart({{"KEYS", "x"}});
+    games::LoadHighScores();
+    games::PlayerName = "Ny";
+    games::NewPoints = 10;
+    games::InsertHighScore();
+    kit::ClrScr();
+    dos::FailNth(step.op, step.nth, step.code);
+    if (step.code == dos::kKilled) {
+      try {
+        games::SaveHighScores();
+      } catch (const dos::Killed&) {
+      }
+      const std::string now = ReadFile("score.dat");
+      EXPECT_TRUE(now == old || now == saved);
+      continue;
+    }
+    games::SaveHighScores();
+    EXPECT_TRUE(testsupport::ScreenContains("ingen score fil"));
+    EXPECT_TRUE(Pc().keyboard->Waiting().empty());
+    EXPECT_EQ(int16_t(games::HighScores[0].points), 10);  // the list stays in memory
+    EXPECT_EQ(ReadFile("score.dat"), old);
+  }
 }
 
 TEST_F(CodeGameTest, TonesOfTheMarksAndTheSweeps) {

@@ -147,4 +147,21 @@ TEST_F(GridGameTest, AGamePlayedToItsEnd) {
   EXPECT_EQ(players.first->At(70, 60), 0);
 }
 
+// Eight moves, and green, to move, has no capturing move on a board of 12 discs, though red
+// still has two: the game ends at once, and green wins with 8 to 4.
+TEST_F(GridGameTest, AGameEndsWhenThePlayerToMoveCannotCapture) {
+  WriteFile("BRUNVIK.HLP", "Brunvik stavn\r\n");
+  Restart({{"KEYS", "Enter 3 5 3 6 3 7 2 7 5 3 3 8 1 8 1 6 Enter"}});
+  EXPECT_EQ(RunUntilHalt([] { games::GridMain(); }), 0);
+  EXPECT_EQ(Board(),
+            "........\n........\n....g...\n...gg...\n..ggg...\nr.g.....\n.rr.....\ng.r.....\n");
+  EXPECT_EQ(games::GreenCount, 8);
+  EXPECT_EQ(games::RedCount, 4);
+  EXPECT_EQ(games::CurrentGridPlayer, 1);
+  games::CurrentGridPlayer = 2;
+  EXPECT_TRUE(games::AnyLegalMove());
+  const int x1 = graph::GetMaxX() / 3 - 40, y1 = graph::GetMaxY() / 3;
+  EXPECT_EQ(graph::GetPixel(x1 + 3, y1 + 95), 10);  // the winner box in green
+}
+
 }  // namespace

@@ -121,6 +121,11 @@ TEST_F(SowingGameTest, AGamePlayedToItsEnd) {
   for (auto [x, y] : {std::pair{0, 0}, {639, 0}, {0, 349}, {639, 349}})
     EXPECT_EQ(players.first->At(x, y), 0);
   EXPECT_EQ(players.first->At(630, 200), 0);  // no fill leaked past the board
+  // The strip along the board's back edge is striped blue: thin lines rising to the right,
+  // every 8 pixels.
+  for (int y = 90; y <= 103; ++y)
+    for (int x = 130; x <= 480; ++x)
+      ASSERT_EQ(players.first->At(x, y), (x + y) % 8 == 7 ? 1 : 0) << x << "," << y;
   int seeds = 0;
   for (int side = 1; side <= 2; ++side)
     for (int pit = 1; pit <= 7; ++pit) seeds += games::SowingBoard[pit][side];

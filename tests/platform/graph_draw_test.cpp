@@ -216,10 +216,14 @@ TEST_F(GraphDrawTest, FloodFillStopsAtTheBorderColourOnly) {
   EXPECT_EQ(Row(15, 9, 21), ".42222222224.");
   EXPECT_EQ(Row(9, 9, 21), ".............");
   EXPECT_EQ(Count(2), 81);
-  // From a border pixel nothing is filled.
+  // From a point on the outline the fill takes what lies against it there (above it the
+  // side is doubled), and the outline keeps its colour.
+  SetColor(4);
+  Line(10, 9, 20, 9);
   SetFillStyle(kSolidFill, 5);
-  FloodFill(10, 10, 4);
-  EXPECT_EQ(Count(5), 0);
+  FloodFill(15, 10, 4);
+  EXPECT_EQ(Count(5), 81);
+  EXPECT_EQ(Row(10, 9, 21), ".44444444444.");
   // A pattern fill leaves background pixels inside and still ends at the border.
   SetColor(6);
   Rectangle(40, 40, 56, 48);

@@ -33,6 +33,9 @@ using CommandList = std::vector<std::vector<uint8_t>>;
 constexpr std::size_t kFileBytes = 12288;
 // Row 12 of the window's inner area, where the program's messages stand.
 constexpr int kMessageRow = 13;
+// Row 10, where the end of a run lists the programs it could not save or restore (row 9
+// its heading, row 13 the key prompt).
+constexpr int kListRow = 11;
 
 // CPU time of this process in seconds.
 double CpuSeconds() {
@@ -231,6 +234,47 @@ TEST_F(RobotBackupTest, BackupAllWritesThirtyFilesWithWhatTheLastLoadLeft) {
   EXPECT_EQ(RobotFile("BACKUP3.RBB"), loaded);
 }
 
+// The echo of program 2's first 'L' comes 100 ms late (after one ping and the 8002 bytes of
+// program 1): 'L' goes out again and the robot takes it as the program number. Program 2
+// keeps the file of its last backup byte for byte; every other program is saved, and the
+// end of the run names program 2 until a key is pressed.
+TEST_F(RobotBackupTest, ALateEchoInBackupAllKeepsThePreviousFile) {
+  MakeRobotFolder();
+  const std::string previous = ImageOf(12, Junk);
+  WriteRobotFile("BACKUP2.RBB", previous);
+  robot.InjectFault(RobotFault::Silence, 1 + 2 * (3 + kRobotBankBytes), 100 * kNsPerMs);
+  Start({{"KEYS", "0 +1800s Esc 9"}});
+  ScreenWatch heading(Pc(), kListRow - 1, 2, 19), list(Pc(), kListRow, 2, 3),
+      prompt(Pc(), kListRow + 3, 2, 11);
+  ASSERT_EQ(RunUntilHalt([] { robot::RobotBackupMain(); }), 0);
+  EXPECT_EQ(heading.Shown(), std::vector<std::string>{"Programs not saved:"});
+  EXPECT_EQ(list.Count(" 2 "), 1);
+  EXPECT_EQ(prompt.Count("Press a key"), 1);
+  EXPECT_EQ(RobotFile("BACKUP2.RBB"), previous);
+  for (int n = 1; n <= 30; ++n) {
+    if (n == 2) continue;
+    SCOPED_TRACE(n);
+    ExpectBanks(RobotFile("BACKUP" + std::to_string(n) + ".RBB"), n);
+  }
+  EXPECT_EQ(robot.ReceivedBytes().back(), 'Q');
+}
+
+// The same late echo in a restore: the program is not restored, and the run ends (the robot
+// answering every byte after it) with the program named, well before the Esc.
+TEST_F(RobotBackupTest, ALateEchoInARestoreEndsWithTheFailureShown) {
+  MakeRobotFolder();
+  WriteRobotFile("BACKUP5.RBB", ImageOf(9, Junk));
+  robot.InjectFault(RobotFault::Silence, 1, 100 * kNsPerMs);
+  Start({{"KEYS", "1 +1800s Esc 9"}});
+  ScreenWatch heading(Pc(), kListRow - 1, 2, 22), list(Pc(), kListRow, 2, 3);
+  ASSERT_EQ(RunUntilHalt([] { robot::RobotBackupMain(); }), 0);
+  ASSERT_EQ(heading.Shown(), std::vector<std::string>{"Programs not restored:"});
+  EXPECT_LT(heading.Changes()[1].time, 300'000 * kNsPerMs);
+  EXPECT_EQ(list.Count(" 5 "), 1);
+  EXPECT_NE(robot.Bank(5, 0), robot.Bank(9, 0));  // bank 1 went in after it, in step
+  EXPECT_EQ(robot.ReceivedBytes().back(), 'Q');
+}
+
 TEST_F(RobotBackupTest, RestoreAllPutsEveryBankBack) {
   MakeRobotFolder();
   for (int n = 1; n <= 30; ++n)
@@ -389,13 +433,19 @@ TEST_F(RobotBackupTest, RestoreOneThroughThePicker) {
 }
 
 TEST_F(RobotBackupTest, WithoutTheRobotFolderEverySaveFailsAndNothingIsRestored) {
-  Start({{"KEYS", "0 1 3 9"}});
+  Start({{"KEYS", "0 x 1 3 9"}});
   ScreenWatch message(Pc(), kMessageRow, 2, 9);
+  ScreenWatch notSaved(Pc(), kListRow, 2, 68), more(Pc(), kListRow + 1, 2, 13);
   EXPECT_EQ(RunUntilHalt([] { robot::RobotBackupMain(); }), 0);
   std::vector<std::string> expected(30, "Disk fail");
   expected.push_back("No data  ");
   expected.push_back("No data  ");
   EXPECT_EQ(message.Shown(), expected);
+  // The run's end names every program, until a key is pressed.
+  std::string all;
+  for (int n = 1; n <= 30; ++n) all += " " + std::to_string(n);
+  EXPECT_EQ(notSaved.Count(all.substr(0, 68)), 1);
+  EXPECT_EQ(more.Count(all.substr(68)), 1);
   EXPECT_EQ(robot.counts().uploads, 60);
   EXPECT_EQ(robot.counts().downloads, 0);
   EXPECT_FALSE(fs::exists(workDir() / "ROBOT"));
@@ -418,8 +468,8 @@ TEST_F(RobotBackupTest, AFailedSaveKeepsThePreviousFile) {
       {"write error", DosOp::Write, 1, 101, -1},
       {"file cannot be made", DosOp::Create, 1, 5, -1},
       {"close fails", DosOp::Close, 1, 101, -1},
-      {"old file cannot step aside", DosOp::Rename, 1, 5, -1},
-      {"new file cannot take the name", DosOp::Rename, 2, 5, -1},
+      {"flush fails", DosOp::Sync, 1, 101, -1},
+      {"new file cannot take the name", DosOp::Replace, 1, 5, -1},
   };
   const std::string previous(kFileBytes, '\x42');
   for (const Case& c : cases) {
@@ -427,12 +477,13 @@ TEST_F(RobotBackupTest, AFailedSaveKeepsThePreviousFile) {
     fs::remove_all(workDir() / "ROBOT");
     MakeRobotFolder();
     WriteRobotFile("PROG.RBP", previous);
-    Start({{"KEYS", "2 \"5\" Enter \"prog\" Enter 9"}});
+    Start({{"KEYS", "2 \"5\" Enter \"prog\" Enter x 9"}});
     if (c.freeBytes >= 0) platform::dos::SetDiskFreeOverride(3, c.freeBytes);
     if (c.nth > 0) platform::dos::FailNth(c.op, c.nth, c.error);
-    ScreenWatch message(Pc(), kMessageRow, 2, 9);
+    ScreenWatch message(Pc(), kMessageRow, 2, 9), notSaved(Pc(), kListRow, 2, 3);
     EXPECT_EQ(RunUntilHalt([] { robot::RobotBackupMain(); }), 0);
     EXPECT_EQ(message.Shown(), std::vector<std::string>{"Disk fail"});
+    EXPECT_EQ(notSaved.Shown(), std::vector<std::string>{" 5 "});
     EXPECT_EQ(RobotFiles(), std::set<std::string>{"PROG.RBP"});
     EXPECT_EQ(RobotFile("PROG.RBP"), previous);
   }

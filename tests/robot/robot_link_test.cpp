@@ -127,6 +127,7 @@ TEST_F(RobotLinkTest, OneBankEachWayOnTheWire) {
     EXPECT_FALSE(testsupport::ScreenContains("echo error"));
     EXPECT_EQ(robot.counts().echoErrors, 0);
     EXPECT_EQ(c.upload ? robot.counts().uploads : robot.counts().downloads, 1);
+    EXPECT_FALSE(robot::TransferFailed);
   }
   // The transfer screen of the download.
   EXPECT_EQ(testsupport::RowText(3, 11, 40), "Data is transmitted to robot ...... wait");
@@ -152,6 +153,7 @@ TEST_F(RobotLinkTest, ASilentSpellInAnUploadIsWaitedOutAndNothingIsAskedAgain) {
   EXPECT_EQ(robot.Received().size(), 3u + kRobotBankBytes);
   EXPECT_EQ(robot.counts().echoErrors, 0);
   EXPECT_EQ(robot.counts().uploads, 1);
+  EXPECT_FALSE(robot::TransferFailed);
 }
 
 TEST_F(RobotLinkTest, BytesLaterThanTheTimeOutEachShowNoConnection) {
@@ -165,6 +167,7 @@ TEST_F(RobotLinkTest, BytesLaterThanTheTimeOutEachShowNoConnection) {
     ASSERT_EQ(Image(i, 1), robot.Bank(3, 1)[static_cast<std::size_t>(i)]) << i;
   EXPECT_EQ(robot.Received().size(), 3u + kRobotBankBytes);
   EXPECT_EQ(robot.counts().uploads, 1);
+  EXPECT_FALSE(robot::TransferFailed);
 }
 
 TEST_F(RobotLinkTest, AWrongEchoInADownloadIsShownOnceAndTheRestIsSent) {
@@ -179,6 +182,7 @@ TEST_F(RobotLinkTest, AWrongEchoInADownloadIsShownOnceAndTheRestIsSent) {
   EXPECT_EQ(robot.Received().size(), 3u + kRobotBankBytes);
   for (int i = 0; i < kRobotBankBytes; ++i)
     ASSERT_EQ(robot.Bank(9, 0)[static_cast<std::size_t>(i)], Image(i, 0)) << i;
+  EXPECT_TRUE(robot::TransferFailed);
 }
 
 TEST_F(RobotLinkTest, ProgramZeroOnlyClearsTheWindow) {
@@ -206,6 +210,71 @@ TEST_F(RobotLinkTest, ALostEchoWaitsUntilEsc) {
   EXPECT_EQ(robot.Received().size(), 3u + 6u);
   EXPECT_EQ(testsupport::RowText(kNoConnectionRow, kNoConnectionColumn, 13), "no connection");
   EXPECT_GE(Pc().clock.Now(), 3000 * kNsPerMs);
+}
+
+// The echo of 'L' comes later than the time-out, and 'L' goes out again. An echo that came
+// before it went out again answered the first 'L', and so does a slow robot's echo that
+// comes after it: the robot takes the second 'L' as the program number, and the transfer is
+// out of step (with the slow robot its second echo answers the program number wrong); its
+// data are not waited for. A robot busy while the second 'L' came never took it: the one
+// echo answers both, and the bank comes whole.
+TEST_F(RobotLinkTest, ACommandByteTakenTwiceByTheRobotPutsTheTransferOutOfStep) {
+  struct Case {
+    RobotFault fault;
+    int64_t lateMs;
+    bool outOfStep;
+  };
+  const Case cases[] = {{RobotFault::Silence, 300, true},  // the first echo alone is late
+                        {RobotFault::Slow, 600, true},     // every echo is late
+                        {RobotFault::Silence, 600, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.fault) << " " << c.lateMs);
+    // A new run, with a robot that starts idle.
+    Start({});
+    platform::kit::Window(2, 2, 69, 14);
+    robot::InitRobotPort();
+    sim::RobotPeer peer;
+    platform::Handle<platform::Uart> line = Pc().uart[0]->Connect(peer);
+    robot::RobotProgramImage.fill(0xEE);
+    peer.InjectFault(c.fault, 0, c.lateMs * kNsPerMs);
+    robot::TransferFailed = false;
+    const int64_t start = Pc().clock.Now();
+    robot::ReceiveBank(7, 0);
+    LineSettles();
+    EXPECT_EQ(robot::TransferFailed, c.outOfStep);
+    const std::vector<uint8_t> got = peer.ReceivedBytes();
+    ASSERT_GE(got.size(), 4u);
+    EXPECT_EQ(std::vector<uint8_t>(got.begin(), got.begin() + 4),
+              (std::vector<uint8_t>{'L', 'L', 7, 0}));
+    if (c.outOfStep) {
+      // Nothing but the command went out (a byte of it again, after a time-out), and nothing
+      // was stored.
+      for (std::size_t i = 4; i < got.size(); ++i)
+        EXPECT_TRUE(got[i] == 'L' || got[i] == 7 || got[i] == 0) << i;
+      EXPECT_EQ(Image(0, 0), 0xEE);
+      EXPECT_LT(Pc().clock.Now() - start, 4000 * kNsPerMs);
+    } else {
+      EXPECT_EQ(peer.counts().uploads, 1);
+      for (int i = 0; i < kRobotBankBytes; ++i)
+        ASSERT_EQ(Image(i, 0), peer.Bank(7, 0)[static_cast<std::size_t>(i)]) << i;
+    }
+  }
+}
+
+// Once a transfer has failed, an echo that does not come in time is given up without "no
+// connection": the rest of the bank still goes out, and the robot has it whole.
+TEST_F(RobotLinkTest, AfterAFailedTransferALostEchoIsGivenUp) {
+  robot.InjectFault(RobotFault::LostByte, 3 + 5);
+  for (std::size_t i = 0; i < robot::RobotProgramImage.size(); ++i)
+    robot::RobotProgramImage[i] = static_cast<uint8_t>(i / 3 + 1);
+  ScreenWatch noConnection(Pc(), kNoConnectionRow, kNoConnectionColumn, 13);
+  robot::TransferFailed = true;
+  robot::SendBank(4, 1);
+  LineSettles();
+  EXPECT_TRUE(noConnection.Shown().empty());
+  EXPECT_EQ(robot.counts().downloads, 1);
+  for (int i = 0; i < kRobotBankBytes; ++i)
+    ASSERT_EQ(robot.Bank(4, 1)[static_cast<std::size_t>(i)], Image(i, 1)) << i;
 }
 
 }  // namespace
