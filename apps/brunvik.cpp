@@ -5,6 +5,11 @@
 #include "platform/pascal/cp437.h"
 
 int main(int argc, char** argv) {
-  return platform::RunProgram(argc, argv, {"BRUNVIK.EXE", true, {}, platform::kCodePage865},
-                              [] { games::GridMain(); });
+  const platform::ProgramInfo info{.dosName = "BRUNVIK.EXE",
+                                   .codePage = platform::kCodePage865,
+                                   .about =
+                                       "the disc-turning game of the game menu (F3 there), with "
+                                       "its help texts in its working folder",
+                                   .readme = "Playing the games"};
+  return platform::RunProgram(argc, argv, info, [] { games::GridMain(); });
 }

@@ -5,6 +5,11 @@
 #include "platform/pascal/cp437.h"
 
 int main(int argc, char** argv) {
-  return platform::RunProgram(argc, argv, {"GAMEMENU.EXE", true, {}, platform::kCodePage865},
-                              [] { games::GameMenuMain(); });
+  const platform::ProgramInfo info{.dosName = "GAMEMENU.EXE",
+                                   .codePage = platform::kCodePage865,
+                                   .about =
+                                       "the game menu: F2 to F5 start the games, F9 leaves, with "
+                                       "its help texts in its working folder",
+                                   .readme = "Playing the games"};
+  return platform::RunProgram(argc, argv, info, [] { games::GameMenuMain(); });
 }

@@ -5,6 +5,11 @@
 #include "platform/pascal/cp437.h"
 
 int main(int argc, char** argv) {
-  return platform::RunProgram(argc, argv, {"KODGT.EXE", true, {}, platform::kCodePage865},
-                              [] { games::CodeGameMain(); });
+  const platform::ProgramInfo info{.dosName = "KODGT.EXE",
+                                   .codePage = platform::kCodePage865,
+                                   .about =
+                                       "the code-breaking game of the game menu (F2 there), with "
+                                       "its help texts in its working folder",
+                                   .readme = "Playing the games"};
+  return platform::RunProgram(argc, argv, info, [] { games::CodeGameMain(); });
 }

@@ -5,6 +5,11 @@
 #include "platform/pascal/cp437.h"
 
 int main(int argc, char** argv) {
-  return platform::RunProgram(argc, argv, {"OVFLUX.EXE", true, {}, platform::kCodePage865},
-                              [] { games::ChainMain(); });
+  const platform::ProgramInfo info{.dosName = "OVFLUX.EXE",
+                                   .codePage = platform::kCodePage865,
+                                   .about =
+                                       "the chain-reaction game of the game menu (F5 there), with "
+                                       "its help texts in its working folder",
+                                   .readme = "Playing the games"};
+  return platform::RunProgram(argc, argv, info, [] { games::ChainMain(); });
 }

@@ -25,6 +25,9 @@
 #include "services/preset_counters.h"
 #include "services/variant.h"
 #include "sim/cycle_sequencer.h"
+#include "tools/service_main.h"
+#include "viewer/search_form.h"
+#include "viewer/shift_editor.h"
 
 namespace apps {
 
@@ -359,15 +362,41 @@ std::vector<ErrorTextSample> ErrorTexts() {
   return t;
 }
 
+// The files of the viewer and the service program, so that both start at their form and menu:
+// the shifts 06-14, 14-22 and 22-06, the criteria as Alt+D sets them, and the service
+// program's search parameters as its first start writes them (the zero record). A file that
+// is there already is the operator's and stays as it is.
+void WriteViewerFiles() {
+  if (!platform::dos::FileExists(viewer::kShiftFileName)) {
+    constexpr int kHour = 3600;
+    viewer::ShiftTableType shifts{};
+    for (int s = 1; s <= 3; ++s) {
+      shifts[s].From = (6 + 8 * (s - 1)) * kHour;
+      shifts[s].To = (6 + 8 * s) % 24 * kHour;
+    }
+    services::WriteRecordFile(viewer::kShiftFileName, &shifts, sizeof shifts);
+  }
+  if (!platform::dos::FileExists(viewer::kCriteriaFileName)) {
+    viewer::SearchCriteria = viewer::SearchCriteriaRecord{};
+    viewer::ResetCriteria();
+    viewer::WriteCriteriaFile();
+    viewer::SearchCriteria = viewer::SearchCriteriaRecord{};
+  }
+  if (!platform::dos::FileExists(tools::kServiceParameterFile)) {
+    const viewer::SearchCriteriaRecord zero{};
+    services::WriteRecordFile(tools::kServiceParameterFile, &zero, sizeof zero);
+  }
+}
+
 // ---- every write checked --------------------------------------------------------------------
 
 // The files the sample writes.
 std::vector<std::string> SampleFileNames() {
-  std::vector<std::string> names = {"CONFIG.DAT",   "BRUGER.DAT",   "FORVALG.DAT", "FORBRUG.DAT",
-                                    "TOLERANC.DAT", "SYSTEM.DAT",   "SERVO.DAT",   "PLCELAST.DAT",
-                                    "DBINDS.DAT",   "SIDECONF.DAT", "STREGK.DAT",  "IULOG.DAT",
-                                    "FLERPLAS.DAT", "FILTER.DAT",   "ERRTEXT.DAT", "TEXTF7.TXT",
-                                    "TEXTF8.TXT",   "TEXTF9.TXT",   "TEXTF10.TXT"};
+  std::vector<std::string> names = {
+      "CONFIG.DAT",   "BRUGER.DAT",   "FORVALG.DAT", "FORBRUG.DAT",  "TOLERANC.DAT", "SYSTEM.DAT",
+      "SERVO.DAT",    "PLCELAST.DAT", "DBINDS.DAT",  "SIDECONF.DAT", "STREGK.DAT",   "IULOG.DAT",
+      "FLERPLAS.DAT", "FILTER.DAT",   "ERRTEXT.DAT", "TEXTF7.TXT",   "TEXTF8.TXT",   "TEXTF9.TXT",
+      "TEXTF10.TXT",  "SKIFTEH.DAT",  "NORMALP.DAT", "TROVAL.DAT"};
   for (int n = 0; n < services::kHighestMould / services::kMouldsPerFile + 1; ++n)
     names.push_back("FORMDA" + std::to_string(n) + ".DAT");
   for (int i = 0; i < kHelpFileCount; ++i) names.emplace_back(kHelpFiles[i].name);
@@ -514,6 +543,7 @@ void FillSampleWorkDir() {
   WriteCounters();
   WriteMachineConstants();
   WriteUnitTables();
+  WriteViewerFiles();
   CheckSaves();
   WriteErrorTexts();
   std::string helpFile;

@@ -21,7 +21,10 @@ bool SampleWorkDirWanted();
 // the twenty mould files (moulds 1 to 4 at positions 1 to 4), "Forvalg.dat", "Toleranc.dat",
 // "System.dat", "Forbrug.dat", "PLCELAST.DAT", "DbInds.dat", "SideConf.dat", "StregK.dat",
 // "IULog.dat", "FlerPlas.dat", "Servo.dat", the error texts "ErrText.dat" (in the
-// program's language), both help files and the editor's notes "TEXTF7.TXT" to "TEXTF10.TXT",
+// program's language), both help files, the editor's notes "TEXTF7.TXT" to "TEXTF10.TXT",
+// and for the viewer and the service program the shift file "skifteh.dat", the search
+// criteria "NormalP.dat" and the service parameters "TrovAL.dat" (the notes and these three
+// only where they are missing),
 // with the PLC on COM1 and the day log and the control log on; and makes their folders "LOG"
 // and "CTRLLOG". Existing files are overwritten, so it is called only when
 // SampleWorkDirWanted says so. The collector's tables are zero again afterwards; its
@@ -29,7 +32,6 @@ bool SampleWorkDirWanted();
 // disk too small), the files it made are erased again, one line on the screen names the
 // file and why, and the program ends with exit code 255, so that the next start on a disk
 // with room gets the whole sample.
-// configuration load reads them from the files.
 void FillSampleWorkDir();
 
 }  // namespace apps

@@ -5,5 +5,16 @@
 #include "tools/service_main.h"
 
 int main(int argc, char** argv) {
-  return platform::RunProgram(argc, argv, {"SERVTEST.EXE", true}, tools::ServiceMainBody);
+  const platform::ProgramInfo info{
+      .dosName = "SERVTEST.EXE",
+      .about =
+          "the service and test program: searches the day logs, prints profiles, edits the "
+          "shift times, copies the day files to a drive and shows the disk status, in the "
+          "collector's working folder",
+      .words =
+          "  any word (FRATAV, X, /S, ...)  runs it over the screen of the program that\n"
+          "                                 started it\n"
+          "  no word                        runs it alone, in a frame window of its own",
+      .readme = "Running the service program"};
+  return platform::RunProgram(argc, argv, info, tools::ServiceMainBody);
 }

@@ -5,6 +5,11 @@
 #include "platform/pascal/cp437.h"
 
 int main(int argc, char** argv) {
-  return platform::RunProgram(argc, argv, {"SOWARI.EXE", true, {}, platform::kCodePage865},
-                              [] { games::SowingMain(); });
+  const platform::ProgramInfo info{.dosName = "SOWARI.EXE",
+                                   .codePage = platform::kCodePage865,
+                                   .about =
+                                       "the sowing-board game of the game menu (F4 there), with "
+                                       "its help texts in its working folder",
+                                   .readme = "Playing the games"};
+  return platform::RunProgram(argc, argv, info, [] { games::SowingMain(); });
 }

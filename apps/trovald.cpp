@@ -2,8 +2,7 @@
 // links (variant_en.cpp or variant_es.cpp). A working directory that holds none of the
 // collector's data files gets the simulated plant's configuration and moulds first (setting
 // PC_SAMPLE_DATA=0: not). The plant runs the scenario of PC_PLANT (sim/plant_scenario.h).
-#include <cstdio>
-#include <cstdlib>
+// One collector runs in a working folder: a second one there ends at once.
 #include <string>
 
 #include "apps/sample_workdir.h"
@@ -15,20 +14,32 @@
 
 namespace {
 std::string plantScenario;
+
+void CheckPlantScenario(const platform::Pc& pc) {
+  plantScenario = pc.Setting("PLANT", "cycles");
+  if (!sim::IsPlantScenario(plantScenario))
+    platform::BadSetting("PLANT", plantScenario, "not a plant scenario", sim::kPlantScenarios);
 }
+}  // namespace
 
 int main(int argc, char** argv) {
-  const char* scenario = std::getenv("PC_PLANT");
-  plantScenario = scenario != nullptr ? scenario : "cycles";
-  if (!sim::IsPlantScenario(plantScenario)) {
-    std::fprintf(stderr, "TROVALD.EXE: PC_PLANT=\"%s\": not a plant scenario; accepted: %s\n",
-                 plantScenario.c_str(), std::string(sim::kPlantScenarios).c_str());
-    return 255;
-  }
-  // The program's own settings: the scrambling constant of "Bruger.dat" and the sample data.
-  const platform::ProgramInfo info{.dosName = "TROVALD.EXE",
-                                   .settings = {{"USER_FILE_KEY", 0, 255}, {"SAMPLE_DATA", 0, 1}},
-                                   .writesWorkFolder = true};
+  // The program's own settings: the scrambling constant of "Bruger.dat", the sample data and
+  // the plant's scenario.
+  const platform::ProgramInfo info{
+      .dosName = "TROVALD.EXE",
+      .settings = {{"USER_FILE_KEY", 0, 255}, {"SAMPLE_DATA", 0, 1}},
+      .writesWorkFolder = true,
+      .locksWorkFolder = true,
+      .checkSettings = CheckPlantScenario,
+      .about =
+          "the data collector of the two-head dosing machine: runs every mould cycle, "
+          "supervises each shot and logs it, here on the simulated plant, in its working "
+          "folder (the first start in an empty one writes the plant's sample data)",
+      .words =
+          "  FORWINDOWS  no interrupt, early serial or DAC set-up at the start\n"
+          "  KONTOR      as FORWINDOWS, and no strobe is seen and no flow-counter card read\n"
+          "  NOPLC       the PLC on COM2 even where the configuration names COM1",
+      .readme = "Running the collector"};
   return platform::RunProgram(argc, argv, info, [] {
     auto plant = sim::InstallPlant(platform::pc());
     // The heads make the flows the DAC boards ask for, so the regulation has a loop to close.

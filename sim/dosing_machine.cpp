@@ -189,6 +189,11 @@ void DosingMachine::At(int64_t timeNs, std::function<void()> action) {
   events_.emplace(timeNs, std::move(action));
 }
 
+int64_t DosingMachine::NextEvent() const {
+  const int64_t action = events_.empty() ? kNever : events_.begin()->first;
+  return std::min({action, heads_[0].NextTransition(), heads_[1].NextTransition()});
+}
+
 void DosingMachine::PulseStrobe(int64_t fromNs, int64_t lengthNs) {
   At(fromNs, [this] { SetStrobe(true); });
   At(fromNs + lengthNs, [this] { SetStrobe(false); });

@@ -119,6 +119,8 @@ class DosingMachine {
   void At(int64_t timeNs, std::function<void()> action);
   // Strobe active from the given time for the given length.
   void PulseStrobe(int64_t fromNs, int64_t lengthNs);
+  // The PC time of the next scheduled action or head transition, kNever when none is due.
+  int64_t NextEvent() const;
 
   // Flow-counter card 1 inputs (an active input reads 0 on the card).
   void SetStrobe(bool active) { flowInputs_[0][0] = active; }

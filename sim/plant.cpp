@@ -28,6 +28,13 @@ Plant::Plant(platform::Pc& thePc)
   for (auto& uart : pc.uart)
     if (uart && uart->Backing() == platform::SerialBacking::Sim)
       plcLines_.push_back(uart->Connect(plcLine));
+  schedule_ = pc.clock.AddScheduleSource([this] { return NextEvent(); });
+}
+
+int64_t Plant::NextEvent() const {
+  const int64_t lastByte = plc.LastByteAt();
+  if (pc.clock.Now() - lastByte < kLineQuietNs) return lastByte;
+  return dosingMachine.NextEvent();
 }
 
 Plant::~Plant() = default;

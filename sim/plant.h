@@ -9,8 +9,10 @@
 //   plant->dosingMachine.SetMeasuringAllowed(true);
 //   plant->dosingMachine.PulseStrobe(plant->dosingMachine.Now() + 1'000'000, 200'000'000);
 //
-// The plant takes its devices off the bus when it goes before its PC; when the PC went first
-// (a test's teardown) the registrations are gone already. A new PC (a restarted program)
+// The plant tells the PC's clock what it has planned (NextEvent), so that a stalled program
+// that catches up never has PC time jump over a strobe, a head transition or an exchange
+// with the PLC. The plant takes its devices off the bus when it goes before its PC; when the PC
+// went first (a test's teardown) the registrations are gone already. A new PC (a restarted program)
 // needs a plant of its own.
 #pragma once
 
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "platform/pc/bus.h"
+#include "platform/pc/clock.h"
 #include "platform/pc/uart.h"
 #include "sim/cycle_sequencer.h"
 #include "sim/dac_board_model.h"
@@ -64,11 +67,19 @@ class Plant {
   // The dosing machine's cycles, when a scenario runs them.
   CycleSequencer sequencer{dosingMachine, plc};
 
+  // The PC time of the plant's next planned event: the dosing machine's next action or head
+  // transition; kNever when nothing is planned. While an exchange with the PLC may be under
+  // way (less than kLineQuietNs since the last byte the PLC took: its answer and the PC's line
+  // time-outs lie within) that byte's time, which is past: PC time must run as it is.
+  int64_t NextEvent() const;
+  static constexpr int64_t kLineQuietNs = 3'000'000'000;
+
  private:
   // Declared last, so they go first: the PC's bus and lines let go of the plant before its
   // devices and its PLC are gone.
   std::vector<platform::BusRegistration> registrations_;
   std::vector<platform::Handle<platform::Uart>> plcLines_;
+  platform::ScheduleSource schedule_;
 };
 
 // Builds the default plant and registers its cards on the PC's bus.

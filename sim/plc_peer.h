@@ -107,6 +107,8 @@ class PlcPeer : public platform::SerialPeer {
     int sinecExchanges = 0;  // SINEC L1 exchanges closed by the PC
   };
   const Counts& counts() const { return counts_; }
+  // PC time of the last byte the PLC took from the line (0 before the first).
+  int64_t LastByteAt() const { return lastByte_; }
 
   // Every telegram the PLC took, oldest first, since the last ClearLog.
   const std::vector<PlcTelegram>& Telegrams() const { return telegrams_; }

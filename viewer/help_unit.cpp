@@ -93,13 +93,19 @@ void OpenHelpFile() {
   // The kit opens the file for reading and writing: in a working folder that cannot be
   // written (a read-only disk or tree), the line names the folder and the host's reason.
   std::string folder, problem;
-  if (result == platform::dos::kAccessDenied && platform::dos::HostPathOf("C:\\", folder) == 0)
-    problem = platform::dos::FolderWriteProblem(folder);
-  if (!problem.empty())
+  if (platform::dos::HostPathOf("C:\\", folder) != 0) folder = ".";
+  if (result == platform::dos::kAccessDenied) problem = platform::dos::FolderWriteProblem(folder);
+  if (!problem.empty()) {
     platform::kit::WriteLn("Help file TAVRIS.HLP not opened: the working folder " + folder +
                            " cannot be written: " + problem);
-  else
+  } else {
     platform::kit::WriteLn(OpenFailureLine(result));
+    // The line names the file by its old name: the second says which file the program
+    // looked for, and where.
+    if (result != platform::kit::kHelpNoHeap)
+      platform::kit::WriteLn("The program looks for its help file " + std::string(HelpFileName()) +
+                             " in the working folder " + folder);
+  }
   platform::Halt(1);
 }
 

@@ -3,17 +3,31 @@
 // run-time error, or a signal from outside), with the exit chain run and the terminal
 // restored.
 //
+// Before anything else the command line is looked at for the words of the host: --help (what
+// the program is, the word it takes, where the README says more) and --version (its name and
+// the commit it was built from) answer on standard output with exit code 0; any other word
+// beginning with -- is one line on standard error and exit code 255. The program's own words
+// (FORWINDOWS, KONTOR, NOPLC, FRATAV, X, /S, ...) go to it as they are.
+//
 // Every setting is checked before the program starts: one that cannot be used is one line
-// on standard error (the setting, its value, what is accepted) and exit code 255. Display:
-// PC_DISPLAY terminal, headless or window (a window shows the text screen and graphics); unset, a
-// program with a text screen uses the terminal when standard input and output are one, and says in
-// one line on standard error why it runs headless when they are not. A terminal must be known by
-// its description (TERM) and address the cursor.
+// on standard error (the setting, its value, what is accepted) and exit code 255; so is a PC_
+// name that is no setting, with the nearest one. Display: PC_DISPLAY terminal, headless or
+// window (a window shows the text screen and graphics); unset, a program with a text screen
+// uses the terminal when standard input and output are one, and says in one line on standard
+// error why it runs headless when they are not. A terminal must be known by its description
+// (TERM) and address the cursor.
+//
+// A program that keeps its records in the working folder starts only in one it can write; the
+// collector also holds the folder's lock for its whole run (an exclusive flock on the folder
+// itself, not passed to the programs it starts), so that a second collector there ends at once
+// with one line naming the first one's process and exit code 255.
 #pragma once
 
 #include <vector>
 
 namespace platform {
+
+class Pc;
 
 // A number setting of the program's own code (PC_<name>), checked at start with the rest.
 struct ProgramSetting {
@@ -29,8 +43,21 @@ struct ProgramInfo {
   // The program keeps its records in the working folder: one it cannot write is one line on
   // standard error (the folder, the host's reason) and exit code 255 before it starts.
   bool writesWorkFolder = false;
+  // One program of this kind per working folder: the folder's lock is held for the run.
+  bool locksWorkFolder = false;
+  // The program's other settings, checked with the rest: a value it cannot use throws the
+  // SettingError of BadSetting.
+  void (*checkSettings)(const Pc&) = nullptr;
+  // What --help says: what the program is; its command-line words, a line each ("" when it
+  // takes none); the README's section on it.
+  const char* about = "";
+  const char* words = "";
+  const char* readme = "";
 };
 
 int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*mainBlock)());
+
+// The commit the programs were built from, as the build found it.
+extern const char* const kBuildCommit;
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 // Program start: a DOS program name mapped to a host program, started with the words of
-// the command tail, waited for, its exit code kept.
+// the command tail, waited for, its exit code kept. The program that started it stood still
+// meanwhile, as on DOS, while the PC's clock ran on: its clock moves on by the child's run
+// time.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -97,6 +99,7 @@ void Exec(std::string_view program, std::string_view tail) {
   sigaction(SIGINT, &ignore, &oldInt);
   sigaction(SIGQUIT, &ignore, &oldQuit);
 
+  const int64_t startedAt = pc().clock.HostNow();
   pid_t child = fork();
   if (child == 0) {
     signal(SIGINT, SIG_DFL);
@@ -124,10 +127,12 @@ void Exec(std::string_view program, std::string_view tail) {
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
   }
+  const int64_t runTime = pc().clock.HostNow() - startedAt;
   sigaction(SIGINT, &oldInt, nullptr);
   sigaction(SIGQUIT, &oldQuit, nullptr);
   if (terminal) terminal->TakeBackTerminal();
   ForgetReadAhead();  // the program may have written any file
+  pc().clock.MoveOn(runTime);
 
   if (!ran) {
     DosError = kNotEnoughMemory;

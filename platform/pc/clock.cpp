@@ -6,18 +6,54 @@
 
 namespace platform {
 
-static int64_t HostSteadyNs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * kNsPerSecond + ts.tv_nsec;
-}
+namespace {
+// The host's steady clock and its sleep.
+class SteadyHostTime : public HostTime {
+ public:
+  int64_t Now() override {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * kNsPerSecond + ts.tv_nsec;
+  }
+  void Sleep(int64_t ns) override {
+    timespec ts{static_cast<time_t>(ns / kNsPerSecond), static_cast<long>(ns % kNsPerSecond)};
+    nanosleep(&ts, nullptr);
+  }
+};
+SteadyHostTime steadyHostTime;
+}  // namespace
+
+Clock::Clock() : host_(&steadyHostTime), self_(std::make_shared<Clock*>(this)) {}
 
 void Clock::SetPaced(bool paced) {
   paced_ = paced;
   if (paced_) {
-    wallStart_ = HostSteadyNs() - now_;
+    wallStart_ = host_->Now() - now_;
     lastSync_ = now_;
   }
+}
+
+void Clock::SetHostTime(HostTime* host) {
+  host_ = host ? host : &steadyHostTime;
+  wallStart_ = host_->Now() - now_;
+}
+
+void Clock::MoveOn(int64_t ns) {
+  if (ns <= 0) return;
+  now_ += ns;  // the wall clock ran the same span: a paced clock stays where it stood to it
+  Sync();
+}
+
+ScheduleSource Clock::AddScheduleSource(std::function<int64_t()> nextEvent) {
+  uint64_t id = nextListenerId_++;
+  schedules_.push_back({id, std::move(nextEvent)});
+  return ScheduleSource(self_, id);
+}
+
+int64_t Clock::NextScheduledEvent() const {
+  int64_t next = kNoEvent;
+  for (const Schedule& s : schedules_) next = std::min(next, s.nextEvent());
+  return next;
 }
 
 SyncListener Clock::AddSyncListener(std::function<void()> listener) {
@@ -27,6 +63,7 @@ SyncListener Clock::AddSyncListener(std::function<void()> listener) {
 }
 
 void Clock::Remove(uint64_t id) {
+  std::erase_if(schedules_, [id](const Schedule& s) { return s.id == id; });
   auto it = std::find_if(listeners_.begin(), listeners_.end(),
                          [id](const std::unique_ptr<Listener>& l) { return l->id == id; });
   if (it == listeners_.end()) return;
@@ -64,26 +101,25 @@ void Clock::Wait(int64_t ns) {
   // of at most 20 ms so that the screen is still shown and a signal still seen.
   now_ += ns;
   lastSync_ = now_;
-  int64_t end = HostSteadyNs() + ns;
+  int64_t end = host_->Now() + ns;
   for (;;) {
     RunListeners();
-    int64_t left = end - HostSteadyNs();
+    int64_t left = end - host_->Now();
     if (left <= 0) break;
-    timespec ts{0, static_cast<long>(std::min<int64_t>(left, 20 * kNsPerMs))};
-    nanosleep(&ts, nullptr);
+    host_->Sleep(std::min<int64_t>(left, 20 * kNsPerMs));
   }
 }
 
 void Clock::BeginCompute() {
   if (computeDepth_++ > 0) return;
   computeStartNow_ = now_;
-  computeStartHost_ = HostSteadyNs();
+  computeStartHost_ = host_->Now();
 }
 
 void Clock::EndCompute() {
   if (computeDepth_ == 0 || --computeDepth_ > 0) return;
   if (!paced_) return;
-  int64_t host = HostSteadyNs();
+  int64_t host = host_->Now();
   hostDriftNs_ += (host - computeStartHost_) - (now_ - computeStartNow_);
   wallStart_ = host - now_;
 }
@@ -98,23 +134,33 @@ void Clock::Sync() {
   } guard(inSync_);
   RunListeners();
   if (!paced_ || Computing()) return;
-  int64_t wall = HostSteadyNs() - wallStart_;
+  int64_t wall = host_->Now() - wallStart_;
   if (now_ < wall) {
-    // The program computed for longer than its PC time says: catch up.
-    now_ = wall;
+    // The program computed for longer than its PC time says, or the host stalled it: it
+    // catches up by running on without sleeping, so nothing planned in the time between is
+    // passed over.
+    if (wall - now_ > kStallLimitNs) PassStall(wall);
   } else {
     // A sleep step ahead of the wall clock: sleep until it is level, in steps of at most
     // 20 ms so that the screen is still shown and a signal is still seen during a long
     // wait.
     while (now_ - wall >= sleepStepNs_) {
-      int64_t ahead = std::min<int64_t>(now_ - wall, 20 * kNsPerMs);
-      timespec ts{0, static_cast<long>(ahead)};
-      nanosleep(&ts, nullptr);
-      wall = HostSteadyNs() - wallStart_;
+      host_->Sleep(std::min<int64_t>(now_ - wall, 20 * kNsPerMs));
+      wall = host_->Now() - wallStart_;
       if (now_ - wall >= sleepStepNs_) RunListeners();
     }
   }
   lastSync_ = now_;
+}
+
+void Clock::PassStall(int64_t wall) {
+  // A long stall (a host suspended, a machine swapping) would take long to run through:
+  // PC time moves on, but only up to a lead before the next planned event, so that the
+  // program meets every event of the plant and every line exchange running, at its own time.
+  int64_t target = wall;
+  const int64_t next = NextScheduledEvent();
+  if (next != kNoEvent) target = std::min(target, next - kScheduleLeadNs);
+  if (target > now_) now_ = target;
 }
 
 }  // namespace platform

@@ -1,10 +1,15 @@
 // The PC clock: the one time base of a running program. Every device, the DOS time of
 // day, Delay and the card timers read it. It is virtual: platform calls charge the time
 // their PC counterpart took (a port access 1 us, a BIOS call 10 us) and waits move it by
-// their length. In a program it is paced to wall time (it sleeps when ahead, catches up
-// when behind); in a test it is not paced at all.
+// their length. In a program it is paced to wall time: it sleeps when ahead, and when
+// behind (the program computed, or the host stalled it) it runs on without sleeping until
+// it is level, so that every strobe, line time-out and plant event still comes at its own
+// PC time. Only a stall beyond kStallLimitNs moves PC time on, and then no further than a
+// lead before the next event a schedule source (the simulated plant) has planned. In a test
+// it is not paced at all, or paced to a stand-in of the host's time (HostTime).
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,10 +30,23 @@ inline constexpr int64_t kBiosCallNs = 10 * kNsPerUs;
 class Clock;
 // A listener on the clock's sync steps; the listener goes when its handle goes.
 using SyncListener = Handle<Clock>;
+// A source of scheduled events on the clock (AddScheduleSource); it goes with its handle.
+using ScheduleSource = Handle<Clock>;
+// The time a schedule source gives when it has nothing planned.
+inline constexpr int64_t kNoEvent = INT64_MAX;
+
+// The host's time as the paced clock reads it, and its sleep: the host's steady clock, or
+// in a test a stand-in whose time the test moves (a host that stalls).
+class HostTime {
+ public:
+  virtual ~HostTime() = default;
+  virtual int64_t Now() = 0;  // ns
+  virtual void Sleep(int64_t ns) = 0;
+};
 
 class Clock {
  public:
-  Clock() : self_(std::make_shared<Clock*>(this)) {}
+  Clock();
   Clock(const Clock&) = delete;
   Clock& operator=(const Clock&) = delete;
 
@@ -59,6 +77,24 @@ class Clock {
 
   void SetPaced(bool paced);
   bool Paced() const { return paced_; }
+  // The host's time the clock is paced to; nullptr: the host's steady clock again. The clock
+  // is level with it from now on.
+  void SetHostTime(HostTime* host);
+  int64_t HostNow() { return host_->Now(); }
+  // PC time moves on by a span in which the program did not run (a program it started ran
+  // instead, as on DOS, where the clock ran on while the child ran); a paced clock stays
+  // level with the wall clock.
+  void MoveOn(int64_t ns);
+
+  // A host stall of more than this may move PC time on (Sync), no further than
+  // kScheduleLeadNs before the next event of a schedule source.
+  static constexpr int64_t kStallLimitNs = 5 * kNsPerSecond;
+  static constexpr int64_t kScheduleLeadNs = 1 * kNsPerSecond;
+  // Adds a source of scheduled events: the PC time of its next one, kNoEvent when none; a
+  // time already past (an exchange under way) holds PC time where it is.
+  [[nodiscard]] ScheduleSource AddScheduleSource(std::function<int64_t()> nextEvent);
+  // The earliest next event of all sources, kNoEvent when none has one.
+  int64_t NextScheduledEvent() const;
   // How far the paced clock may run ahead of the wall clock before it sleeps: 10 ms while
   // every serial line is simulated (about 100 wake-ups a second of an idle program), 1 ms
   // once a line to a real far end (a pseudo-terminal, a serial device) is connected.
@@ -83,6 +119,8 @@ class Clock {
   };
   void Remove(uint64_t id);
   void RunListeners();
+  // Behind the wall clock by more than the stall limit: PC time on towards it.
+  void PassStall(int64_t wall);
 
   static constexpr int64_t kSyncStepNs = 250 * kNsPerUs;
   static constexpr int64_t kDefaultSleepStepNs = 10 * kNsPerMs;
@@ -90,7 +128,8 @@ class Clock {
   int64_t lastSync_ = 0;
   bool paced_ = false;
   bool inSync_ = false;
-  int64_t wallStart_ = 0;  // host steady clock at the moment pacing began, minus now_
+  HostTime* host_;
+  int64_t wallStart_ = 0;  // host time at the moment pacing began, minus now_
   int64_t sleepStepNs_ = kDefaultSleepStepNs;
   int computeDepth_ = 0;
   int64_t computeStartNow_ = 0, computeStartHost_ = 0;
@@ -98,6 +137,11 @@ class Clock {
   // In the order they were added; unique_ptr so that a listener added while the list runs
   // does not move the one running. A removal during the run only marks the entry.
   std::vector<std::unique_ptr<Listener>> listeners_;
+  struct Schedule {
+    uint64_t id;
+    std::function<int64_t()> nextEvent;
+  };
+  std::vector<Schedule> schedules_;
   uint64_t nextListenerId_ = 1;
   int running_ = 0;
   std::shared_ptr<Clock*> self_;  // the handles' view of this clock

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/pc/host_lock.h"
 #include "platform/pc/pc.h"
 
 namespace platform {
@@ -91,13 +92,22 @@ std::unique_ptr<HostLine> HostLine::OpenPty(const std::string& link, std::string
 }
 
 std::unique_ptr<HostLine> HostLine::OpenDevice(const std::string& path, std::string& error) {
-  int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  // Close-on-exec: a program started from this one does not hold the line.
+  int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     error = std::strerror(errno);
     return nullptr;
   }
   if (!isatty(fd)) {
     error = "not a serial device";
+    close(fd);
+    return nullptr;
+  }
+  // Two programs on one line would garble each other's telegrams: a device that another
+  // program holds is refused.
+  std::string holder;
+  if (!LockExclusive(fd, holder)) {
+    error = "in use by another program" + (holder.empty() ? "" : " (" + holder + ")");
     close(fd);
     return nullptr;
   }

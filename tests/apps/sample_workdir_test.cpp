@@ -13,6 +13,7 @@
 #include "cycle/error_buffer_unit.h"
 #include "cycle/position_table.h"
 #include "platform/dos/dos.h"
+#include "platform/kit/datetime.h"
 #include "platform/pc/pc.h"
 #include "services/config_records.h"
 #include "services/log_files.h"
@@ -64,6 +65,30 @@ TEST_F(SampleWorkDirTest, KeepsTheOperatorsOwnNotes) {
   apps::FillSampleWorkDir();
   EXPECT_EQ(ReadFile("TEXTF10.TXT"), "shift notes\r\n");
   EXPECT_NE(ReadFile("TEXTF7.TXT").find("F7"), std::string::npos);
+}
+
+// The viewer's and the service program's files, so that both start without a wait: the
+// shifts 06-14, 14-22 and 22-06 (the fourth empty), the criteria as Alt+D sets them, the
+// service parameters as a first start writes them (all zero); the operator's own file stays.
+TEST_F(SampleWorkDirTest, TheViewersFilesHoldPlainDefaultsAndTheOperatorsOwnStays) {
+  apps::FillSampleWorkDir();
+  EXPECT_EQ(ReadFile("SKIFTEH.DAT"), std::string("\x60\x54\x00\x00\xE0\xC4\x00\x00"   // 06:00-14:00
+                                                 "\xE0\xC4\x00\x00\x60\x35\x01\x00"   // 14:00-22:00
+                                                 "\x60\x35\x01\x00\x60\x54\x00\x00",  // 22:00-06:00
+                                                 24) +
+                                         std::string(8, '\0'));
+  const uint16_t today = platform::kit::Today();
+  std::string criteria(59, '\0');
+  criteria[10] = static_cast<char>(today & 0xFF);  // to date: today
+  criteria[11] = static_cast<char>(today >> 8);
+  criteria[19] = 1;  // mould name "*"
+  criteria[20] = '*';
+  criteria.replace(45, 6, std::string("\x84\x00\x00\x00\x00\x20", 6));  // deviation 10 %
+  EXPECT_EQ(ReadFile("NORMALP.DAT"), criteria);
+  EXPECT_EQ(ReadFile("TROVAL.DAT"), std::string(59, '\0'));
+  WriteFile("SKIFTEH.DAT", std::string(32, '\x11'));
+  apps::FillSampleWorkDir();
+  EXPECT_EQ(ReadFile("SKIFTEH.DAT"), std::string(32, '\x11'));
 }
 
 // A disk too small for the sample: the write that fails is named, what was written is gone

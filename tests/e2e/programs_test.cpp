@@ -1,8 +1,13 @@
 // The programs as a user starts them: headless, with a key script, in a fresh directory.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,16 +30,18 @@ class ProgramRun : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // Runs the program in the directory with the environment settings; returns its exit code.
-  int Run(const std::string& program, const std::string& settings) {
-    return RunIn(dir_, program, settings);
+  // Runs the program in the directory with the environment settings and the command-line
+  // words; returns its exit code.
+  int Run(const std::string& program, const std::string& settings, const std::string& words = "") {
+    return RunIn(dir_, program, settings, words);
   }
   // The same in another working folder; the outputs and the screen go to the directory.
-  int RunIn(const fs::path& folder, const std::string& program, std::string settings) {
+  int RunIn(const fs::path& folder, const std::string& program, std::string settings,
+            const std::string& words = "") {
     if (folder != dir_) settings += " PC_SCREEN_DUMP='" + (dir_ / "screen.txt").string() + "'";
     std::string cmd = "cd '" + folder.string() +
                       "' && env -i PATH=/usr/bin:/bin PC_DISPLAY=headless " + settings + " '" +
-                      program + "' > '" + (dir_ / "stdout.txt").string() + "' 2> '" +
+                      program + "' " + words + " > '" + (dir_ / "stdout.txt").string() + "' 2> '" +
                       (dir_ / "stderr.txt").string() + "'";
     int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -43,6 +50,12 @@ class ProgramRun : public ::testing::Test {
   void CopyHelpFiles() {
     for (const char* name : {"ZOVOVOV.IRI", "TAVRISSP.HLP"})
       fs::copy_file(fs::path(TROVALD_PATH).parent_path() / name, dir_ / name);
+  }
+  // A screen's text without its line ends and blanks: a line longer than the screen runs on
+  // into the rows below, whose dump drops a blank at a row's end.
+  static std::string Unwrapped(std::string text) {
+    std::erase_if(text, [](char c) { return c == '\n' || c == ' '; });
+    return text;
   }
   std::string Read(const std::string& name) {
     std::ifstream f(dir_ / name, std::ios::binary);
@@ -71,18 +84,26 @@ TEST_F(ProgramRun, CollectorWithoutSampleDataStopsAtTheFirstMissingFile) {
   EXPECT_FALSE(fs::exists(dir_ / "CONFIG.DAT"));
 }
 
+// The line names the file by its old name in both variants; the next one says which file
+// the program looked for, and where.
 TEST_F(ProgramRun, ProgramsWithoutTheirHelpFileEndWithOne) {
   struct Case {
     const char* program;
     const char* settings;
+    const char* file;
   };
-  for (const Case& c :
-       {Case{TROVALD_PATH, "PC_SAMPLE_DATA=0"}, Case{TROVALD_ES_PATH, "PC_SAMPLE_DATA=0"},
-        Case{HISTVIEW_PATH, "PC_KEYS='Enter Enter Enter'"},
-        Case{HISTVIEW_ES_PATH, "PC_KEYS='Enter Enter Enter'"}}) {
+  for (const Case& c : {Case{TROVALD_PATH, "PC_SAMPLE_DATA=0", "ZOVOVOV.IRI"},
+                        Case{TROVALD_ES_PATH, "PC_SAMPLE_DATA=0", "TAVRISSP.HLP"},
+                        Case{HISTVIEW_PATH, "PC_KEYS='Enter Enter Enter'", "ZOVOVOV.IRI"},
+                        Case{HISTVIEW_ES_PATH, "PC_KEYS='Enter Enter Enter'", "TAVRISSP.HLP"}}) {
     EXPECT_EQ(Run(c.program, c.settings), 1) << c.program;
-    EXPECT_NE(Read("screen.txt").find("Help file TAVRIS.HLP not found"), std::string::npos)
-        << c.program;
+    EXPECT_NE(Unwrapped(Read("screen.txt"))
+                  .find(Unwrapped("Help file TAVRIS.HLP not found\nThe program looks for its help "
+                                  "file " +
+                                  std::string(c.file) + " in the working folder " + dir_.string())),
+              std::string::npos)
+        << c.program << "\n"
+        << Read("screen.txt");
   }
 }
 
@@ -136,6 +157,137 @@ TEST_F(ProgramRun, ACollectorWithADamagedRecordRunsOnItsMissingDataPath) {
             2 * 559u);
 }
 
+// The folder the collector's first start makes holds what the viewer and the service program
+// read at their start: both come up at their form and menu, with no missing-data line.
+TEST_F(ProgramRun, TheViewerAndTheServiceProgramStartAtTheirFormInTheSampleFolder) {
+  ASSERT_EQ(Run(TROVALD_PATH, "PC_KEYS='x q Enter'"), 0);
+  for (const auto& [program, shown] : {std::pair{HISTVIEW_PATH, "Standard distibution"},
+                                       std::pair{SERVTEST_PATH, "Search in logdata"}}) {
+    // The key script is used up where the program first waits for a key.
+    EXPECT_EQ(Run(program, ""), 99) << program;
+    const std::string screen = Read("screen.txt");
+    EXPECT_NE(screen.find(shown), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("ikke laest"), std::string::npos) << screen;
+  }
+  // The service program's search form reads its parameters without a message too.
+  EXPECT_EQ(Run(SERVTEST_PATH, "PC_KEYS='Enter'"), 99);
+  EXPECT_EQ(Read("screen.txt").find("ikke laest"), std::string::npos) << Read("screen.txt");
+}
+
+// Every program answers --help and --version on standard output with exit code 0, and
+// refuses any other word of that form in one line with 255, before it touches the folder.
+TEST_F(ProgramRun, EveryProgramAnswersHelpAndVersionAndRefusesOtherDoubleDashWords) {
+  const fs::path programs = fs::path(TROVALD_PATH).parent_path();
+  const std::pair<const char*, const char*> names[] = {
+      {"trovald", "TROVALD.EXE"},   {"trovald_es", "TROVALD.EXE"},
+      {"histview", "HISTVIEW.EXE"}, {"histview_es", "HISTVIEW.EXE"},
+      {"servtest", "SERVTEST.EXE"}, {"servtest_es", "SERVTEST.EXE"},
+      {"robotbak", "ROBOTBAK.EXE"}, {"robotbak_es", "ROBOTBAK.EXE"},
+      {"update", "UPDATE.EXE"},     {"dosver", "DOSVER.EXE"},
+      {"gamemenu", "GAMEMENU.EXE"}, {"sowari", "SOWARI.EXE"},
+      {"brunvik", "BRUNVIK.EXE"},   {"ovflux", "OVFLUX.EXE"},
+      {"kodgt", "KODGT.EXE"}};
+  for (const auto& [name, dosName] : names) {
+    SCOPED_TRACE(name);
+    const std::string program = (programs / name).string();
+    ASSERT_EQ(Run(program, "", "--help"), 0);
+    const std::string help = Read("stdout.txt");
+    EXPECT_EQ(help.rfind(std::string(name) + " - ", 0), 0u) << help;
+    EXPECT_NE(help.find("README.md, \""), std::string::npos) << help;
+    EXPECT_NE(help.find("--version"), std::string::npos) << help;
+    EXPECT_EQ(Read("stderr.txt"), "");
+    // The version line: the name and a commit, one line.
+    ASSERT_EQ(Run(program, "", "--version"), 0);
+    const std::string version = Read("stdout.txt");
+    const std::string head = std::string(name) + ": built from commit ";
+    EXPECT_EQ(version.rfind(head, 0), 0u) << version;
+    EXPECT_GT(version.size(), head.size() + 1);
+    EXPECT_EQ(version.find('\n'), version.size() - 1);
+    EXPECT_EQ(Run(program, "", "X --verbose"), 255);
+    EXPECT_EQ(Read("stderr.txt"), std::string(dosName) + ": --verbose: not a word it takes (" +
+                                      name + " --help says which it takes)\n");
+  }
+  // Nothing but the outputs of the runs.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
+  // The programs' own words still reach them.
+  for (const auto& [program, words, keys] :
+       {std::tuple{TROVALD_PATH, "NOPLC", "x q Enter"},
+        std::tuple{TROVALD_ES_PATH, "kontor", "x q Enter"},
+        std::tuple{SERVTEST_PATH, "FRATAV", "Esc"}, std::tuple{SERVTEST_PATH, "/S", "Esc"}}) {
+    EXPECT_EQ(Run(program, std::string("PC_KEYS='") + keys + "'", words), 0) << program << words;
+    // Embedded, the service program draws no frame window of its own.
+    if (program == std::string(SERVTEST_PATH)) {
+      EXPECT_EQ(Read("screen.txt").find("Standalone"), std::string::npos);
+    }
+  }
+}
+
+// One collector per working folder: a second one, while the folder's lock is held, ends at
+// once naming the holder, before it makes anything there; the viewer and the service
+// program run beside it.
+TEST_F(ProgramRun, ASecondCollectorInTheFolderEndsAtOnceAndTheViewerRunsBesideIt) {
+  ASSERT_EQ(Run(TROVALD_PATH, "PC_KEYS='x q Enter'"), 0);
+  const fs::path empty = dir_ / "empty";
+  fs::create_directory(empty);
+  const int folder = open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+  const int emptyFolder = open(empty.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(flock(folder, LOCK_EX | LOCK_NB), 0);
+  ASSERT_EQ(flock(emptyFolder, LOCK_EX | LOCK_NB), 0);
+  const std::string holder = " already (process " + std::to_string(getpid()) + ")\n";
+  for (const auto& [program, variant] :
+       {std::pair{TROVALD_PATH, "trovald"}, std::pair{TROVALD_ES_PATH, "trovald_es"}}) {
+    EXPECT_EQ(Run(program, "PC_KEYS='x q Enter'"), 255) << variant;
+    EXPECT_EQ(Read("stderr.txt"),
+              "TROVALD.EXE: a collector runs in the working folder " + dir_.string() + holder);
+    EXPECT_EQ(RunIn(empty, program, ""), 255) << variant;
+    EXPECT_EQ(Read("stderr.txt"),
+              "TROVALD.EXE: a collector runs in the working folder " + empty.string() + holder);
+  }
+  EXPECT_TRUE(fs::is_empty(empty));
+  EXPECT_EQ(Run(HISTVIEW_PATH, "PC_KEYS='Esc'"), 0);
+  EXPECT_EQ(Run(SERVTEST_PATH, "PC_KEYS='Esc'"), 0);
+  close(folder);
+  close(emptyFolder);
+  EXPECT_EQ(Run(TROVALD_PATH, "PC_KEYS='x q Enter'"), 0);
+}
+
+// The running collector holds its folder's lock; a program it starts (the editor on F7)
+// neither holds it nor has the folder open.
+TEST_F(ProgramRun, TheCollectorHoldsTheFolderAndTheProgramsItStartsDoNot) {
+  ASSERT_EQ(Run(TROVALD_PATH, "PC_KEYS='x q Enter'"), 0);
+  const fs::path probe = dir_ / "probe.txt";
+  ASSERT_EQ(Run(TROVALD_PATH, std::string("PC_PROGRAM_ED_EXE=") + EXECPROBE_PATH +
+                                  " EXECPROBE_LOCK=1 EXECPROBE_OUT='" + probe.string() +
+                                  "' PC_KEYS='F7 x x q Enter'"),
+            0);
+  const std::string seen = Read("probe.txt");
+  EXPECT_NE(seen.find("folder lock held\n"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("folder descriptors 0\n"), std::string::npos) << seen;
+}
+
+// The collector stood still while its editor ran, as on DOS, where the clock ran on: the
+// journal's end of the F8 visit lies the editor's run time after its start.
+TEST_F(ProgramRun, TheJournalsEndOfAnEditorVisitComesAfterTheEditorsRunTime) {
+  ASSERT_EQ(Run(TROVALD_PATH, "PC_KEYS='x q Enter'"), 0);
+  ASSERT_EQ(Run(TROVALD_PATH, std::string("PC_PROGRAM_ED_EXE=") + EXECPROBE_PATH +
+                                  " EXECPROBE_RUN_MS=700 PC_KEYS='F8 x x q Enter'"),
+            0);
+  // The journal's slots after its 24-byte header: number (2 bytes), flag, a spare byte, day
+  // (2), milliseconds of the day (4), ...
+  const std::string journal = Read("EVENTLOG.DAT");
+  int32_t begins = -1, ends = -1;
+  for (std::size_t at = 24; at + 24 <= journal.size(); at += 24) {
+    const auto* slot = reinterpret_cast<const uint8_t*>(journal.data() + at);
+    if ((slot[0] | slot[1] << 8) != 56) continue;
+    int32_t ms;
+    std::memcpy(&ms, slot + 6, 4);
+    (slot[2] == 1 ? begins : ends) = ms;
+  }
+  ASSERT_GE(begins, 0);
+  ASSERT_GE(ends, 0);
+  EXPECT_GE(ends - begins, 700);
+}
+
 TEST_F(ProgramRun, CollectorStopsAtTheDriveDPrompt) {
   EXPECT_EQ(Run(TROVALD_PATH, "PC_DRIVE_D=none"), 99);
   std::string screen = Read("screen.txt");
@@ -174,11 +326,27 @@ TEST_F(ProgramRun, ASettingThatCannotBeUsedIsOneLineAndExitCode255) {
       {"PC_USER_FILE_KEY=256",
        "TROVALD.EXE: PC_USER_FILE_KEY=\"256\": out of range; accepted: a whole number from 0 "
        "to 255\n"},
+      {"PC_PLANT=busy",
+       "TROVALD.EXE: PC_PLANT=\"busy\": not a plant scenario; accepted: cycles, idle\n"},
+      // A name that is no setting would be ignored without a word and its default run.
+      {"PC_Plant=idle",
+       "TROVALD.EXE: PC_Plant=\"idle\": no such setting; the nearest is PC_PLANT\n"},
+      {"PC_COM3=pty", "TROVALD.EXE: PC_COM3=\"pty\": no such setting; the nearest is PC_COM1\n"},
+      {"PC_KEY_SCRIPT='x'",
+       "TROVALD.EXE: PC_KEY_SCRIPT=\"x\": no such setting; the nearest is PC_KEYS\n"},
+      {"PC_PROGRAM_ed_EXE=/bin/true",
+       "TROVALD.EXE: PC_PROGRAM_ed_EXE=\"/bin/true\": no such setting; the nearest is "
+       "PC_PROGRAM_ED_EXE\n"},
+      {"PC_DRIVE_C=/tmp",
+       "TROVALD.EXE: PC_DRIVE_C=\"/tmp\": no such setting; the nearest is PC_DRIVE_A\n"},
   };
   for (const auto& [setting, line] : cases) {
     EXPECT_EQ(Run(TROVALD_PATH, setting), 255) << setting;
     EXPECT_EQ(Read("stderr.txt"), line);
   }
+  // The drive and program forms are settings.
+  EXPECT_EQ(Run(DOSVER_PATH, "PC_DRIVE_Q=/tmp PC_PROGRAM_NOTES_EXE=/bin/true"), 6);
+  EXPECT_EQ(Read("stderr.txt"), "");
   EXPECT_EQ(Run(DOSVER_PATH, "PC_DOS_VERSION=6.22.1"), 255);
   EXPECT_NE(Read("stderr.txt").find("PC_DOS_VERSION=\"6.22.1\": not a DOS version"),
             std::string::npos);
@@ -210,14 +378,8 @@ TEST_F(ProgramRun, AWorkingFolderThatCannotBeWrittenIsNamedWithItsReason) {
   EXPECT_EQ(std::distance(fs::directory_iterator(plant), fs::directory_iterator()), 2);
   for (const char* program : {HISTVIEW_PATH, SERVTEST_PATH}) {
     EXPECT_EQ(RunIn(plant, program, "PC_KEYS='Enter Enter Enter Esc'"), 1) << program;
-    // The line runs on into the rows below, whose dump drops a blank at a row's end: the
-    // text is compared without its blanks.
-    const auto unwrapped = [](std::string text) {
-      std::erase_if(text, [](char c) { return c == '\n' || c == ' '; });
-      return text;
-    };
-    EXPECT_NE(unwrapped(Read("screen.txt"))
-                  .find(unwrapped("Help file TAVRIS.HLP not opened: the working folder " +
+    EXPECT_NE(Unwrapped(Read("screen.txt"))
+                  .find(Unwrapped("Help file TAVRIS.HLP not opened: the working folder " +
                                   plant.string() + " " + reason)),
               std::string::npos)
         << program << "\n"

@@ -2,6 +2,7 @@
 // exit code, and the clock of the program that waits for it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -83,13 +84,23 @@ TEST_F(DosExec, TheSettingNamesTheProgramBeforeTheProgramsFolder) {
   }
 }
 
-TEST_F(DosExec, TheExitCodeIsKeptAndTheUnpacedClockStandsStill) {
+// The program that started another stood still while it ran, as on DOS, where the PC's clock
+// ran on meanwhile: its clock moves on by the child's run time.
+TEST_F(DosExec, TheExitCodeIsKeptAndTheClockMovesOnByTheChildsRunTime) {
   setenv("EXECPROBE_EXIT", "7", 1);
+  setenv("EXECPROBE_RUN_MS", "300", 1);
   const int64_t before = Pc().clock.Now();
+  const auto hostBefore = std::chrono::steady_clock::now();
   dos::Exec("EXECPROBE.EXE", "");
+  const int64_t hostRan = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                              std::chrono::steady_clock::now() - hostBefore)
+                              .count();
+  unsetenv("EXECPROBE_RUN_MS");
   EXPECT_EQ(dos::DosError, 0);
   EXPECT_EQ(dos::DosExitCode(), 7);
-  EXPECT_LT(Pc().clock.Now() - before, platform::kNsPerMs);
+  const int64_t moved = Pc().clock.Now() - before;
+  EXPECT_GE(moved, 300 * platform::kNsPerMs);
+  EXPECT_LE(moved, hostRan + platform::kNsPerMs);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // The PC's settings, checked when the PC is built: a value it can use builds it, any other
 // is one SettingError naming the setting, the value and what is accepted (for a path, the
 // host's reason too), never a value silently ignored, rolled over or a folder made.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -114,6 +117,29 @@ TEST_F(SettingsTest, ValuesItCanUseBuildThePc) {
       {"KEY_IDLE_LIMIT", "0"},
   };
   for (const auto& [name, value] : cases) EXPECT_EQ(BuildError(name, value), "") << name << value;
+}
+
+// Two programs on one serial device would garble each other's telegrams: a device that
+// another holds (its lock on the opened device) is refused, naming the holder's process;
+// once the holder lets go, the device can be had.
+TEST_F(SettingsTest, ASerialDeviceInUseIsRefusedWithItsHolder) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string device = ptsname(master);
+  {
+    platform::PcOptions o = Options();
+    o.settings["COM1"] = device;
+    platform::Pc holder(o);
+    EXPECT_EQ(BuildError("COM2", device),
+              "PC_COM2=\"" + device + "\": in use by another program (process " +
+                  std::to_string(getpid()) +
+                  "); accepted: sim, pty, none, or the path of a serial device that can be "
+                  "opened (/dev/ttyUSB0)");
+  }
+  EXPECT_EQ(BuildError("COM2", device), "");
+  close(master);
 }
 
 // The start moment is taken as written; no field rolls over into the next.

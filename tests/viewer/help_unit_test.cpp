@@ -148,6 +148,11 @@ TEST_F(HelpUnitTest, AFileThatCannotBeOpenedEndsTheProgramWithItsLine) {
     services::ProgramVariant = c.spanish ? services::Variant::Spanish : services::Variant::English;
     EXPECT_EQ(RunUntilHalt(OpenHelpFile), 1);
     EXPECT_EQ(RowText(1, 1, int(std::string(c.line).size())), c.line);
+    // The line names the file by its old name: the next says which one, and where.
+    const std::string looked = std::string("The program looks for its help file ") +
+                               (c.spanish ? "TAVRISSP.HLP" : "ZOVOVOV.IRI") +
+                               " in the working folder ";
+    EXPECT_EQ(RowText(2, 1, int(looked.size())), looked);
   }
   // Any other result is named by its number.
   std::filesystem::remove(workDir() / "ZOVOVOV.IRI");
