@@ -229,6 +229,17 @@ TEST_F(ServiceUnitsTest, ThePrinterGetsTheTableThroughTheCollectorsPrinterLines)
   ASSERT_EQ(RunService("s F9"), kWaiting);
   EXPECT_TRUE(ScreenContains("No shots found"));
   EXPECT_EQ(Pc().printer->Printed(), "");
+  // The name is cut to its column, so the columns after it stand in their places.
+  WriteParameters(tools::kTargetPrinter, {5, 3});
+  ASSERT_EQ(RunService("s F9 Esc Esc"), kEnded);
+  const std::string printed = Pc().printer->Printed();
+  for (const auto& r : records) {
+    std::string name(r.MouldName.view());
+    name.resize(10, ' ');
+    char mould[16];
+    std::snprintf(mould, sizeof mould, "%10u", unsigned(r.MouldNumber));
+    EXPECT_NE(printed.find(indent + name + " " + mould + "\r\n"), std::string::npos) << printed;
+  }
 }
 
 TEST_F(ServiceUnitsTest, TheProfilePrintOfARecordIsTheCollectorsByteForByte) {
