@@ -319,14 +319,15 @@ void ShowLogInHistory() {
 }
 
 void FilterCleaningScreen() {
-  kit::WindowPtr w = ShowWindow(15, 8, 65, 14, kTexts.filterHeader());
+  // Below the question's box (rows 5 to 15), so the cleanings can be read while it asks.
+  kit::WindowPtr w = ShowWindow(15, 17, 65, 23, kTexts.filterHeader());
   for (int i = 1; i <= 3; ++i) {
     const services::FilterRecord& r = services::FilterHistory[i];
     std::string line =
         r.Day == 0 && r.UserName.length == 0
             ? std::string(kTexts.noCleaning())
             : kit::DateToDateString("dd/mm-yyyy", r.Day) + "  " + std::string(r.UserName.view());
-    kit::FastWrite(std::to_string(i) + ". " + line, 9 + i, 18, 0x1F);
+    kit::FastWrite(std::to_string(i) + ". " + line, 18 + i, 18, 0x1F);
   }
   AskFilterCleanedOverScreen();
   CloseWindow(w);

@@ -112,11 +112,9 @@ int BackupDayFiles(uint8_t drive, bool& full) {
       ++backup->skipped;
       continue;
     }
-    // An older copy of another size gives its room back when it is written over.
-    int32_t old = 0;
-    for (const DayFile& t : there)
-      if (t.name == file.name) old = t.size;
-    if (int64_t(dos::DiskFree(drive)) + old < file.size) {
+    // The copy is written whole beside an older one of that name, which gives its room back
+    // only once the copy has taken its place: the drive needs room for the whole file.
+    if (int64_t(dos::DiskFree(drive)) < file.size) {
       full = true;
       break;
     }

@@ -8,6 +8,7 @@
 
 #include "cycle/interactive_units.h"
 #include "cycle/users.h"
+#include "platform/backend/backend.h"
 #include "platform/kit/crt.h"
 #include "platform/kit/datetime.h"
 #include "platform/pc/key_buffer.h"
@@ -64,6 +65,19 @@ TEST_F(SetupMenuTest, LogInAndOutThroughTheMenu) {
   EXPECT_EQ(LogInHistoryCount(), 2);
 }
 
+// The code field takes eight characters: a code of eight logs in, and a ninth typed is not
+// taken.
+TEST_F(SetupMenuTest, TheLogInTakesACodeOfEightCharacters) {
+  services::UserTable[3].Name = "Hansen";
+  SetUserCode(services::UserTable[3], 3, "12345678");
+  ApplyAccessLock();
+  Keys("L123456789", {kEnter, kEsc});
+  EscMenu();
+  EXPECT_FALSE(KeysLeft());
+  EXPECT_EQ(services::CurrentUser, 3);
+  EXPECT_EQ(AccessLock, 0);
+}
+
 TEST_F(SetupMenuTest, AWrongCodeOrEscLeavesTheScreensLocked) {
   Hansen();
   Keys("L4712", {kEnter, kEsc /* the error box */, kEsc});
@@ -116,6 +130,18 @@ TEST_F(SetupMenuTest, TheFilterQuestionsBoxGoesOnceAnswered) {
   FilterCleaningScreen();
   EXPECT_EQ(testsupport::ScreenDump(), text);
   EXPECT_EQ(testsupport::AttrDump(), attributes);
+}
+
+// The three cleanings kept, the first and the last among them, stand below the question
+// while it waits; one not recorded says so.
+TEST_F(SetupMenuTest, TheFilterCleaningScreenListsTheCleaningsKept) {
+  services::FilterHistory[1] = {"Hansen", platform::kit::DMYtoDate(19, 12, 2026)};
+  services::FilterHistory[2] = {};
+  services::FilterHistory[3] = {"Olsen", platform::kit::DMYtoDate(1, 2, 2026)};
+  EXPECT_THROW(FilterCleaningScreen(), platform::KeyScriptExhausted);
+  EXPECT_EQ(testsupport::RowText(19, 18, 21), "1. 19/12-2026  Hansen");
+  EXPECT_EQ(testsupport::RowText(20, 18, 15), "2. not recorded");
+  EXPECT_EQ(testsupport::RowText(21, 18, 20), "3. 01/02-2026  Olsen");
 }
 
 TEST_F(SetupMenuTest, SaveChangesAnswers) {

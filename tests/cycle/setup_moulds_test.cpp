@@ -239,6 +239,8 @@ TEST(MouldRefusals, WhatTheCycleCannotUse) {
        MouldFault::Percentage, 2},
       {"percentage -1", T, 1, [](MouldRecord& r, Flows&) { r.Shot1.SetPercentage[3] = -1; },
        MouldFault::Percentage, 1},
+      {"percentage 101 of component 6", T, 1,
+       [](MouldRecord& r, Flows&) { r.Shot1.SetPercentage[6] = 101; }, MouldFault::Percentage, 1},
       {"adding up to 95", T, 1, [](MouldRecord& r, Flows&) { r.Shot1.SetPercentage[1] = 50; },
        MouldFault::PercentSum, 1},
       {"100 over both heads", T, 1,
@@ -260,6 +262,8 @@ TEST(MouldRefusals, WhatTheCycleCannotUse) {
        MouldFault::Pressure, 3},
       {"pressure -1", T, 1, [](MouldRecord& r, Flows&) { r.Shot1.SetPressure[1] = -1; },
        MouldFault::Pressure, 1},
+      {"pressure 600", T, 1, [](MouldRecord& r, Flows&) { r.Shot1.SetPressure[1] = 600; },
+       MouldFault::None, 0},
       {"position 2000", T, 1, [](MouldRecord& r, Flows&) { r.PositionNumber = 2000; },
        MouldFault::Position, 0},
       {"position 255 of mould 1", T, 1, [](MouldRecord& r, Flows&) { r.PositionNumber = 255; },
@@ -384,6 +388,20 @@ TEST_F(SetupMouldsTest, APositionAnotherMouldHasIsAskedForBeforeTheSave) {
   services::ProgramVariant = services::Variant::Spanish;
   EXPECT_EQ(SharedPositionQuestion(12, 7), "La posicion 12 es tambien del molde 7. Guardar (S/N)?");
   services::ProgramVariant = services::Variant::English;
+  // Mould 1999, the last, has position 5: asked for as well. Its own number is taken at the
+  // prompt, and its position saved.
+  std::string file19(39000, '\0');
+  PutWord(file19, 99 * 390 + 379, 5);
+  WriteFile("FormDa19.dat", file19);
+  ScriptAsHansen(R"(2 Enter Down 5 Esc Y N Esc N Esc)");
+  MouldsScreen();
+  EXPECT_FALSE(KeysLeft());
+  EXPECT_EQ(Difference(ReadFile("FormDa0.dat"), MouldFile0()), "");
+  ScriptAsHansen(R"("1999" Enter Down 6 Esc Y Esc)");
+  MouldsScreen();
+  EXPECT_FALSE(KeysLeft());
+  PutWord(file19, 99 * 390 + 379, 6);
+  EXPECT_EQ(Difference(ReadFile("FormDa19.dat"), file19), "");
   // Y saves it; mould 1's own position, left as it was, asks nothing.
   ScriptAsHansen(R"(2 Enter Down 1 Esc Y Y  1 Enter "Door" Down Esc Y Esc)");
   MouldsScreen();
@@ -486,11 +504,24 @@ TEST_F(SetupMouldsTest, UsersNameCodeAndRightSaved) {
   EXPECT_EQ(Difference(ReadFile("Bruger.dat"), Scrambled(table)), "");
   EXPECT_EQ(FindUserByCode("1234"), 1);
   EXPECT_EQ(FindUserByCode("4711"), 3);
+  // User 10, the last row: its name and its last right, the PLC page.
+  ScriptAsHansen(R"(Down*65 "Nielsen" Down*6 Space Down Esc Y)");
+  UsersScreen();
+  EXPECT_FALSE(KeysLeft());
+  PutText(table, 500 + 14, "Nielsen");
+  table[500 + 13] = 1;
+  EXPECT_EQ(Difference(ReadFile("Bruger.dat"), Scrambled(table)), "");
 }
 
 TEST_F(SetupMouldsTest, UsersCodesAreUniqueAndCanBeRemoved) {
   // User 1 given Hansen's code: refused at Y; then N drops the copy.
   ScriptAsHansen(R"(Down*3 "4711" Down Esc Y Esc N)");
+  UsersScreen();
+  EXPECT_FALSE(KeysLeft());
+  EXPECT_EQ(Difference(ReadFile("Bruger.dat"), Scrambled(UserTableImage())), "");
+  // User 1 given the kept code of user 10, the last: refused too.
+  ScriptAsHansen(R"(Down*3 "555" Down Esc Y Esc N)");
+  SetUserCode(services::UserTable[LastUser], LastUser, "555");
   UsersScreen();
   EXPECT_FALSE(KeysLeft());
   EXPECT_EQ(Difference(ReadFile("Bruger.dat"), Scrambled(UserTableImage())), "");

@@ -263,6 +263,14 @@ TEST_F(SetupScreensTest, ASavedChangeReachesTheFileAndNothingElse) {
        kBarcodes,
        "Down \"Red\" Enter",
        {{336, "\x03Red"}}},
+      {"barcodes: list 4 text 20, the last field",
+       KeyBarcodeTexts,
+       "STREGK.DAT",
+       kBarcodes,
+       "Down*83 \"End\" Enter",
+       {{3 * 336 + 20 * 16,
+         "\x03"
+         "End"}}},
       {"PLC displays: decimals and coding of value 1",
        KeyPlcDisplays,
        "SIDECONF.DAT",
@@ -315,6 +323,13 @@ TEST_F(SetupScreensTest, ScreensShowTheFieldsWithTheirValueTexts) {
   EXPECT_TRUE(testsupport::ScreenContains("ANA"));
   ASSERT_FALSE(RunScreen(KeySystemConstants, ""));
   EXPECT_TRUE(testsupport::ScreenContains("After closing MK"));
+  // The table of entries tells the page; a second PgDn on the last page stays there.
+  ASSERT_FALSE(RunScreen(KeyMultiPositionTable, ""));
+  EXPECT_EQ(RowText(23, 48, 30), "Entries 1-20 of 40   PgUp PgDn");
+  EXPECT_EQ(RowText(3, 2, 3), "  1");
+  ASSERT_FALSE(RunScreen(KeyMultiPositionTable, "PgDn PgDn"));
+  EXPECT_EQ(RowText(23, 47, 31), "Entries 21-40 of 40   PgUp PgDn");
+  EXPECT_EQ(RowText(3, 2, 3), " 21");
   ASSERT_FALSE(RunScreen(KeyPlcDisplays, ""));
   EXPECT_EQ(RowText(2, 3, 50), "    Label                 Unit    Decimals  Coding");
   EXPECT_EQ(RowText(3, 3, 51), " 1  Pressure              bar     1         Word/10");
@@ -404,15 +419,29 @@ TEST_F(SetupScreensTest, ValuesTheCycleCannotUseAreRefused) {
 }
 
 TEST_F(SetupScreensTest, AMinimumFlowAboveItsMaximumIsRefusedAtTheSave) {
-  // Component 2 (fields 2 and 8): minimum 12, maximum 10.
-  const std::string keys = "Down 1 2 Enter Down*5 1 0 Enter Esc Y";
-  for (auto variant : {services::Variant::English, services::Variant::Spanish}) {
+  struct Case {
+    services::Variant variant;
+    std::string keys;
+    std::string message;
+  };
+  const Case cases[] = {
+      // Component 2 (fields 2 and 8): minimum 12, maximum 10.
+      {services::Variant::English, "Down 1 2 Enter Down*5 1 0 Enter Esc Y",
+       "Component 2: minimum flow 12.00 above maximum flow 10.00        "},
+      {services::Variant::Spanish, "Down 1 2 Enter Down*5 1 0 Enter Esc Y",
+       "Componente 2: caudal minimo 12.00 mayor que caudal maximo 10.00 "},
+      // The first and the last component: component 1's minimum 12 above its maximum 10,
+      // component 6 (fields 6 and 12) given 12 and 10.
+      {services::Variant::English, "1 2 Enter Esc Y",
+       "Component 1: minimum flow 12.00 above maximum flow 10.00        "},
+      {services::Variant::English, "Down*5 1 2 Enter Down*5 1 0 Enter Esc Y",
+       "Component 6: minimum flow 12.00 above maximum flow 10.00        "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
     ASSERT_FALSE(
-        RunScreen(KeyServoParameters, keys, [variant] { services::ProgramVariant = variant; }));
-    EXPECT_EQ(RowText(25).substr(0, 64),
-              variant == services::Variant::English
-                  ? "Component 2: minimum flow 12.00 above maximum flow 10.00        "
-                  : "Componente 2: caudal minimo 12.00 mayor que caudal maximo 10.00 ");
+        RunScreen(KeyServoParameters, c.keys, [&c] { services::ProgramVariant = c.variant; }));
+    EXPECT_EQ(RowText(25).substr(0, 64), c.message);
     EXPECT_EQ(ReadFile("SERVO.DAT"), kServo);
   }
   // Equal flows are a range: saved.
@@ -468,6 +497,9 @@ TEST_F(SetupScreensTest, APositionAnotherEntryHoldsIsAskedForBeforeTheSave) {
   std::string expected = kMultiPosition;
   expected.replace(29, 4, "\x07\x00\x05\x00"s);
   EXPECT_EQ(ReadFile("FLERPLAS.DAT"), expected);
+  // Entry 40, the last (field 57 of the second page), given entry 1's position.
+  ASSERT_FALSE(RunScreen(KeyMultiPositionTable, "PgDn Down*57 7 Enter 5 Enter Esc Y"));
+  EXPECT_EQ(RowText(25).substr(0, 49), "Position 7 is also entry 1, mould 12. Save (Y/N)?");
   // The same mould at the same position twice asks nothing; nor does a change elsewhere.
   ASSERT_TRUE(RunScreen(KeyMultiPositionTable, "Down*3 7 Enter 1 2 Enter Esc Y"));
   ASSERT_TRUE(RunScreen(KeyMultiPositionTable, "Down*5 \"Gate\" Enter Esc Y"));
@@ -479,6 +511,9 @@ TEST_F(SetupScreensTest, Position255TakesOnlyMould255) {
   ASSERT_FALSE(RunScreen(KeyMultiPositionTable, "2 5 5 Enter Esc Y"));
   EXPECT_EQ(RowText(25).substr(0, 33), "Position 255 takes only mould 255");
   EXPECT_EQ(ReadFile("FLERPLAS.DAT"), kMultiPosition);
+  // So is entry 40, the last, given position 255 with no mould.
+  ASSERT_FALSE(RunScreen(KeyMultiPositionTable, "PgDn Down*57 2 5 5 Enter Esc Y"));
+  EXPECT_EQ(RowText(25).substr(0, 33), "Position 255 takes only mould 255");
   // Given mould 255 as well, it is saved.
   ASSERT_TRUE(RunScreen(KeyMultiPositionTable, "2 5 5 Enter Esc Y 2 5 5 Enter Esc Y"));
   std::string expected = kMultiPosition;

@@ -185,6 +185,17 @@ TEST_F(UsersTest, RightsFollowTheCodesAndTheUserLoggedIn) {
   EXPECT_TRUE(HasRight(UserRight::Users));
 }
 
+// User 10, the last of the table, alone with a code: the screens are locked until he logs in.
+TEST_F(UsersTest, TheLastUserOfTheTableLocksAndLogsInAsAnyOther) {
+  services::UserTable[LastUser].Name = "Nielsen";
+  SetUserCode(services::UserTable[LastUser], LastUser, "99");
+  LoadHook();
+  EXPECT_EQ(AccessLock, 1);
+  ASSERT_TRUE(LogIn("99"));
+  EXPECT_EQ(services::CurrentUser, LastUser);
+  EXPECT_EQ(AccessLock, 0);
+}
+
 TEST_F(UsersTest, LoadHookReadsTheFilterHistory) {
   std::string file;
   for (const char* name : {"Hansen", "Berg", "Olsen"}) {

@@ -2,6 +2,7 @@
 // targets, the profile print and the backup of the day files.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "tests/e2e/collector_run.h"
 #include "tests/tools/service_fixture.h"
 #include "tools/log_search.h"
+#include "tools/service_support.h"
 #include "tools/service_tables.h"
 
 namespace {
@@ -165,21 +167,43 @@ TEST_F(ServiceUnitsTest, TheMonitorWaitsAfterEachFullWindow) {
 }
 
 TEST_F(ServiceUnitsTest, TheSpreadsheetTargetsWriteOneCsvFileUnderTheNameGiven) {
-  WriteParameters(tools::kTargetExcel, {1, 2, 3, 5, 40});
+  // Six columns, the most, ending with the last entry of the table (density 6).
+  WriteParameters(tools::kTargetExcel, {1, 2, 3, 5, 40, 74});
   // A name with a point is refused (its box waits for Esc), and the question comes again.
   ASSERT_EQ(RunService("s F9 \"bad.nam\" Enter Esc \"shots_1\" Enter"), kWaiting);
   EXPECT_TRUE(ScreenContains(std::to_string(records.size()) + " shots written to SHOTS_1.CSV"))
       << testsupport::ScreenDump();
   std::string expected =
       "\xEF\xBB\xBF"
-      "1 Date,2 Time,3 Mould No,5 Mould name,40 Weight\r\n";
+      "1 Date,2 Time,3 Mould No,5 Mould name,40 Weight,74 Dens.6\r\n";
   for (const auto& r : records)
     expected += Date(r, true) + "," + Time(r) + "," + std::to_string(r.MouldNumber) + "," +
                 std::string(r.MouldName.view()) + "," +
-                Format("%.3f", double(r.Actual.ShotWeight)) + "\r\n";
+                Format("%.3f", double(r.Actual.ShotWeight)) + "," +
+                Format("%.3f", double(r.Density[6])) + "\r\n";
   EXPECT_EQ(ReadFile("SHOTS_1.CSV"), expected);
   EXPECT_FALSE(FileExists("BAD.NAM"));
   EXPECT_EQ(RunService("s F9 \"shots_1\" Enter x Esc Esc"), kEnded);
+}
+
+// The mould name is the one text of a CSV line: quoted where a spreadsheet would split or
+// trim it, its quotes doubled, and its characters in UTF-8.
+TEST(ServiceCsvField, TheMouldNameIsQuotedWhereItMustBe) {
+  struct Case {
+    const char* name;
+    const char* field;
+  };
+  const Case cases[] = {
+      {"Door left", "Door left"},       {"", ""},
+      {"Door, left", "\"Door, left\""}, {"6\" pipe", "\"6\"\" pipe\""},
+      {" Gate", "\" Gate\""},           {"Gate ", "\"Gate \""},
+      {"T\x81r", "T\xC3\xBCr"},
+  };
+  for (const Case& c : cases) {
+    cycle::ShotLogRecord r{};
+    r.MouldName = c.name;
+    EXPECT_EQ(tools::ColumnValue(5, r), c.field) << c.name;
+  }
 }
 
 TEST(ServiceCsvName, OneToEightLettersDigitsUnderscoresOrHyphens) {
@@ -205,6 +229,17 @@ TEST_F(ServiceUnitsTest, ThePrinterGetsTheTableThroughTheCollectorsPrinterLines)
   ASSERT_EQ(RunService("s F9"), kWaiting);
   EXPECT_TRUE(ScreenContains("No shots found"));
   EXPECT_EQ(Pc().printer->Printed(), "");
+  // The name is cut to its column, so the columns after it stand in their places.
+  WriteParameters(tools::kTargetPrinter, {5, 3});
+  ASSERT_EQ(RunService("s F9 Esc Esc"), kEnded);
+  const std::string printed = Pc().printer->Printed();
+  for (const auto& r : records) {
+    std::string name(r.MouldName.view());
+    name.resize(10, ' ');
+    char mould[16];
+    std::snprintf(mould, sizeof mould, "%10u", unsigned(r.MouldNumber));
+    EXPECT_NE(printed.find(indent + name + " " + mould + "\r\n"), std::string::npos) << printed;
+  }
 }
 
 TEST_F(ServiceUnitsTest, TheProfilePrintOfARecordIsTheCollectorsByteForByte) {
@@ -265,26 +300,77 @@ TEST_F(ServiceUnitsTest, TheListsFillTheirFieldsAndTheColumnsAreKept) {
   EXPECT_EQ(p.substr(51, 6), std::string(6, '\0'));
   ASSERT_EQ(RunService("s F3 Down*4 Enter Down Enter Esc Esc Esc"), kEnded);
   EXPECT_EQ(ReadFile("TROVAL.DAT").substr(51, 6), std::string("\x05\x06\0\0\0\0", 6));
+  // Columns 1 to 7 switched on: six are taken, the seventh is not.
+  WriteParameters(tools::kTargetMonitor);
+  ASSERT_EQ(RunService("s F3 Enter Down Enter Down Enter Down Enter Down Enter Down Enter Down "
+                       "Enter Esc Esc Esc"),
+            kEnded);
+  EXPECT_EQ(ReadFile("TROVAL.DAT").substr(51, 6), "\x01\x02\x03\x04\x05\x06");
+  // The output target steps back from the first, the monitor, to the last.
+  WriteParameters(tools::kTargetMonitor);
+  ASSERT_EQ(RunService("s Down*9 -"), kWaiting);
+  EXPECT_TRUE(ScreenContains("Quatro fil"));
+  ASSERT_EQ(RunService("s Down*9 - Up Esc Esc"), kEnded);
+  EXPECT_EQ(uint8_t(ReadFile("TROVAL.DAT")[18]), tools::kTargetQuatro);
 }
 
+// Two day files, the older one first in the directory: each copy is whole and keeps the time
+// of its day file; what the drive holds by name and size is not copied again.
 TEST_F(ServiceUnitsTest, TheBackupCopiesEachDayFileOnceAndStopsOnAFullDrive) {
   const fs::path floppy = workDir().parent_path() / (workDir().filename().string() + "_A");
   fs::create_directories(floppy);
   extraSettings_["DRIVE_A"] = floppy.string();
+  const std::string older = "19950101.LO5";
+  WriteFile("LOG/" + older, ReadFile("LOG/" + dayFile).substr(0, sizeof(cycle::ShotLogRecord)));
+  const fs::file_time_type stamp = std::chrono::file_clock::from_sys(
+      std::chrono::sys_seconds{std::chrono::sys_days{std::chrono::year{2026} / 3 / 2}} +
+      std::chrono::seconds{36000});
+  for (const std::string& name : {older, dayFile})
+    fs::last_write_time(workDir() / "LOG" / name, stamp);
   WriteParameters(tools::kTargetMonitor);
   ASSERT_EQ(RunService("l Enter"), kWaiting);
-  EXPECT_TRUE(ScreenContains("1 day files copied to A:\\LOG")) << testsupport::ScreenDump();
-  EXPECT_EQ(ReadFile("LOG/" + dayFile), ReadFile((floppy / "LOG" / dayFile).string()));
-  // Again: the file of that name and size is there.
+  EXPECT_TRUE(ScreenContains("2 day files copied to A:\\LOG")) << testsupport::ScreenDump();
+  for (const std::string& name : {older, dayFile}) {
+    EXPECT_EQ(ReadFile("LOG/" + name), ReadFile((floppy / "LOG" / name).string())) << name;
+    EXPECT_TRUE(fs::last_write_time(floppy / "LOG" / name) == stamp) << name;
+  }
+  // Again: the files of those names and sizes are there.
   ASSERT_EQ(RunService("l a Enter"), kWaiting);
   EXPECT_TRUE(ScreenContains("0 day files copied to A:\\LOG"));
+  EXPECT_TRUE(ScreenContains("2 were there already"));
+  // The day file has grown by a shot since: it is copied again.
+  const std::string grown = ReadFile("LOG/" + dayFile) +
+                            ReadFile("LOG/" + dayFile).substr(0, sizeof(cycle::ShotLogRecord));
+  WriteFile("LOG/" + dayFile, grown);
+  ASSERT_EQ(RunService("l Enter"), kWaiting);
+  EXPECT_TRUE(ScreenContains("1 day files copied to A:\\LOG"));
   EXPECT_TRUE(ScreenContains("1 were there already"));
-  // A full drive: nothing copied, and said.
+  EXPECT_EQ(ReadFile((floppy / "LOG" / dayFile).string()), grown);
+  // A drive with one byte less than the file: nothing copied, and said; with the file's size
+  // to the byte, it is copied.
+  const auto size = int64_t(grown.size());
   fs::remove(floppy / "LOG" / dayFile);
-  ASSERT_EQ(RunService("l Enter", [] { platform::dos::SetDiskFreeOverride(1, 100); }), kWaiting);
+  ASSERT_EQ(RunService("l Enter", [size] { platform::dos::SetDiskFreeOverride(1, size - 1); }),
+            kWaiting);
   EXPECT_TRUE(ScreenContains("0 day files copied to A:\\LOG"));
   EXPECT_TRUE(ScreenContains("The drive is full"));
   EXPECT_FALSE(fs::exists(floppy / "LOG" / dayFile));
+  ASSERT_EQ(RunService("l Enter", [size] { platform::dos::SetDiskFreeOverride(1, size); }),
+            kWaiting);
+  EXPECT_TRUE(ScreenContains("1 day files copied to A:\\LOG"));
+  EXPECT_EQ(ReadFile((floppy / "LOG" / dayFile).string()), grown);
+  // An older, shorter copy stays until the new one is whole beside it: the room it takes is
+  // no room for the new copy, so the drive is full and the old copy is kept.
+  const std::string shorter = grown.substr(0, sizeof(cycle::ShotLogRecord));
+  WriteFile((floppy / "LOG" / dayFile).string(), shorter);
+  ASSERT_EQ(RunService("l Enter",
+                       [size, &shorter] {
+                         platform::dos::SetDiskFreeOverride(1, size - int64_t(shorter.size()));
+                       }),
+            kWaiting);
+  EXPECT_TRUE(ScreenContains("0 day files copied to A:\\LOG")) << testsupport::ScreenDump();
+  EXPECT_TRUE(ScreenContains("The drive is full"));
+  EXPECT_EQ(ReadFile((floppy / "LOG" / dayFile).string()), shorter);
   // A drive that is not there.
   ASSERT_EQ(RunService("l b Enter"), kWaiting);
   EXPECT_TRUE(ScreenContains("Drive not available: B:")) << testsupport::ScreenDump();

@@ -158,6 +158,15 @@ const UpdateCase kCases[] = {
      {kNothing},
      0,
      0},
+    {"MouldFileIsADirectory",
+     [](UpdaterTest& t) {
+       auto& c = static_cast<UpdaterCases&>(t);
+       fs::remove(c.Dir() / "FORMDA3.DAT");
+       fs::create_directories(c.Dir() / "FORMDA3.DAT");
+     },
+     {"ERROR !!!! Cannot make Formda3.dat", kNothing},
+     0,
+     1},
     {"CtrlLogOldSize",
      [](UpdaterTest& t) {
        for (int i = 1; i <= 100; ++i)
@@ -180,6 +189,13 @@ const UpdateCase kCases[] = {
      0},
     {"CtrlLogOneOdd",
      [](UpdaterTest& t) { static_cast<UpdaterCases&>(t).Write(Ctl(50), std::string(1000, '\0')); },
+     {kNothing},
+     0,
+     0},
+    // The first file found tells the size of the set: one odd file at the end of the
+    // directory changes nothing.
+    {"CtrlLogLastOdd",
+     [](UpdaterTest& t) { static_cast<UpdaterCases&>(t).Write(Ctl(99), std::string(1000, '\0')); },
      {kNothing},
      0,
      0},

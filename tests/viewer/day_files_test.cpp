@@ -191,6 +191,12 @@ TEST_F(DayFilesTest, EachFilterKeepsAndDropsItsRecords) {
          r.PlcBytes[19] = 1;
        },
        ShotClassMatches, true},
+      {"class 1 first alarm byte",
+       [&] {
+         c.ShotClass = 1;
+         r.AlarmSet[0] = 1;
+       },
+       ShotClassMatches, true},
       {"class 1 warning only",
        [&] {
          c.ShotClass = 1;
@@ -279,6 +285,15 @@ TEST_F(DayFilesTest, EachFilterKeepsAndDropsItsRecords) {
          r.RecordTime = time(16, 0, 0);
        },
        TimeInRange, true},
+      {"one day after",
+       [&] {
+         c.FromTime = time(8, 0, 0);
+         c.ToTime = time(16, 0, 0);
+         ToName = FromName;
+         FileIndex = 1;
+         r.RecordTime = time(16, 0, 1);
+       },
+       TimeInRange, false},
       {"last day after",
        [&] {
          c.FromTime = time(8, 0, 0);
@@ -316,6 +331,12 @@ TEST_F(DayFilesTest, EachFilterKeepsAndDropsItsRecords) {
          r.RecordTime = 0;
        },
        ShiftMatches, true},
+      {"night 22:00:00",
+       [&] {
+         c.Shift = 2;
+         r.RecordTime = time(22, 0, 0);
+       },
+       ShiftMatches, true},
       {"night 06:00:00",
        [&] {
          c.Shift = 2;
@@ -340,6 +361,18 @@ TEST_F(DayFilesTest, EachFilterKeepsAndDropsItsRecords) {
          r.RecordTime = time(10, 0, 0);
        },
        ShiftMatches, true},
+      {"day 06:00:00",
+       [&] {
+         c.Shift = 1;
+         r.RecordTime = time(6, 0, 0);
+       },
+       ShiftMatches, true},
+      {"day 14:00:00",
+       [&] {
+         c.Shift = 1;
+         r.RecordTime = time(14, 0, 0);
+       },
+       ShiftMatches, true},
       {"day 14:00:01",
        [&] {
          c.Shift = 1;
@@ -352,6 +385,18 @@ TEST_F(DayFilesTest, EachFilterKeepsAndDropsItsRecords) {
          r.RecordTime = time(3, 0, 0);
        },
        ShiftMatches, true},
+      {"late shift 4",
+       [&] {
+         c.Shift = 4;
+         r.RecordTime = time(18, 0, 0);
+       },
+       ShiftMatches, true},
+      {"late shift 4 before it",
+       [&] {
+         c.Shift = 4;
+         r.RecordTime = time(13, 59, 59);
+       },
+       ShiftMatches, false},
       {"shift 5 damaged", [&] { c.Shift = 5; }, ShiftMatches, false},
       {"shift 255 damaged", [&] { c.Shift = 255; }, ShiftMatches, false},
       {"name *",
@@ -446,6 +491,7 @@ TEST_F(DayFilesTest, EachFilterKeepsAndDropsItsRecords) {
     ShiftTable[1] = {time(6, 0, 0), time(14, 0, 0)};
     ShiftTable[2] = {time(22, 0, 0), time(6, 0, 0)};
     ShiftTable[3] = {time(10, 0, 0), time(10, 0, 0)};
+    ShiftTable[4] = {time(14, 0, 0), time(22, 0, 0)};
     DayFileNames[1] = "19950101.LO5";
     DayFileNames[2] = "19950102.LO5";
     DayFileNames[3] = "19950103.LO5";
