@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "cycle/shot_log_record.h"
 #include "platform/dos/dos.h"
@@ -227,81 +228,114 @@ int32_t ColumnOf(const Real6& dev, double col, const PassScale& k) {
   return platform::Round(dev / DeviationStats.PlotRange * k.h + k.h);
 }
 
-// One counted record of a pass: false when its values leave the Real range (skipped).
-bool CountRecord(int pass, int32_t& passCounter, PassScale& k) {
-  DeviationStatsRecord& s = DeviationStats;
+// What the first pass keeps of every record it read, so that the second pass goes over the
+// same records without reading the day files again: the record's deviation, the same Real
+// the second pass would work out from the record again, and how the first pass took it.
+// Seven bytes a record: 60 days of 10,000 shots keep 4.2 MB.
+enum class Taken : uint8_t {
+  Skipped,     // not read, or dropped by a filter
+  OutOfRange,  // its deviation leaves the Real range: skipped with a tone in both passes
+  Counted,     // counted with its deviation, its column off the plot
+  Shown        // counted, its column on the plot
+};
+struct KeptRecord {
+  Real6 dev;
+  Taken taken;
+};
+static_assert(sizeof(KeptRecord) == 7);
+struct KeptFile {
+  bool opened = false;
+  std::size_t first = 0, end = 0;  // its records in KeptRecords::records
+};
+struct KeptRecords {
+  std::vector<KeptRecord> records;
+  std::array<KeptFile, kDayFilesMax + 1> files{};  // by the entry of DayFileNames
+};
+
+// The deviation of the run's record in percent; false when it leaves the Real range.
+bool DeviationOfTheRecord(Real6& dev) {
   const Real6 act = ValueOf(RunRecord.Actual), ref = ValueOf(RunRecord.Set);
   const double a = act.ToDouble(), r = ref.ToDouble();
   if (!FitsReal((a - r) / r * 100.0)) return false;
-  const Real6 dev = (act - ref) / ref * Real6(100);
+  dev = (act - ref) / ref * Real6(100);
+  return true;
+}
+
+// The column of a deviation, INT32_MIN or INT32_MAX beyond the 32-bit range.
+int32_t ColumnOfTheDeviation(const Real6& dev, const PassScale& k) {
   const double d = dev.ToDouble();
   const double colShadow = d / k.plotRange * k.hValue + k.hValue;
-  int32_t col;
-  if (colShadow >= 2147483647.0)
-    col = INT32_MAX;  // off the plot: counted in the totals only
-  else if (colShadow <= -2147483648.0)
-    col = INT32_MIN;
-  else
-    col = ColumnOf(dev, colShadow, k);
-  const bool shown = col >= 1 && col <= k.maxX;
-  if (pass == 1) {
-    if (!FitsReal(s.TotalSum.ToDouble() + d) || (shown && !FitsReal(s.ShownSum.ToDouble() + d)))
-      return false;
-    s.TotalSum += dev;
-    s.TotalCount += 1;
-    if (shown) {
-      s.ShownSum += dev;
-      s.ShownCount += 1;
-      const auto c = static_cast<std::size_t>(++HistogramCounts[col]);
-      Real6 height = Real6(static_cast<int32_t>(c)) * s.YFactor;
-      if (height >= k.baseValue) {
-        ShrinkYFactor();
-        RedrawHistogram();
-        ++k.epoch;
-        height = Real6(static_cast<int32_t>(c)) * s.YFactor;
-      }
-      const auto at = static_cast<std::size_t>(col);
-      const int32_t below =
-          k.valid[at] == k.epoch ? k.top[at] : BarTop(static_cast<int32_t>(c) - 1);
-      k.top[at] = k.base - platform::Trunc(height);
-      k.valid[at] = k.epoch;
-      g::SetColor(kWhite);
-      g::Line(col, k.top[at], col, below);
+  if (colShadow >= 2147483647.0) return INT32_MAX;  // off the plot: counted in the totals only
+  if (colShadow <= -2147483648.0) return INT32_MIN;
+  return ColumnOf(dev, colShadow, k);
+}
+
+// One record of the first pass: its deviation in the sums and, on the plot, in its column's
+// bar, drawn a unit higher. False when a sum would leave the Real range (skipped).
+bool CountInTheFirstPass(const Real6& dev, int32_t col, bool shown, PassScale& k) {
+  DeviationStatsRecord& s = DeviationStats;
+  const double d = dev.ToDouble();
+  if (!FitsReal(s.TotalSum.ToDouble() + d) || (shown && !FitsReal(s.ShownSum.ToDouble() + d)))
+    return false;
+  s.TotalSum += dev;
+  s.TotalCount += 1;
+  if (shown) {
+    s.ShownSum += dev;
+    s.ShownCount += 1;
+    const auto c = static_cast<std::size_t>(++HistogramCounts[col]);
+    Real6 height = Real6(static_cast<int32_t>(c)) * s.YFactor;
+    if (height >= k.baseValue) {
+      ShrinkYFactor();
+      RedrawHistogram();
+      ++k.epoch;
+      height = Real6(static_cast<int32_t>(c)) * s.YFactor;
     }
-    if (s.TotalCount % 50 == 0) {
-      UpdateAverages();
-      ShowAverages();
-    }
-  } else {
-    const double totalDiff = d - k.totalAverage, shownDiff = d - k.shownAverage;
-    if (!FitsReal(totalDiff * totalDiff) ||
-        !FitsReal(s.TotalSquareSum.ToDouble() + totalDiff * totalDiff) ||
-        (shown && (!FitsReal(shownDiff * shownDiff) ||
-                   !FitsReal(s.ShownSquareSum.ToDouble() + shownDiff * shownDiff))))
-      return false;
-    passCounter += 1;
-    s.TotalSquareSum += platform::Sqr(dev - s.TotalAverage);
-    if (shown) s.ShownSquareSum += platform::Sqr(dev - s.ShownAverage);
-    if (passCounter % 50 == 0) ShowStdDevs();
+    const auto at = static_cast<std::size_t>(col);
+    const int32_t below = k.valid[at] == k.epoch ? k.top[at] : BarTop(static_cast<int32_t>(c) - 1);
+    k.top[at] = k.base - platform::Trunc(height);
+    k.valid[at] = k.epoch;
+    g::SetColor(kWhite);
+    g::Line(col, k.top[at], col, below);
+  }
+  if (s.TotalCount % 50 == 0) {
+    UpdateAverages();
+    ShowAverages();
   }
   return true;
 }
 
-// One pass over the selected day files; false when Esc stopped it.
-bool RunPass(int pass) {
+// One record of the second pass: its squared difference from the first pass's averages.
+// False when a square or a sum would leave the Real range (skipped).
+bool CountInTheSecondPass(const Real6& dev, bool shown, int32_t& passCounter, const PassScale& k) {
+  DeviationStatsRecord& s = DeviationStats;
+  const double d = dev.ToDouble();
+  const double totalDiff = d - k.totalAverage, shownDiff = d - k.shownAverage;
+  if (!FitsReal(totalDiff * totalDiff) ||
+      !FitsReal(s.TotalSquareSum.ToDouble() + totalDiff * totalDiff) ||
+      (shown && (!FitsReal(shownDiff * shownDiff) ||
+                 !FitsReal(s.ShownSquareSum.ToDouble() + shownDiff * shownDiff))))
+    return false;
+  passCounter += 1;
+  s.TotalSquareSum += platform::Sqr(dev - s.TotalAverage);
+  if (shown) s.ShownSquareSum += platform::Sqr(dev - s.ShownAverage);
+  if (passCounter % 50 == 0) ShowStdDevs();
+  return true;
+}
+
+// The first pass over the selected day files, reading each record and keeping what the
+// second pass needs of it; false when Esc stopped it.
+bool RunFirstPass(KeptRecords& kept) {
   namespace dos = platform::dos;
-  int32_t passCounter = 0;
   PassScale scale;
   ScaleOfThePass(scale);
   // However the pass ends, its averages are those of the records it counted.
   struct AveragesAtTheEnd {
-    bool on;
-    ~AveragesAtTheEnd() {
-      if (on) UpdateAverages();
-    }
-  } averages{pass == 1};
+    ~AveragesAtTheEnd() { UpdateAverages(); }
+  } averages;
   for (uint16_t i = 1; i <= DayFileCount && !run->stopped; ++i) {
     FileIndex = i;
+    KeptFile& file = kept.files[i];
+    file.first = file.end = kept.records.size();
     TestForEsc();
     dos::QuietIO quiet;
     dos::File f;
@@ -311,6 +345,7 @@ bool RunPass(int pass) {
       UnreadableRecordTone();  // a day file that cannot be opened is skipped
       continue;
     }
+    file.opened = true;
     ShowDate(DayFileNames[i]);
     // The record about to be read: nothing but the reads and the Seek below moves the file.
     int32_t place = 0;
@@ -322,6 +357,7 @@ bool RunPass(int pass) {
       uint32_t got = 0;
       dos::BlockRead(f, &RunRecord, 1, &got);
       place += 1;
+      KeptRecord& record = kept.records.emplace_back(KeptRecord{Real6(), Taken::Skipped});
       if (dos::IOResult() != 0 || got != 1) {
         // Skipped: the pass goes on behind it, or ends the file when it cannot get there.
         UnreadableRecordTone();
@@ -331,10 +367,49 @@ bool RunPass(int pass) {
       }
       if (!RecordMatches()) continue;
       TestForEsc();
-      if (!CountRecord(pass, passCounter, scale)) UnreadableRecordTone();
+      if (!DeviationOfTheRecord(record.dev)) {
+        record.taken = Taken::OutOfRange;
+        UnreadableRecordTone();
+        continue;
+      }
+      const int32_t col = ColumnOfTheDeviation(record.dev, scale);
+      const bool shown = col >= 1 && col <= scale.maxX;
+      record.taken = shown ? Taken::Shown : Taken::Counted;
+      if (!CountInTheFirstPass(record.dev, col, shown, scale)) UnreadableRecordTone();
     }
+    file.end = kept.records.size();
     dos::Close(f);
     dos::IOResult();
+  }
+  return !run->stopped;
+}
+
+// The second pass over the same files and records as the first, from what the first kept:
+// the same Esc tests, date boxes, tones and sums as a second reading of the files; false
+// when Esc stopped it.
+bool RunSecondPass(const KeptRecords& kept) {
+  int32_t passCounter = 0;
+  PassScale scale;
+  ScaleOfThePass(scale);
+  for (uint16_t i = 1; i <= DayFileCount && !run->stopped; ++i) {
+    FileIndex = i;
+    const KeptFile& file = kept.files[i];
+    TestForEsc();
+    if (!file.opened) {
+      UnreadableRecordTone();
+      continue;
+    }
+    ShowDate(DayFileNames[i]);
+    for (std::size_t r = file.first; r < file.end; ++r) {
+      if (run->stopped) break;
+      TestForEsc();
+      const KeptRecord& record = kept.records[r];
+      if (record.taken == Taken::Skipped) continue;
+      TestForEsc();
+      if (record.taken == Taken::OutOfRange ||
+          !CountInTheSecondPass(record.dev, record.taken == Taken::Shown, passCounter, scale))
+        UnreadableRecordTone();
+    }
   }
   return !run->stopped;
 }
@@ -577,11 +652,12 @@ void RunStandardDistribution() {
   {
     // The scan is not held back by what its key tests and file calls charge.
     platform::ComputeStretch scan(platform::pc());
-    finished = RunPass(1);
+    KeptRecords kept;
+    finished = RunFirstPass(kept);
     ShowAverages();
     services::Beep(3000, 300);
     if (finished) {
-      finished = RunPass(2);
+      finished = RunSecondPass(kept);
       services::Beep(3000, 300);
     }
   }
