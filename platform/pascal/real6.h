@@ -77,15 +77,18 @@ constexpr uint64_t FromDouble(double value) {
   if (exponent == 0x7FF)
     Fail((magnitude << 12) ? kInvalidFloatingPointError : kFloatingPointOverflowError);
   if (exponent == 0) return 0;  // 0, and doubles far below the smallest Real
+  // Up by one above the half, and on the half when odd: without a branch, as the two ways
+  // go at random.
   uint64_t rest = magnitude & 0x1FFF, kept = magnitude >> 13;
-  if (rest > 0x1000 || (rest == 0x1000 && (kept & 1))) ++kept;
+  kept += (rest + 0xFFF + (kept & 1)) >> 13;
   int biased = static_cast<int>(kept >> 39) - (1023 - 129);
   if (biased > 255) Fail(kFloatingPointOverflowError);
   if (biased < 1) return 0;
   return uint64_t(biased) | (kept & kFractionMask) << 8 | ((bits >> 63) ? kSignBit : 0);
 }
 
-// The arithmetic on the 48 bits of the operands.
+// The arithmetic on the 48 bits of the operands, exact: where the double result lies on a
+// half between two Reals (below).
 struct Unpacked {
   bool negative;
   uint64_t m;  // 0 for the value 0, else 2^39 <= m < 2^40
@@ -101,7 +104,7 @@ inline Unpacked Unpack(uint64_t bits) {
 
 // a + b, or a - b with flip. The fractions are lined up in 64 bits with 23 bits to spare
 // below the larger one; what falls off the smaller one's end is kept as sticky.
-inline uint64_t Add(uint64_t a, uint64_t b, bool flip) {
+[[gnu::cold, gnu::noinline]] inline uint64_t AddExact(uint64_t a, uint64_t b, bool flip) {
   if ((b & 0xFF) == 0) return (a & 0xFF) == 0 ? 0 : a;
   if (flip) b ^= kSignBit;
   if ((a & 0xFF) == 0) return b;
@@ -128,7 +131,7 @@ inline uint64_t Add(uint64_t a, uint64_t b, bool flip) {
 
 // Two fractions of 40 bits give 79 or 80; the top 40 and two more are rounded with the
 // rest as sticky.
-inline uint64_t Multiply(uint64_t a, uint64_t b) {
+[[gnu::cold, gnu::noinline]] inline uint64_t MultiplyExact(uint64_t a, uint64_t b) {
   Unpacked x = Unpack(a), y = Unpack(b);
   if (x.m == 0 || y.m == 0) return 0;
   unsigned __int128 p = static_cast<unsigned __int128>(x.m) * y.m;
@@ -140,7 +143,7 @@ inline uint64_t Multiply(uint64_t a, uint64_t b) {
 
 // The quotient of the fractions to 46 or 47 bits, in two steps that each fit 64 bits, and
 // whether anything was left over.
-inline uint64_t Divide(uint64_t a, uint64_t b) {
+[[gnu::cold, gnu::noinline]] inline uint64_t DivideExact(uint64_t a, uint64_t b) {
   Unpacked x = Unpack(a), y = Unpack(b);
   if (y.m == 0) Fail(kDivisionByZeroError);
   if (x.m == 0) return 0;
@@ -149,6 +152,47 @@ inline uint64_t Divide(uint64_t a, uint64_t b) {
   uint64_t n2 = r1 << 23;
   uint64_t q2 = n2 / y.m, r2 = n2 % y.m;
   return Round(x.negative != y.negative, q1 << 23 | q2, x.e - y.e - 46, r2 != 0);
+}
+
+// The exact value of a Real's 48 bits as a double (a double holds every Real): the sign,
+// the exponent and the fraction (the fraction's 39 bits on top of the double's 52).
+inline double DoubleOf(uint64_t bits) {
+  const uint64_t exponent = bits & 0xFF;
+  if (exponent == 0) return 0.0;
+  return std::bit_cast<double>((bits & kSignBit) << 16 | (exponent + (1023 - 129)) << 52 |
+                               ((bits >> 8) & kFractionMask) << 13);
+}
+
+// The double sum, product or quotient of two Reals is the exact result rounded to 53 bits
+// (no Real is near the double's limits). Rounded on to 40 bits it is the exact result
+// rounded to 40, as every half between two neighbouring Reals is a double too, which the
+// double result cannot pass on its way: unless the 53 bits lie on such a half themselves,
+// and then only the exact operation tells which way it goes.
+inline bool OnAHalf(double value) {
+  return (std::bit_cast<uint64_t>(value) & 0x1FFF) == 0x1000;
+}
+
+inline uint64_t Add(uint64_t a, uint64_t b, bool flip) {
+  const double y = DoubleOf(b);
+  const double sum = DoubleOf(a) + (flip ? -y : y);
+  if (OnAHalf(sum)) [[unlikely]]
+    return AddExact(a, b, flip);
+  return FromDouble(sum);
+}
+
+inline uint64_t Multiply(uint64_t a, uint64_t b) {
+  const double product = DoubleOf(a) * DoubleOf(b);
+  if (OnAHalf(product)) [[unlikely]]
+    return MultiplyExact(a, b);
+  return FromDouble(product);
+}
+
+inline uint64_t Divide(uint64_t a, uint64_t b) {
+  if ((b & 0xFF) == 0) Fail(kDivisionByZeroError);
+  const double quotient = DoubleOf(a) / DoubleOf(b);
+  if (OnAHalf(quotient)) [[unlikely]]
+    return DivideExact(a, b);
+  return FromDouble(quotient);
 }
 }  // namespace real6detail
 
@@ -181,16 +225,8 @@ class Real6 {
     return {b_[0], b_[1], b_[2], b_[3], b_[4], b_[5]};
   }
 
-  // The exact value (a double holds every Real): the double's sign, exponent and fraction
-  // (the fraction's 39 bits on top of the double's 52).
-  double ToDouble() const {
-    uint64_t bits = Bits();
-    uint64_t exponent = bits & 0xFF;
-    if (exponent == 0) return 0.0;
-    return std::bit_cast<double>((bits & real6detail::kSignBit) << 16 |
-                                 (exponent + (1023 - 129)) << 52 |
-                                 ((bits >> 8) & real6detail::kFractionMask) << 13);
-  }
+  // The exact value (a double holds every Real).
+  double ToDouble() const { return real6detail::DoubleOf(Bits()); }
   explicit operator double() const { return ToDouble(); }
 
   // The largest value, FF FF FF FF FF 7F (about 1.7e38), and the smallest normal one,
@@ -210,10 +246,10 @@ class Real6 {
     return r;
   }
   constexpr Real6 operator+() const { return *this; }
-  Real6& operator+=(const Real6& o) { return *this = *this + o; }
-  Real6& operator-=(const Real6& o) { return *this = *this - o; }
-  Real6& operator*=(const Real6& o) { return *this = *this * o; }
-  Real6& operator/=(const Real6& o) { return *this = *this / o; }
+  [[gnu::always_inline]] Real6& operator+=(const Real6& o) { return *this = *this + o; }
+  [[gnu::always_inline]] Real6& operator-=(const Real6& o) { return *this = *this - o; }
+  [[gnu::always_inline]] Real6& operator*=(const Real6& o) { return *this = *this * o; }
+  [[gnu::always_inline]] Real6& operator/=(const Real6& o) { return *this = *this / o; }
 
   // Always inline, so that a chain of operations keeps its operands in registers (a Real
   // handed back from a call is stored byte by byte, and the next read of it stalls).
