@@ -1,5 +1,6 @@
 #include "viewer/standard_distribution.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -82,6 +83,35 @@ void YellowBox(int x1, int y1, int x2, int y2) {
 // An average or a standard deviation in its box: 3 decimals.
 std::string StatText(const Real6& value) {
   return platform::RealStr(value, 6, 3);
+}
+std::string AverageText(const Real6& average) {
+  return platform::Abs(average) < kNoDataBelow ? std::string("no data") : StatText(average);
+}
+
+// The boxes of the averages and of the standard deviations, the shown one above the total
+// one: a yellow bar, its text in blue. Places from the left and up from the bottom.
+struct StatBox {
+  int x1, up1, x2, up2;
+};
+struct StatBoxes {
+  StatBox shown, total;
+};
+constexpr StatBoxes kAverageBoxes = {{373, 38, 440, 30}, {373, 26, 440, 17}};
+constexpr StatBoxes kStdDevBoxes = {{575, 38, 637, 30}, {575, 26, 637, 17}};
+
+void DrawStatBox(const StatBox& b, const std::string& text) {
+  YellowBox(b.x1, MaxY() - b.up1, b.x2, MaxY() - b.up2);
+  g::OutTextXY(b.x1 + 5, MaxY() - b.up1 + 1, text);
+}
+
+// The standard deviations of the square sums so far; false (nothing shown) until both
+// counts are above 0.
+bool WorkOutStdDevs() {
+  DeviationStatsRecord& s = DeviationStats;
+  if (s.TotalCount <= 0 || s.ShownCount <= 0) return false;
+  s.TotalSD = platform::Sqrt(Real6(1) / Real6(s.TotalCount) * s.TotalSquareSum);
+  s.ShownSD = platform::Sqrt(Real6(1) / Real6(s.ShownCount) * s.ShownSquareSum);
+  return true;
 }
 
 // The real arithmetic of the passes must stay inside the Real range: a record whose values
@@ -181,17 +211,22 @@ void UnreadableRecordTone() {
 }
 
 // What a pass needs of the run's scale, worked out once: h = MaxX / 2 as a real, and the
-// exact values the range checks use; the screen's size; the bar tops drawn so far.
+// exact values the range checks use; the screen's size; the bar tops of the counts and the
+// texts in the statistics boxes so far.
 struct PassScale {
   Real6 h;
   double hValue, plotRange, totalAverage, shownAverage;
   int maxX, base;
   Real6 baseValue;
-  // A column's bar top for its count, known while YFactor stays (valid[c] == epoch).
-  std::array<int32_t, kColumns> top{};
-  std::array<uint32_t, kColumns> valid{};
-  uint32_t epoch = 1;
+  // By count, while YFactor stays: the top of a bar of that count, kReachesTheTop when the
+  // bar reaches the top of the plot, kNotWorkedOut. Every bar grows a unit at a time, and
+  // the bars reach the same counts.
+  std::vector<int32_t> tops;
+  // What the statistics boxes show: a box is drawn again only when its text changes, as
+  // nothing else draws into the legend while the passes run. Empty: not drawn yet.
+  std::string shownText, totalText;
 };
+constexpr int32_t kNotWorkedOut = INT32_MAX, kReachesTheTop = INT32_MIN;
 
 void ScaleOfThePass(PassScale& k) {
   const DeviationStatsRecord& s = DeviationStats;
@@ -270,6 +305,29 @@ int32_t ColumnOfTheDeviation(const Real6& dev, const PassScale& k) {
   return ColumnOf(dev, colShadow, k);
 }
 
+// The top of a bar of count c, or kReachesTheTop: worked out once a count while YFactor
+// stays.
+int32_t TopOfCount(int32_t c, PassScale& k) {
+  const auto at = static_cast<std::size_t>(c);
+  if (at >= k.tops.size()) k.tops.resize(2 * at + 64, kNotWorkedOut);
+  int32_t& top = k.tops[at];
+  if (top == kNotWorkedOut) {
+    const Real6 height = Real6(c) * DeviationStats.YFactor;
+    top = height >= k.baseValue ? kReachesTheTop : k.base - platform::Trunc(height);
+  }
+  return top;
+}
+
+// A pair of statistics boxes, drawn again where the text has changed.
+void RefreshStatBoxes(const StatBoxes& boxes, const Real6& shown, const Real6& total,
+                      std::string (*text)(const Real6&), PassScale& k) {
+  std::string shownText = text(shown), totalText = text(total);
+  if (shownText != k.shownText) DrawStatBox(boxes.shown, shownText);
+  if (totalText != k.totalText) DrawStatBox(boxes.total, totalText);
+  k.shownText = std::move(shownText);
+  k.totalText = std::move(totalText);
+}
+
 // One record of the first pass: its deviation in the sums and, on the plot, in its column's
 // bar, drawn a unit higher. False when a sum would leave the Real range (skipped).
 bool CountInTheFirstPass(const Real6& dev, int32_t col, bool shown, PassScale& k) {
@@ -282,31 +340,29 @@ bool CountInTheFirstPass(const Real6& dev, int32_t col, bool shown, PassScale& k
   if (shown) {
     s.ShownSum += dev;
     s.ShownCount += 1;
-    const auto c = static_cast<std::size_t>(++HistogramCounts[col]);
-    Real6 height = Real6(static_cast<int32_t>(c)) * s.YFactor;
-    if (height >= k.baseValue) {
+    const int32_t c = ++HistogramCounts[col];
+    int32_t top = TopOfCount(c, k);
+    if (top == kReachesTheTop) {
       ShrinkYFactor();
       RedrawHistogram();
-      ++k.epoch;
-      height = Real6(static_cast<int32_t>(c)) * s.YFactor;
+      std::fill(k.tops.begin(), k.tops.end(), kNotWorkedOut);
+      top = BarTop(c);
     }
-    const auto at = static_cast<std::size_t>(col);
-    const int32_t below = k.valid[at] == k.epoch ? k.top[at] : BarTop(static_cast<int32_t>(c) - 1);
-    k.top[at] = k.base - platform::Trunc(height);
-    k.valid[at] = k.epoch;
+    int32_t below = TopOfCount(c - 1, k);
+    if (below == kReachesTheTop) below = BarTop(c - 1);
     g::SetColor(kWhite);
-    g::Line(col, k.top[at], col, below);
+    g::Line(col, top, col, below);
   }
   if (s.TotalCount % 50 == 0) {
     UpdateAverages();
-    ShowAverages();
+    RefreshStatBoxes(kAverageBoxes, s.ShownAverage, s.TotalAverage, AverageText, k);
   }
   return true;
 }
 
 // One record of the second pass: its squared difference from the first pass's averages.
 // False when a square or a sum would leave the Real range (skipped).
-bool CountInTheSecondPass(const Real6& dev, bool shown, int32_t& passCounter, const PassScale& k) {
+bool CountInTheSecondPass(const Real6& dev, bool shown, int32_t& passCounter, PassScale& k) {
   DeviationStatsRecord& s = DeviationStats;
   const double d = dev.ToDouble();
   const double totalDiff = d - k.totalAverage, shownDiff = d - k.shownAverage;
@@ -318,7 +374,8 @@ bool CountInTheSecondPass(const Real6& dev, bool shown, int32_t& passCounter, co
   passCounter += 1;
   s.TotalSquareSum += platform::Sqr(dev - s.TotalAverage);
   if (shown) s.ShownSquareSum += platform::Sqr(dev - s.ShownAverage);
-  if (passCounter % 50 == 0) ShowStdDevs();
+  if (passCounter % 50 == 0 && WorkOutStdDevs())
+    RefreshStatBoxes(kStdDevBoxes, s.ShownSD, s.TotalSD, StatText, k);
   return true;
 }
 
@@ -513,24 +570,15 @@ void RedrawHistogram() {
 
 void ShowAverages() {
   const DeviationStatsRecord& s = DeviationStats;
-  auto text = [](const Real6& average) {
-    return platform::Abs(average) < kNoDataBelow ? std::string("no data") : StatText(average);
-  };
-  YellowBox(373, MaxY() - 38, 440, MaxY() - 30);
-  g::OutTextXY(378, MaxY() - 37, text(s.ShownAverage));
-  YellowBox(373, MaxY() - 26, 440, MaxY() - 17);
-  g::OutTextXY(378, MaxY() - 25, text(s.TotalAverage));
+  DrawStatBox(kAverageBoxes.shown, AverageText(s.ShownAverage));
+  DrawStatBox(kAverageBoxes.total, AverageText(s.TotalAverage));
 }
 
 void ShowStdDevs() {
-  DeviationStatsRecord& s = DeviationStats;
-  if (s.TotalCount <= 0 || s.ShownCount <= 0) return;
-  s.TotalSD = platform::Sqrt(Real6(1) / Real6(s.TotalCount) * s.TotalSquareSum);
-  s.ShownSD = platform::Sqrt(Real6(1) / Real6(s.ShownCount) * s.ShownSquareSum);
-  YellowBox(575, MaxY() - 38, 637, MaxY() - 30);
-  g::OutTextXY(580, MaxY() - 37, StatText(s.ShownSD));
-  YellowBox(575, MaxY() - 26, 637, MaxY() - 17);
-  g::OutTextXY(580, MaxY() - 25, StatText(s.TotalSD));
+  const DeviationStatsRecord& s = DeviationStats;
+  if (!WorkOutStdDevs()) return;
+  DrawStatBox(kStdDevBoxes.shown, StatText(s.ShownSD));
+  DrawStatBox(kStdDevBoxes.total, StatText(s.TotalSD));
 }
 
 namespace {
