@@ -216,6 +216,8 @@ void UnreadableRecordTone() {
 struct PassScale {
   Real6 h;
   double hValue, plotRange, totalAverage, shownAverage;
+  // The values of the pass's sums, as DeviationStats holds them after every record.
+  double totalSum, shownSum, totalSquareSum, shownSquareSum;
   int maxX, base;
   Real6 baseValue;
   // By count, while YFactor stays: the top of a bar of that count, kReachesTheTop when the
@@ -235,6 +237,10 @@ void ScaleOfThePass(PassScale& k) {
   k.plotRange = s.PlotRange.ToDouble();
   k.totalAverage = s.TotalAverage.ToDouble();
   k.shownAverage = s.ShownAverage.ToDouble();
+  k.totalSum = s.TotalSum.ToDouble();
+  k.shownSum = s.ShownSum.ToDouble();
+  k.totalSquareSum = s.TotalSquareSum.ToDouble();
+  k.shownSquareSum = s.ShownSquareSum.ToDouble();
   k.maxX = MaxX();
   k.base = Base();
   k.baseValue = Real6(k.base);
@@ -287,18 +293,17 @@ struct KeptRecords {
   std::array<KeptFile, kDayFilesMax + 1> files{};  // by the entry of DayFileNames
 };
 
-// The deviation of the run's record in percent; false when it leaves the Real range.
-bool DeviationOfTheRecord(Real6& dev) {
-  const Real6 act = ValueOf(RunRecord.Actual), ref = ValueOf(RunRecord.Set);
-  const double a = act.ToDouble(), r = ref.ToDouble();
+// The deviation of the run's record in percent, (act - ref) / ref * 100 in Reals; false
+// when it leaves the Real range.
+bool DeviationOfTheRecord(double& dev) {
+  const double a = ValueOf(RunRecord.Actual).ToDouble(), r = ValueOf(RunRecord.Set).ToDouble();
   if (!FitsReal((a - r) / r * 100.0)) return false;
-  dev = (act - ref) / ref * Real6(100);
+  dev = platform::RealProduct(platform::RealQuotient(platform::RealDifference(a, r), r), 100.0);
   return true;
 }
 
 // The column of a deviation, INT32_MIN or INT32_MAX beyond the 32-bit range.
-int32_t ColumnOfTheDeviation(const Real6& dev, const PassScale& k) {
-  const double d = dev.ToDouble();
+int32_t ColumnOfTheDeviation(const Real6& dev, double d, const PassScale& k) {
   const double colShadow = d / k.plotRange * k.hValue + k.hValue;
   if (colShadow >= 2147483647.0) return INT32_MAX;  // off the plot: counted in the totals only
   if (colShadow <= -2147483648.0) return INT32_MIN;
@@ -330,15 +335,15 @@ void RefreshStatBoxes(const StatBoxes& boxes, const Real6& shown, const Real6& t
 
 // One record of the first pass: its deviation in the sums and, on the plot, in its column's
 // bar, drawn a unit higher. False when a sum would leave the Real range (skipped).
-bool CountInTheFirstPass(const Real6& dev, int32_t col, bool shown, PassScale& k) {
+bool CountInTheFirstPass(double d, int32_t col, bool shown, PassScale& k) {
   DeviationStatsRecord& s = DeviationStats;
-  const double d = dev.ToDouble();
-  if (!FitsReal(s.TotalSum.ToDouble() + d) || (shown && !FitsReal(s.ShownSum.ToDouble() + d)))
-    return false;
-  s.TotalSum += dev;
+  if (!FitsReal(k.totalSum + d) || (shown && !FitsReal(k.shownSum + d))) return false;
+  k.totalSum = platform::RealSum(k.totalSum, d);
+  s.TotalSum = Real6(k.totalSum);
   s.TotalCount += 1;
   if (shown) {
-    s.ShownSum += dev;
+    k.shownSum = platform::RealSum(k.shownSum, d);
+    s.ShownSum = Real6(k.shownSum);
     s.ShownCount += 1;
     const int32_t c = ++HistogramCounts[col];
     int32_t top = TopOfCount(c, k);
@@ -366,14 +371,19 @@ bool CountInTheSecondPass(const Real6& dev, bool shown, int32_t& passCounter, Pa
   DeviationStatsRecord& s = DeviationStats;
   const double d = dev.ToDouble();
   const double totalDiff = d - k.totalAverage, shownDiff = d - k.shownAverage;
-  if (!FitsReal(totalDiff * totalDiff) ||
-      !FitsReal(s.TotalSquareSum.ToDouble() + totalDiff * totalDiff) ||
-      (shown && (!FitsReal(shownDiff * shownDiff) ||
-                 !FitsReal(s.ShownSquareSum.ToDouble() + shownDiff * shownDiff))))
+  if (!FitsReal(totalDiff * totalDiff) || !FitsReal(k.totalSquareSum + totalDiff * totalDiff) ||
+      (shown &&
+       (!FitsReal(shownDiff * shownDiff) || !FitsReal(k.shownSquareSum + shownDiff * shownDiff))))
     return false;
   passCounter += 1;
-  s.TotalSquareSum += platform::Sqr(dev - s.TotalAverage);
-  if (shown) s.ShownSquareSum += platform::Sqr(dev - s.ShownAverage);
+  // Sqr(dev - average) added to the square sum, in Reals.
+  auto addSquare = [d](double& sum, double average, Real6& stored) {
+    const double diff = platform::RealDifference(d, average);
+    sum = platform::RealSum(sum, platform::RealProduct(diff, diff));
+    stored = Real6(sum);
+  };
+  addSquare(k.totalSquareSum, k.totalAverage, s.TotalSquareSum);
+  if (shown) addSquare(k.shownSquareSum, k.shownAverage, s.ShownSquareSum);
   if (passCounter % 50 == 0 && WorkOutStdDevs())
     RefreshStatBoxes(kStdDevBoxes, s.ShownSD, s.TotalSD, StatText, k);
   return true;
@@ -404,6 +414,10 @@ bool RunFirstPass(KeptRecords& kept) {
     }
     file.opened = true;
     ShowDate(DayFileNames[i]);
+    // Room for as many records again in each of the files left as the files so far had on
+    // the average: day files are much alike, and the kept records seldom move.
+    const std::size_t sofar = kept.records.size();
+    if (i > 1) kept.records.reserve(sofar + sofar / (i - 1u) * (DayFileCount - i + 1u));
     // The record about to be read: nothing but the reads and the Seek below moves the file.
     int32_t place = 0;
     for (;;) {
@@ -424,15 +438,17 @@ bool RunFirstPass(KeptRecords& kept) {
       }
       if (!RecordMatches()) continue;
       TestForEsc();
-      if (!DeviationOfTheRecord(record.dev)) {
+      double dev = 0;
+      if (!DeviationOfTheRecord(dev)) {
         record.taken = Taken::OutOfRange;
         UnreadableRecordTone();
         continue;
       }
-      const int32_t col = ColumnOfTheDeviation(record.dev, scale);
+      record.dev = Real6(dev);
+      const int32_t col = ColumnOfTheDeviation(record.dev, dev, scale);
       const bool shown = col >= 1 && col <= scale.maxX;
       record.taken = shown ? Taken::Shown : Taken::Counted;
-      if (!CountInTheFirstPass(record.dev, col, shown, scale)) UnreadableRecordTone();
+      if (!CountInTheFirstPass(dev, col, shown, scale)) UnreadableRecordTone();
     }
     file.end = kept.records.size();
     dos::Close(f);

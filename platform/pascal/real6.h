@@ -194,6 +194,30 @@ inline uint64_t Divide(uint64_t a, uint64_t b) {
     return DivideExact(a, b);
   return FromDouble(quotient);
 }
+
+// FromDouble's rounding on the double's own bits: the value of the Real it gives.
+inline double RoundedToReal(double value) {
+  const uint64_t bits = std::bit_cast<uint64_t>(value), sign = bits & (uint64_t(1) << 63);
+  uint64_t magnitude = bits ^ sign;
+  const uint64_t exponent = magnitude >> 52;
+  if (exponent == 0x7FF)
+    Fail((magnitude << 12) ? kInvalidFloatingPointError : kFloatingPointOverflowError);
+  if (exponent == 0) return 0.0;
+  magnitude = (magnitude + 0xFFF + ((magnitude >> 13) & 1)) & ~uint64_t(0x1FFF);
+  const int biased = static_cast<int>(magnitude >> 52) - (1023 - 129);
+  if (biased > 255) Fail(kFloatingPointOverflowError);
+  if (biased < 1) return 0.0;
+  return std::bit_cast<double>(magnitude | sign);
+}
+
+// The Real result of an operation on the values a and b of two Reals, from its double
+// result; on a half, from the exact operation on their bits.
+template <class Exact>
+[[gnu::always_inline]] inline double ValueResult(double result, double a, double b, Exact exact) {
+  if (OnAHalf(result)) [[unlikely]]
+    return DoubleOf(exact(FromDouble(a), FromDouble(b)));
+  return RoundedToReal(result);
+}
 }  // namespace real6detail
 
 class Real6 {
@@ -327,6 +351,26 @@ class Real6 {
 
 static_assert(sizeof(Real6) == 6 && alignof(Real6) == 1);
 static_assert(std::is_trivially_copyable_v<Real6>);
+
+// The arithmetic of Reals on their values held as doubles (ToDouble of a Real, or a result
+// of these): the same results and run-time errors as the operators above, for long chains
+// of operations that need not pack every step into six bytes. Real6(value) is exact.
+[[gnu::always_inline]] inline double RealSum(double a, double b) {
+  return real6detail::ValueResult(
+      a + b, a, b, [](uint64_t x, uint64_t y) { return real6detail::AddExact(x, y, false); });
+}
+[[gnu::always_inline]] inline double RealDifference(double a, double b) {
+  return real6detail::ValueResult(
+      a - b, a, b, [](uint64_t x, uint64_t y) { return real6detail::AddExact(x, y, true); });
+}
+[[gnu::always_inline]] inline double RealProduct(double a, double b) {
+  return real6detail::ValueResult(a * b, a, b, real6detail::MultiplyExact);
+}
+// Division by 0 is run-time error 200.
+[[gnu::always_inline]] inline double RealQuotient(double a, double b) {
+  if (b == 0.0) real6detail::Fail(kDivisionByZeroError);
+  return real6detail::ValueResult(a / b, a, b, real6detail::DivideExact);
+}
 
 // Whole part towards zero, as a 32-bit longint; outside its range run-time error 207.
 int32_t Trunc(const Real6& x);
