@@ -297,7 +297,9 @@ struct KeptRecords {
 // when it leaves the Real range.
 bool DeviationOfTheRecord(double& dev) {
   const double a = ValueOf(RunRecord.Actual).ToDouble(), r = ValueOf(RunRecord.Set).ToDouble();
-  if (!FitsReal((a - r) / r * 100.0)) return false;
+  // Both are at least 0.01, so the deviation is at least -100 %; below 1e30 times the
+  // reference it is far inside the range without the division.
+  if (a > r * 1e30 && !FitsReal((a - r) / r * 100.0)) return false;
   dev = platform::RealProduct(platform::RealQuotient(platform::RealDifference(a, r), r), 100.0);
   return true;
 }
@@ -365,6 +367,14 @@ bool CountInTheFirstPass(double d, int32_t col, bool shown, PassScale& k) {
   return true;
 }
 
+// Sqr(dev - average) added to a square sum, in Reals: its value and the Real kept.
+[[gnu::always_inline]] inline void AddSquare(double dev, double average, double& sum,
+                                             Real6& stored) {
+  const double diff = platform::RealDifference(dev, average);
+  sum = platform::RealSum(sum, platform::RealProduct(diff, diff));
+  stored = Real6(sum);
+}
+
 // One record of the second pass: its squared difference from the first pass's averages.
 // False when a square or a sum would leave the Real range (skipped).
 bool CountInTheSecondPass(const Real6& dev, bool shown, int32_t& passCounter, PassScale& k) {
@@ -376,14 +386,8 @@ bool CountInTheSecondPass(const Real6& dev, bool shown, int32_t& passCounter, Pa
        (!FitsReal(shownDiff * shownDiff) || !FitsReal(k.shownSquareSum + shownDiff * shownDiff))))
     return false;
   passCounter += 1;
-  // Sqr(dev - average) added to the square sum, in Reals.
-  auto addSquare = [d](double& sum, double average, Real6& stored) {
-    const double diff = platform::RealDifference(d, average);
-    sum = platform::RealSum(sum, platform::RealProduct(diff, diff));
-    stored = Real6(sum);
-  };
-  addSquare(k.totalSquareSum, k.totalAverage, s.TotalSquareSum);
-  if (shown) addSquare(k.shownSquareSum, k.shownAverage, s.ShownSquareSum);
+  AddSquare(d, k.totalAverage, k.totalSquareSum, s.TotalSquareSum);
+  if (shown) AddSquare(d, k.shownAverage, k.shownSquareSum, s.ShownSquareSum);
   if (passCounter % 50 == 0 && WorkOutStdDevs())
     RefreshStatBoxes(kStdDevBoxes, s.ShownSD, s.TotalSD, StatText, k);
   return true;
