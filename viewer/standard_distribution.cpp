@@ -257,7 +257,10 @@ void UpdateAverages() {
 // The column of a deviation: Round(dev / PlotRange * h + h). The same sum in doubles (col)
 // lies within a millionth of the Real's (each of its three operations is off by at most
 // 2^-40 of its value); away from a half that decides the rounding, else the Real sum does.
-int32_t ColumnOf(const Real6& dev, double col, const PassScale& k) {
+[[gnu::cold, gnu::noinline]] int32_t RealColumnOf(const Real6& dev, const PassScale& k) {
+  return platform::Round(dev / DeviationStats.PlotRange * k.h + k.h);
+}
+[[gnu::always_inline]] inline int32_t ColumnOf(const Real6& dev, double col, const PassScale& k) {
   const double margin = 1e-6 * (1 + std::fabs(col));
   if (std::fabs(col) < 1e9) {
     auto below = static_cast<int64_t>(col);  // towards zero
@@ -266,7 +269,7 @@ int32_t ColumnOf(const Real6& dev, double col, const PassScale& k) {
     if (std::fabs(fraction - 0.5) > margin)
       return static_cast<int32_t>(fraction < 0.5 ? below : below + 1);
   }
-  return platform::Round(dev / DeviationStats.PlotRange * k.h + k.h);
+  return RealColumnOf(dev, k);
 }
 
 // What the first pass keeps of every record it read, so that the second pass goes over the
@@ -314,15 +317,16 @@ int32_t ColumnOfTheDeviation(const Real6& dev, double d, const PassScale& k) {
 
 // The top of a bar of count c, or kReachesTheTop: worked out once a count while YFactor
 // stays.
-int32_t TopOfCount(int32_t c, PassScale& k) {
+[[gnu::noinline]] int32_t WorkOutTopOfCount(int32_t c, PassScale& k) {
   const auto at = static_cast<std::size_t>(c);
   if (at >= k.tops.size()) k.tops.resize(2 * at + 64, kNotWorkedOut);
-  int32_t& top = k.tops[at];
-  if (top == kNotWorkedOut) {
-    const Real6 height = Real6(c) * DeviationStats.YFactor;
-    top = height >= k.baseValue ? kReachesTheTop : k.base - platform::Trunc(height);
-  }
-  return top;
+  const Real6 height = Real6(c) * DeviationStats.YFactor;
+  return k.tops[at] = height >= k.baseValue ? kReachesTheTop : k.base - platform::Trunc(height);
+}
+[[gnu::always_inline]] inline int32_t TopOfCount(int32_t c, PassScale& k) {
+  const auto at = static_cast<std::size_t>(c);
+  if (at < k.tops.size() && k.tops[at] != kNotWorkedOut) return k.tops[at];
+  return WorkOutTopOfCount(c, k);
 }
 
 // A pair of statistics boxes, drawn again where the text has changed.
