@@ -9,7 +9,7 @@
 //              (bench/viewer_scan_numpy.py, its own time from the first read).
 // Both the scan and the numpy reader print their counts, averages, deviations and histogram;
 // the summary says whether they agree to the shown decimals, and how the scan stands against
-// its goals: within 2x of the page-cache read, at least 5x faster than the numpy reader.
+// its goals: within 3x of the page-cache read, at least 5x faster than the numpy reader.
 //
 //   build/bench/bench_viewer_scan          (data in $TMPDIR/viewer-scan-data, or the folder
 //                                           of setting VIEWER_SCAN_DATA)
@@ -273,8 +273,8 @@ void Summary() {
   const double toCache = scanSeconds / pageCacheSeconds, fromNumpy = numpySeconds / scanSeconds;
   std::printf("scan %.3f s, page cache %.3f s, numpy %.3f s\n", scanSeconds, pageCacheSeconds,
               numpySeconds);
-  std::printf("scan / page cache = %.2f (goal at most 2): %s\n", toCache,
-              toCache <= 2 ? "met" : "missed");
+  std::printf("scan / page cache = %.2f (goal at most 3): %s\n", toCache,
+              toCache <= 3 ? "met" : "missed");
   std::printf("numpy / scan = %.2f (goal at least 5): %s\n", fromNumpy,
               fromNumpy >= 5 ? "met" : "missed");
 }

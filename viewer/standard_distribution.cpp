@@ -1,8 +1,10 @@
 #include "viewer/standard_distribution.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "cycle/shot_log_record.h"
 #include "platform/dos/dos.h"
@@ -81,6 +83,35 @@ void YellowBox(int x1, int y1, int x2, int y2) {
 // An average or a standard deviation in its box: 3 decimals.
 std::string StatText(const Real6& value) {
   return platform::RealStr(value, 6, 3);
+}
+std::string AverageText(const Real6& average) {
+  return platform::Abs(average) < kNoDataBelow ? std::string("no data") : StatText(average);
+}
+
+// The boxes of the averages and of the standard deviations, the shown one above the total
+// one: a yellow bar, its text in blue. Places from the left and up from the bottom.
+struct StatBox {
+  int x1, up1, x2, up2;
+};
+struct StatBoxes {
+  StatBox shown, total;
+};
+constexpr StatBoxes kAverageBoxes = {{373, 38, 440, 30}, {373, 26, 440, 17}};
+constexpr StatBoxes kStdDevBoxes = {{575, 38, 637, 30}, {575, 26, 637, 17}};
+
+void DrawStatBox(const StatBox& b, const std::string& text) {
+  YellowBox(b.x1, MaxY() - b.up1, b.x2, MaxY() - b.up2);
+  g::OutTextXY(b.x1 + 5, MaxY() - b.up1 + 1, text);
+}
+
+// The standard deviations of the square sums so far; false (nothing shown) until both
+// counts are above 0.
+bool WorkOutStdDevs() {
+  DeviationStatsRecord& s = DeviationStats;
+  if (s.TotalCount <= 0 || s.ShownCount <= 0) return false;
+  s.TotalSD = platform::Sqrt(Real6(1) / Real6(s.TotalCount) * s.TotalSquareSum);
+  s.ShownSD = platform::Sqrt(Real6(1) / Real6(s.ShownCount) * s.ShownSquareSum);
+  return true;
 }
 
 // The real arithmetic of the passes must stay inside the Real range: a record whose values
@@ -180,17 +211,24 @@ void UnreadableRecordTone() {
 }
 
 // What a pass needs of the run's scale, worked out once: h = MaxX / 2 as a real, and the
-// exact values the range checks use; the screen's size; the bar tops drawn so far.
+// exact values the range checks use; the screen's size; the bar tops of the counts and the
+// texts in the statistics boxes so far.
 struct PassScale {
   Real6 h;
   double hValue, plotRange, totalAverage, shownAverage;
+  // The values of the pass's sums, as DeviationStats holds them after every record.
+  double totalSum, shownSum, totalSquareSum, shownSquareSum;
   int maxX, base;
   Real6 baseValue;
-  // A column's bar top for its count, known while YFactor stays (valid[c] == epoch).
-  std::array<int32_t, kColumns> top{};
-  std::array<uint32_t, kColumns> valid{};
-  uint32_t epoch = 1;
+  // By count, while YFactor stays: the top of a bar of that count, kReachesTheTop when the
+  // bar reaches the top of the plot, kNotWorkedOut. Every bar grows a unit at a time, and
+  // the bars reach the same counts.
+  std::vector<int32_t> tops;
+  // What the statistics boxes show: a box is drawn again only when its text changes, as
+  // nothing else draws into the legend while the passes run. Empty: not drawn yet.
+  std::string shownText, totalText;
 };
+constexpr int32_t kNotWorkedOut = INT32_MAX, kReachesTheTop = INT32_MIN;
 
 void ScaleOfThePass(PassScale& k) {
   const DeviationStatsRecord& s = DeviationStats;
@@ -199,6 +237,10 @@ void ScaleOfThePass(PassScale& k) {
   k.plotRange = s.PlotRange.ToDouble();
   k.totalAverage = s.TotalAverage.ToDouble();
   k.shownAverage = s.ShownAverage.ToDouble();
+  k.totalSum = s.TotalSum.ToDouble();
+  k.shownSum = s.ShownSum.ToDouble();
+  k.totalSquareSum = s.TotalSquareSum.ToDouble();
+  k.shownSquareSum = s.ShownSquareSum.ToDouble();
   k.maxX = MaxX();
   k.base = Base();
   k.baseValue = Real6(k.base);
@@ -215,7 +257,10 @@ void UpdateAverages() {
 // The column of a deviation: Round(dev / PlotRange * h + h). The same sum in doubles (col)
 // lies within a millionth of the Real's (each of its three operations is off by at most
 // 2^-40 of its value); away from a half that decides the rounding, else the Real sum does.
-int32_t ColumnOf(const Real6& dev, double col, const PassScale& k) {
+[[gnu::cold, gnu::noinline]] int32_t RealColumnOf(const Real6& dev, const PassScale& k) {
+  return platform::Round(dev / DeviationStats.PlotRange * k.h + k.h);
+}
+[[gnu::always_inline]] inline int32_t ColumnOf(const Real6& dev, double col, const PassScale& k) {
   const double margin = 1e-6 * (1 + std::fabs(col));
   if (std::fabs(col) < 1e9) {
     auto below = static_cast<int64_t>(col);  // towards zero
@@ -224,84 +269,148 @@ int32_t ColumnOf(const Real6& dev, double col, const PassScale& k) {
     if (std::fabs(fraction - 0.5) > margin)
       return static_cast<int32_t>(fraction < 0.5 ? below : below + 1);
   }
-  return platform::Round(dev / DeviationStats.PlotRange * k.h + k.h);
+  return RealColumnOf(dev, k);
 }
 
-// One counted record of a pass: false when its values leave the Real range (skipped).
-bool CountRecord(int pass, int32_t& passCounter, PassScale& k) {
-  DeviationStatsRecord& s = DeviationStats;
-  const Real6 act = ValueOf(RunRecord.Actual), ref = ValueOf(RunRecord.Set);
-  const double a = act.ToDouble(), r = ref.ToDouble();
-  if (!FitsReal((a - r) / r * 100.0)) return false;
-  const Real6 dev = (act - ref) / ref * Real6(100);
-  const double d = dev.ToDouble();
+// What the first pass keeps of every record it read, so that the second pass goes over the
+// same records without reading the day files again: the record's deviation, the same Real
+// the second pass would work out from the record again, and how the first pass took it.
+// Seven bytes a record: 60 days of 10,000 shots keep 4.2 MB.
+enum class Taken : uint8_t {
+  Skipped,     // not read, or dropped by a filter
+  OutOfRange,  // its deviation leaves the Real range: skipped with a tone in both passes
+  Counted,     // counted with its deviation, its column off the plot
+  Shown        // counted, its column on the plot
+};
+struct KeptRecord {
+  Real6 dev;
+  Taken taken;
+};
+static_assert(sizeof(KeptRecord) == 7);
+struct KeptFile {
+  bool opened = false;
+  std::size_t first = 0, end = 0;  // its records in KeptRecords::records
+};
+struct KeptRecords {
+  std::vector<KeptRecord> records;
+  std::array<KeptFile, kDayFilesMax + 1> files{};  // by the entry of DayFileNames
+};
+
+// The deviation of the run's record in percent, (act - ref) / ref * 100 in Reals; false
+// when it leaves the Real range.
+bool DeviationOfTheRecord(double& dev) {
+  const double a = ValueOf(RunRecord.Actual).ToDouble(), r = ValueOf(RunRecord.Set).ToDouble();
+  // Both are at least 0.01, so the deviation is at least -100 %; below 1e30 times the
+  // reference it is far inside the range without the division.
+  if (a > r * 1e30 && !FitsReal((a - r) / r * 100.0)) return false;
+  dev = platform::RealProduct(platform::RealQuotient(platform::RealDifference(a, r), r), 100.0);
+  return true;
+}
+
+// The column of a deviation, INT32_MIN or INT32_MAX beyond the 32-bit range.
+int32_t ColumnOfTheDeviation(const Real6& dev, double d, const PassScale& k) {
   const double colShadow = d / k.plotRange * k.hValue + k.hValue;
-  int32_t col;
-  if (colShadow >= 2147483647.0)
-    col = INT32_MAX;  // off the plot: counted in the totals only
-  else if (colShadow <= -2147483648.0)
-    col = INT32_MIN;
-  else
-    col = ColumnOf(dev, colShadow, k);
-  const bool shown = col >= 1 && col <= k.maxX;
-  if (pass == 1) {
-    if (!FitsReal(s.TotalSum.ToDouble() + d) || (shown && !FitsReal(s.ShownSum.ToDouble() + d)))
-      return false;
-    s.TotalSum += dev;
-    s.TotalCount += 1;
-    if (shown) {
-      s.ShownSum += dev;
-      s.ShownCount += 1;
-      const auto c = static_cast<std::size_t>(++HistogramCounts[col]);
-      Real6 height = Real6(static_cast<int32_t>(c)) * s.YFactor;
-      if (height >= k.baseValue) {
-        ShrinkYFactor();
-        RedrawHistogram();
-        ++k.epoch;
-        height = Real6(static_cast<int32_t>(c)) * s.YFactor;
-      }
-      const auto at = static_cast<std::size_t>(col);
-      const int32_t below =
-          k.valid[at] == k.epoch ? k.top[at] : BarTop(static_cast<int32_t>(c) - 1);
-      k.top[at] = k.base - platform::Trunc(height);
-      k.valid[at] = k.epoch;
-      g::SetColor(kWhite);
-      g::Line(col, k.top[at], col, below);
+  if (colShadow >= 2147483647.0) return INT32_MAX;  // off the plot: counted in the totals only
+  if (colShadow <= -2147483648.0) return INT32_MIN;
+  return ColumnOf(dev, colShadow, k);
+}
+
+// The top of a bar of count c, or kReachesTheTop: worked out once a count while YFactor
+// stays.
+[[gnu::noinline]] int32_t WorkOutTopOfCount(int32_t c, PassScale& k) {
+  const auto at = static_cast<std::size_t>(c);
+  if (at >= k.tops.size()) k.tops.resize(2 * at + 64, kNotWorkedOut);
+  const Real6 height = Real6(c) * DeviationStats.YFactor;
+  return k.tops[at] = height >= k.baseValue ? kReachesTheTop : k.base - platform::Trunc(height);
+}
+[[gnu::always_inline]] inline int32_t TopOfCount(int32_t c, PassScale& k) {
+  const auto at = static_cast<std::size_t>(c);
+  if (at < k.tops.size() && k.tops[at] != kNotWorkedOut) return k.tops[at];
+  return WorkOutTopOfCount(c, k);
+}
+
+// A pair of statistics boxes, drawn again where the text has changed.
+void RefreshStatBoxes(const StatBoxes& boxes, const Real6& shown, const Real6& total,
+                      std::string (*text)(const Real6&), PassScale& k) {
+  std::string shownText = text(shown), totalText = text(total);
+  if (shownText != k.shownText) DrawStatBox(boxes.shown, shownText);
+  if (totalText != k.totalText) DrawStatBox(boxes.total, totalText);
+  k.shownText = std::move(shownText);
+  k.totalText = std::move(totalText);
+}
+
+// One record of the first pass: its deviation in the sums and, on the plot, in its column's
+// bar, drawn a unit higher. False when a sum would leave the Real range (skipped).
+bool CountInTheFirstPass(double d, int32_t col, bool shown, PassScale& k) {
+  DeviationStatsRecord& s = DeviationStats;
+  if (!FitsReal(k.totalSum + d) || (shown && !FitsReal(k.shownSum + d))) return false;
+  k.totalSum = platform::RealSum(k.totalSum, d);
+  s.TotalSum = Real6(k.totalSum);
+  s.TotalCount += 1;
+  if (shown) {
+    k.shownSum = platform::RealSum(k.shownSum, d);
+    s.ShownSum = Real6(k.shownSum);
+    s.ShownCount += 1;
+    const int32_t c = ++HistogramCounts[col];
+    int32_t top = TopOfCount(c, k);
+    if (top == kReachesTheTop) {
+      ShrinkYFactor();
+      RedrawHistogram();
+      std::fill(k.tops.begin(), k.tops.end(), kNotWorkedOut);
+      top = BarTop(c);
     }
-    if (s.TotalCount % 50 == 0) {
-      UpdateAverages();
-      ShowAverages();
-    }
-  } else {
-    const double totalDiff = d - k.totalAverage, shownDiff = d - k.shownAverage;
-    if (!FitsReal(totalDiff * totalDiff) ||
-        !FitsReal(s.TotalSquareSum.ToDouble() + totalDiff * totalDiff) ||
-        (shown && (!FitsReal(shownDiff * shownDiff) ||
-                   !FitsReal(s.ShownSquareSum.ToDouble() + shownDiff * shownDiff))))
-      return false;
-    passCounter += 1;
-    s.TotalSquareSum += platform::Sqr(dev - s.TotalAverage);
-    if (shown) s.ShownSquareSum += platform::Sqr(dev - s.ShownAverage);
-    if (passCounter % 50 == 0) ShowStdDevs();
+    int32_t below = TopOfCount(c - 1, k);
+    if (below == kReachesTheTop) below = BarTop(c - 1);
+    g::SetColor(kWhite);
+    g::Line(col, top, col, below);
+  }
+  if (s.TotalCount % 50 == 0) {
+    UpdateAverages();
+    RefreshStatBoxes(kAverageBoxes, s.ShownAverage, s.TotalAverage, AverageText, k);
   }
   return true;
 }
 
-// One pass over the selected day files; false when Esc stopped it.
-bool RunPass(int pass) {
+// Sqr(dev - average) added to a square sum, in Reals: its value and the Real kept.
+[[gnu::always_inline]] inline void AddSquare(double dev, double average, double& sum,
+                                             Real6& stored) {
+  const double diff = platform::RealDifference(dev, average);
+  sum = platform::RealSum(sum, platform::RealProduct(diff, diff));
+  stored = Real6(sum);
+}
+
+// One record of the second pass: its squared difference from the first pass's averages.
+// False when a square or a sum would leave the Real range (skipped).
+bool CountInTheSecondPass(const Real6& dev, bool shown, int32_t& passCounter, PassScale& k) {
+  DeviationStatsRecord& s = DeviationStats;
+  const double d = dev.ToDouble();
+  const double totalDiff = d - k.totalAverage, shownDiff = d - k.shownAverage;
+  if (!FitsReal(totalDiff * totalDiff) || !FitsReal(k.totalSquareSum + totalDiff * totalDiff) ||
+      (shown &&
+       (!FitsReal(shownDiff * shownDiff) || !FitsReal(k.shownSquareSum + shownDiff * shownDiff))))
+    return false;
+  passCounter += 1;
+  AddSquare(d, k.totalAverage, k.totalSquareSum, s.TotalSquareSum);
+  if (shown) AddSquare(d, k.shownAverage, k.shownSquareSum, s.ShownSquareSum);
+  if (passCounter % 50 == 0 && WorkOutStdDevs())
+    RefreshStatBoxes(kStdDevBoxes, s.ShownSD, s.TotalSD, StatText, k);
+  return true;
+}
+
+// The first pass over the selected day files, reading each record and keeping what the
+// second pass needs of it; false when Esc stopped it.
+bool RunFirstPass(KeptRecords& kept) {
   namespace dos = platform::dos;
-  int32_t passCounter = 0;
   PassScale scale;
   ScaleOfThePass(scale);
   // However the pass ends, its averages are those of the records it counted.
   struct AveragesAtTheEnd {
-    bool on;
-    ~AveragesAtTheEnd() {
-      if (on) UpdateAverages();
-    }
-  } averages{pass == 1};
+    ~AveragesAtTheEnd() { UpdateAverages(); }
+  } averages;
   for (uint16_t i = 1; i <= DayFileCount && !run->stopped; ++i) {
     FileIndex = i;
+    KeptFile& file = kept.files[i];
+    file.first = file.end = kept.records.size();
     TestForEsc();
     dos::QuietIO quiet;
     dos::File f;
@@ -311,7 +420,12 @@ bool RunPass(int pass) {
       UnreadableRecordTone();  // a day file that cannot be opened is skipped
       continue;
     }
+    file.opened = true;
     ShowDate(DayFileNames[i]);
+    // Room for as many records again in each of the files left as the files so far had on
+    // the average: day files are much alike, and the kept records seldom move.
+    const std::size_t sofar = kept.records.size();
+    if (i > 1) kept.records.reserve(sofar + sofar / (i - 1u) * (DayFileCount - i + 1u));
     // The record about to be read: nothing but the reads and the Seek below moves the file.
     int32_t place = 0;
     for (;;) {
@@ -322,6 +436,7 @@ bool RunPass(int pass) {
       uint32_t got = 0;
       dos::BlockRead(f, &RunRecord, 1, &got);
       place += 1;
+      KeptRecord& record = kept.records.emplace_back(KeptRecord{Real6(), Taken::Skipped});
       if (dos::IOResult() != 0 || got != 1) {
         // Skipped: the pass goes on behind it, or ends the file when it cannot get there.
         UnreadableRecordTone();
@@ -331,10 +446,51 @@ bool RunPass(int pass) {
       }
       if (!RecordMatches()) continue;
       TestForEsc();
-      if (!CountRecord(pass, passCounter, scale)) UnreadableRecordTone();
+      double dev = 0;
+      if (!DeviationOfTheRecord(dev)) {
+        record.taken = Taken::OutOfRange;
+        UnreadableRecordTone();
+        continue;
+      }
+      record.dev = Real6(dev);
+      const int32_t col = ColumnOfTheDeviation(record.dev, dev, scale);
+      const bool shown = col >= 1 && col <= scale.maxX;
+      record.taken = shown ? Taken::Shown : Taken::Counted;
+      if (!CountInTheFirstPass(dev, col, shown, scale)) UnreadableRecordTone();
     }
+    file.end = kept.records.size();
     dos::Close(f);
     dos::IOResult();
+  }
+  return !run->stopped;
+}
+
+// The second pass over the same files and records as the first, from what the first kept:
+// the same Esc tests, date boxes, tones and sums as a second reading of the files; false
+// when Esc stopped it.
+bool RunSecondPass(const KeptRecords& kept) {
+  int32_t passCounter = 0;
+  PassScale scale;
+  ScaleOfThePass(scale);
+  for (uint16_t i = 1; i <= DayFileCount && !run->stopped; ++i) {
+    FileIndex = i;
+    const KeptFile& file = kept.files[i];
+    TestForEsc();
+    if (!file.opened) {
+      UnreadableRecordTone();
+      continue;
+    }
+    ShowDate(DayFileNames[i]);
+    for (std::size_t r = file.first; r < file.end; ++r) {
+      if (run->stopped) break;
+      TestForEsc();
+      const KeptRecord& record = kept.records[r];
+      if (record.taken == Taken::Skipped) continue;
+      TestForEsc();
+      if (record.taken == Taken::OutOfRange ||
+          !CountInTheSecondPass(record.dev, record.taken == Taken::Shown, passCounter, scale))
+        UnreadableRecordTone();
+    }
   }
   return !run->stopped;
 }
@@ -438,24 +594,15 @@ void RedrawHistogram() {
 
 void ShowAverages() {
   const DeviationStatsRecord& s = DeviationStats;
-  auto text = [](const Real6& average) {
-    return platform::Abs(average) < kNoDataBelow ? std::string("no data") : StatText(average);
-  };
-  YellowBox(373, MaxY() - 38, 440, MaxY() - 30);
-  g::OutTextXY(378, MaxY() - 37, text(s.ShownAverage));
-  YellowBox(373, MaxY() - 26, 440, MaxY() - 17);
-  g::OutTextXY(378, MaxY() - 25, text(s.TotalAverage));
+  DrawStatBox(kAverageBoxes.shown, AverageText(s.ShownAverage));
+  DrawStatBox(kAverageBoxes.total, AverageText(s.TotalAverage));
 }
 
 void ShowStdDevs() {
-  DeviationStatsRecord& s = DeviationStats;
-  if (s.TotalCount <= 0 || s.ShownCount <= 0) return;
-  s.TotalSD = platform::Sqrt(Real6(1) / Real6(s.TotalCount) * s.TotalSquareSum);
-  s.ShownSD = platform::Sqrt(Real6(1) / Real6(s.ShownCount) * s.ShownSquareSum);
-  YellowBox(575, MaxY() - 38, 637, MaxY() - 30);
-  g::OutTextXY(580, MaxY() - 37, StatText(s.ShownSD));
-  YellowBox(575, MaxY() - 26, 637, MaxY() - 17);
-  g::OutTextXY(580, MaxY() - 25, StatText(s.TotalSD));
+  const DeviationStatsRecord& s = DeviationStats;
+  if (!WorkOutStdDevs()) return;
+  DrawStatBox(kStdDevBoxes.shown, StatText(s.ShownSD));
+  DrawStatBox(kStdDevBoxes.total, StatText(s.TotalSD));
 }
 
 namespace {
@@ -577,11 +724,12 @@ void RunStandardDistribution() {
   {
     // The scan is not held back by what its key tests and file calls charge.
     platform::ComputeStretch scan(platform::pc());
-    finished = RunPass(1);
+    KeptRecords kept;
+    finished = RunFirstPass(kept);
     ShowAverages();
     services::Beep(3000, 300);
     if (finished) {
-      finished = RunPass(2);
+      finished = RunSecondPass(kept);
       services::Beep(3000, 300);
     }
   }

@@ -77,15 +77,18 @@ constexpr uint64_t FromDouble(double value) {
   if (exponent == 0x7FF)
     Fail((magnitude << 12) ? kInvalidFloatingPointError : kFloatingPointOverflowError);
   if (exponent == 0) return 0;  // 0, and doubles far below the smallest Real
+  // Up by one above the half, and on the half when odd: without a branch, as the two ways
+  // go at random.
   uint64_t rest = magnitude & 0x1FFF, kept = magnitude >> 13;
-  if (rest > 0x1000 || (rest == 0x1000 && (kept & 1))) ++kept;
+  kept += (rest + 0xFFF + (kept & 1)) >> 13;
   int biased = static_cast<int>(kept >> 39) - (1023 - 129);
   if (biased > 255) Fail(kFloatingPointOverflowError);
   if (biased < 1) return 0;
   return uint64_t(biased) | (kept & kFractionMask) << 8 | ((bits >> 63) ? kSignBit : 0);
 }
 
-// The arithmetic on the 48 bits of the operands.
+// The arithmetic on the 48 bits of the operands, exact: where the double result lies on a
+// half between two Reals (below).
 struct Unpacked {
   bool negative;
   uint64_t m;  // 0 for the value 0, else 2^39 <= m < 2^40
@@ -101,7 +104,7 @@ inline Unpacked Unpack(uint64_t bits) {
 
 // a + b, or a - b with flip. The fractions are lined up in 64 bits with 23 bits to spare
 // below the larger one; what falls off the smaller one's end is kept as sticky.
-inline uint64_t Add(uint64_t a, uint64_t b, bool flip) {
+[[gnu::cold, gnu::noinline]] inline uint64_t AddExact(uint64_t a, uint64_t b, bool flip) {
   if ((b & 0xFF) == 0) return (a & 0xFF) == 0 ? 0 : a;
   if (flip) b ^= kSignBit;
   if ((a & 0xFF) == 0) return b;
@@ -128,7 +131,7 @@ inline uint64_t Add(uint64_t a, uint64_t b, bool flip) {
 
 // Two fractions of 40 bits give 79 or 80; the top 40 and two more are rounded with the
 // rest as sticky.
-inline uint64_t Multiply(uint64_t a, uint64_t b) {
+[[gnu::cold, gnu::noinline]] inline uint64_t MultiplyExact(uint64_t a, uint64_t b) {
   Unpacked x = Unpack(a), y = Unpack(b);
   if (x.m == 0 || y.m == 0) return 0;
   unsigned __int128 p = static_cast<unsigned __int128>(x.m) * y.m;
@@ -140,7 +143,7 @@ inline uint64_t Multiply(uint64_t a, uint64_t b) {
 
 // The quotient of the fractions to 46 or 47 bits, in two steps that each fit 64 bits, and
 // whether anything was left over.
-inline uint64_t Divide(uint64_t a, uint64_t b) {
+[[gnu::cold, gnu::noinline]] inline uint64_t DivideExact(uint64_t a, uint64_t b) {
   Unpacked x = Unpack(a), y = Unpack(b);
   if (y.m == 0) Fail(kDivisionByZeroError);
   if (x.m == 0) return 0;
@@ -149,6 +152,71 @@ inline uint64_t Divide(uint64_t a, uint64_t b) {
   uint64_t n2 = r1 << 23;
   uint64_t q2 = n2 / y.m, r2 = n2 % y.m;
   return Round(x.negative != y.negative, q1 << 23 | q2, x.e - y.e - 46, r2 != 0);
+}
+
+// The exact value of a Real's 48 bits as a double (a double holds every Real): the sign,
+// the exponent and the fraction (the fraction's 39 bits on top of the double's 52).
+inline double DoubleOf(uint64_t bits) {
+  const uint64_t exponent = bits & 0xFF;
+  if (exponent == 0) return 0.0;
+  return std::bit_cast<double>((bits & kSignBit) << 16 | (exponent + (1023 - 129)) << 52 |
+                               ((bits >> 8) & kFractionMask) << 13);
+}
+
+// The double sum, product or quotient of two Reals is the exact result rounded to 53 bits
+// (no Real is near the double's limits). Rounded on to 40 bits it is the exact result
+// rounded to 40, as every half between two neighbouring Reals is a double too, which the
+// double result cannot pass on its way: unless the 53 bits lie on such a half themselves,
+// and then only the exact operation tells which way it goes.
+inline bool OnAHalf(double value) {
+  return (std::bit_cast<uint64_t>(value) & 0x1FFF) == 0x1000;
+}
+
+inline uint64_t Add(uint64_t a, uint64_t b, bool flip) {
+  const double y = DoubleOf(b);
+  const double sum = DoubleOf(a) + (flip ? -y : y);
+  if (OnAHalf(sum)) [[unlikely]]
+    return AddExact(a, b, flip);
+  return FromDouble(sum);
+}
+
+inline uint64_t Multiply(uint64_t a, uint64_t b) {
+  const double product = DoubleOf(a) * DoubleOf(b);
+  if (OnAHalf(product)) [[unlikely]]
+    return MultiplyExact(a, b);
+  return FromDouble(product);
+}
+
+inline uint64_t Divide(uint64_t a, uint64_t b) {
+  if ((b & 0xFF) == 0) Fail(kDivisionByZeroError);
+  const double quotient = DoubleOf(a) / DoubleOf(b);
+  if (OnAHalf(quotient)) [[unlikely]]
+    return DivideExact(a, b);
+  return FromDouble(quotient);
+}
+
+// FromDouble's rounding on the double's own bits: the value of the Real it gives.
+inline double RoundedToReal(double value) {
+  const uint64_t bits = std::bit_cast<uint64_t>(value), sign = bits & (uint64_t(1) << 63);
+  uint64_t magnitude = bits ^ sign;
+  const uint64_t exponent = magnitude >> 52;
+  if (exponent == 0x7FF)
+    Fail((magnitude << 12) ? kInvalidFloatingPointError : kFloatingPointOverflowError);
+  if (exponent == 0) return 0.0;
+  magnitude = (magnitude + 0xFFF + ((magnitude >> 13) & 1)) & ~uint64_t(0x1FFF);
+  const int biased = static_cast<int>(magnitude >> 52) - (1023 - 129);
+  if (biased > 255) Fail(kFloatingPointOverflowError);
+  if (biased < 1) return 0.0;
+  return std::bit_cast<double>(magnitude | sign);
+}
+
+// The Real result of an operation on the values a and b of two Reals, from its double
+// result; on a half, from the exact operation on their bits.
+template <class Exact>
+[[gnu::always_inline]] inline double ValueResult(double result, double a, double b, Exact exact) {
+  if (OnAHalf(result)) [[unlikely]]
+    return DoubleOf(exact(FromDouble(a), FromDouble(b)));
+  return RoundedToReal(result);
 }
 }  // namespace real6detail
 
@@ -181,16 +249,8 @@ class Real6 {
     return {b_[0], b_[1], b_[2], b_[3], b_[4], b_[5]};
   }
 
-  // The exact value (a double holds every Real): the double's sign, exponent and fraction
-  // (the fraction's 39 bits on top of the double's 52).
-  double ToDouble() const {
-    uint64_t bits = Bits();
-    uint64_t exponent = bits & 0xFF;
-    if (exponent == 0) return 0.0;
-    return std::bit_cast<double>((bits & real6detail::kSignBit) << 16 |
-                                 (exponent + (1023 - 129)) << 52 |
-                                 ((bits >> 8) & real6detail::kFractionMask) << 13);
-  }
+  // The exact value (a double holds every Real).
+  double ToDouble() const { return real6detail::DoubleOf(Bits()); }
   explicit operator double() const { return ToDouble(); }
 
   // The largest value, FF FF FF FF FF 7F (about 1.7e38), and the smallest normal one,
@@ -210,10 +270,10 @@ class Real6 {
     return r;
   }
   constexpr Real6 operator+() const { return *this; }
-  Real6& operator+=(const Real6& o) { return *this = *this + o; }
-  Real6& operator-=(const Real6& o) { return *this = *this - o; }
-  Real6& operator*=(const Real6& o) { return *this = *this * o; }
-  Real6& operator/=(const Real6& o) { return *this = *this / o; }
+  [[gnu::always_inline]] Real6& operator+=(const Real6& o) { return *this = *this + o; }
+  [[gnu::always_inline]] Real6& operator-=(const Real6& o) { return *this = *this - o; }
+  [[gnu::always_inline]] Real6& operator*=(const Real6& o) { return *this = *this * o; }
+  [[gnu::always_inline]] Real6& operator/=(const Real6& o) { return *this = *this / o; }
 
   // Always inline, so that a chain of operations keeps its operands in registers (a Real
   // handed back from a call is stored byte by byte, and the next read of it stalls).
@@ -291,6 +351,26 @@ class Real6 {
 
 static_assert(sizeof(Real6) == 6 && alignof(Real6) == 1);
 static_assert(std::is_trivially_copyable_v<Real6>);
+
+// The arithmetic of Reals on their values held as doubles (ToDouble of a Real, or a result
+// of these): the same results and run-time errors as the operators above, for long chains
+// of operations that need not pack every step into six bytes. Real6(value) is exact.
+[[gnu::always_inline]] inline double RealSum(double a, double b) {
+  return real6detail::ValueResult(
+      a + b, a, b, [](uint64_t x, uint64_t y) { return real6detail::AddExact(x, y, false); });
+}
+[[gnu::always_inline]] inline double RealDifference(double a, double b) {
+  return real6detail::ValueResult(
+      a - b, a, b, [](uint64_t x, uint64_t y) { return real6detail::AddExact(x, y, true); });
+}
+[[gnu::always_inline]] inline double RealProduct(double a, double b) {
+  return real6detail::ValueResult(a * b, a, b, real6detail::MultiplyExact);
+}
+// Division by 0 is run-time error 200.
+[[gnu::always_inline]] inline double RealQuotient(double a, double b) {
+  if (b == 0.0) real6detail::Fail(kDivisionByZeroError);
+  return real6detail::ValueResult(a / b, a, b, real6detail::DivideExact);
+}
 
 // Whole part towards zero, as a 32-bit longint; outside its range run-time error 207.
 int32_t Trunc(const Real6& x);

@@ -293,6 +293,16 @@ Outcome Of(F f) {
   }
 }
 
+// An operation on the values of two Reals held as doubles, its result made a Real again;
+// error -1 when the result is not the value of a Real.
+Outcome OfValues(double (*operation)(double, double), const Real6& a, const Real6& b) {
+  return Of([&] {
+    const double value = operation(a.ToDouble(), b.ToDouble());
+    if (Real6(value).ToDouble() != value) throw ProgramHalt{-1};
+    return Real6(value);
+  });
+}
+
 template <class F>
 int32_t IntOf(F f, int& error) {
   error = 0;
@@ -398,6 +408,10 @@ TEST_F(Real6Test, OperationsOnTiesAndExtremes) {
     EXPECT_EQ(Of([&] { return a - b; }), Expected(w[3])) << row;
     EXPECT_EQ(Of([&] { return a * b; }), Expected(w[4])) << row;
     EXPECT_EQ(Of([&] { return a / b; }), Expected(w[5])) << row;
+    EXPECT_EQ(OfValues(RealSum, a, b), Expected(w[2])) << row;
+    EXPECT_EQ(OfValues(RealDifference, a, b), Expected(w[3])) << row;
+    EXPECT_EQ(OfValues(RealProduct, a, b), Expected(w[4])) << row;
+    EXPECT_EQ(OfValues(RealQuotient, a, b), Expected(w[5])) << row;
     const char* order = a < b ? "<" : a == b ? "=" : ">";
     EXPECT_EQ(order, w[6]) << row;
   }
@@ -717,6 +731,10 @@ TEST_F(Real6Test, ArithmeticMatchesTheFirstImplementation) {
     ASSERT_EQ(Of([&] { return x - y; }), first::Add(a, first::Negate(b))) << Show(a, "-", b);
     ASSERT_EQ(Of([&] { return x * y; }), first::Multiply(a, b)) << Show(a, "*", b);
     ASSERT_EQ(Of([&] { return x / y; }), first::Divide(a, b)) << Show(a, "/", b);
+    ASSERT_EQ(OfValues(RealSum, x, y), first::Add(a, b)) << Show(a, "+", b);
+    ASSERT_EQ(OfValues(RealDifference, x, y), first::Add(a, first::Negate(b))) << Show(a, "-", b);
+    ASSERT_EQ(OfValues(RealProduct, x, y), first::Multiply(a, b)) << Show(a, "*", b);
+    ASSERT_EQ(OfValues(RealQuotient, x, y), first::Divide(a, b)) << Show(a, "/", b);
   }
 }
 

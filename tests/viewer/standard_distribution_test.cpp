@@ -94,6 +94,60 @@ class DistributionTest : public viewertest::ViewerTest {
       LogShot(2.0, 2.0 * (1 + dev / 100), uint16_t(kDay + i % 3), uint16_t(1 + i % 3));
     }
   }
+  // Logs count shots of uneven weights over two days, runs the passes, and expects every
+  // figure to have the bytes the Real operators give, record by record.
+  void ExpectTheOperatorsFigures(int count, uint32_t seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    for (const auto& day : std::filesystem::directory_iterator(workDir() / "LOG"))
+      std::filesystem::remove(day.path());
+    std::vector<std::pair<Real6, Real6>> shots;  // set, actual
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    for (int i = 0; i < count; ++i) {
+      const double set = 1.0 + (next() % 100000) / 17000.0;
+      const double dev = (int(next() % 2400) - 1200) / 97.0;  // about -12.4 % to +12.4 %
+      shots.emplace_back(Real6(set), Real6(set * (1 + dev / 100)));
+      LogShot(set, set * (1 + dev / 100), uint16_t(kDay + i % 2));
+    }
+    EXPECT_FALSE(Run());
+
+    // The same figures by the operators, the shots in the order of the day files.
+    std::vector<std::pair<Real6, Real6>> ordered;
+    for (int day = 0; day < 2; ++day)
+      for (std::size_t i = day; i < shots.size(); i += 2) ordered.push_back(shots[i]);
+    const Real6 h = Real6(639) / Real6(2), floor = 0.01;
+    Real6 totalSum, shownSum, totalSquares, shownSquares;
+    int32_t total = 0, shown = 0;
+    std::vector<std::pair<Real6, bool>> devs;
+    for (const auto& [set, actual] : ordered) {
+      const Real6 act = actual < floor ? floor : actual, ref = set < floor ? floor : set;
+      const Real6 dev = (act - ref) / ref * Real6(100);
+      const int32_t col = platform::Round(dev / Real6(10) * h + h);
+      const bool onThePlot = col >= 1 && col <= 639;
+      devs.emplace_back(dev, onThePlot);
+      totalSum += dev;
+      ++total;
+      if (onThePlot) {
+        shownSum += dev;
+        ++shown;
+      }
+    }
+    const Real6 totalAverage = totalSum / Real6(total), shownAverage = shownSum / Real6(shown);
+    for (const auto& [dev, onThePlot] : devs) {
+      totalSquares += platform::Sqr(dev - totalAverage);
+      if (onThePlot) shownSquares += platform::Sqr(dev - shownAverage);
+    }
+    const DeviationStatsRecord& s = DeviationStats;
+    EXPECT_EQ(s.TotalCount, total);
+    EXPECT_EQ(s.ShownCount, shown);
+    EXPECT_EQ(s.TotalSum.Bytes(), totalSum.Bytes());
+    EXPECT_EQ(s.ShownSum.Bytes(), shownSum.Bytes());
+    EXPECT_EQ(s.TotalAverage.Bytes(), totalAverage.Bytes());
+    EXPECT_EQ(s.ShownAverage.Bytes(), shownAverage.Bytes());
+    EXPECT_EQ(s.TotalSquareSum.Bytes(), totalSquares.Bytes());
+    EXPECT_EQ(s.ShownSquareSum.Bytes(), shownSquares.Bytes());
+    EXPECT_EQ(s.TotalSD.Bytes(), platform::Sqrt(Real6(1) / Real6(total) * totalSquares).Bytes());
+    EXPECT_EQ(s.ShownSD.Bytes(), platform::Sqrt(Real6(1) / Real6(shown) * shownSquares).Bytes());
+  }
   // The graphics screen as a picture.
   platform::IndexedImage Screen() {
     const platform::GraphicsDevice& d = *Pc().graphics;
@@ -180,6 +234,15 @@ TEST_F(DistributionTest, BothPassesGiveTheCountsAveragesAndDeviationsWorkedByHan
   // The three tones of the passes' ends and the tune at the key loop.
   EXPECT_EQ(Tones(3000), 2);
   EXPECT_EQ(Tones(2000), 1);
+}
+
+// The sums are Real sums, rounded at every step as the Real operators round. With a few
+// shots each square shows in its sum; with many the sums run long.
+TEST_F(DistributionTest, TheStatisticsOfAFewShotsAreTheRealOperatorsResultsToTheByte) {
+  for (uint32_t seed : {777u, 778u, 779u, 780u, 781u, 782u}) ExpectTheOperatorsFigures(3, seed);
+}
+TEST_F(DistributionTest, TheStatisticsOfManyShotsAreTheRealOperatorsResultsToTheByte) {
+  ExpectTheOperatorsFigures(300, 12345);
 }
 
 TEST_F(DistributionTest, EachComponentReadsItsFieldAtLeastPointZeroOne) {
