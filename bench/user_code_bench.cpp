@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "cycle/users.h"
+#include "cycle/setup/users.h"
 #include "services/data_files.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "cycle/cycle_variables.h"
 #include "cycle/error_buffer.h"
 #include "cycle/event_journal.h"
-#include "cycle/plc_page.h"
+#include "cycle/pages/plc_page.h"
 #include "machine/flow_cards.h"
 #include "machine/plc_values.h"
 #include "platform/dos/dos.h"

@@ -1,7 +1,7 @@
 #include "cycle/interactive_units.h"
 
-#include "cycle/setup_menu.h"
-#include "cycle/users.h"
+#include "cycle/setup/setup_menu.h"
+#include "cycle/setup/users.h"
 #include "platform/module_state.h"
 
 namespace cycle {

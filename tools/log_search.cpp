@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cycle/printer_output.h"
-#include "cycle/profile_print.h"
+#include "cycle/pages/profile_print.h"
 #include "cycle/shot_log_record.h"
 #include "platform/dos/dos.h"
 #include "platform/kit/crt.h"

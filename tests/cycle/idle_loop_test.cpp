@@ -24,7 +24,7 @@
 #include "cycle/page_requests.h"
 #include "cycle/process_screen.h"
 #include "cycle/shot_log_record.h"
-#include "cycle/users.h"
+#include "cycle/setup/users.h"
 #include "machine/flow_cards.h"
 #include "machine/flow_regulation.h"
 #include "machine/io_cards.h"

@@ -16,7 +16,7 @@
 #include "cycle/interactive_units.h"
 #include "cycle/page_requests.h"
 #include "cycle/process_screen.h"
-#include "cycle/users.h"
+#include "cycle/setup/users.h"
 #include "machine/flow_cards.h"
 #include "machine/set_flow_output.h"
 #include "platform/kit/crt.h"

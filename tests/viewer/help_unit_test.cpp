@@ -8,7 +8,7 @@
 #include <random>
 
 #include "apps/help_files.h"
-#include "cycle/setup_menu.h"
+#include "cycle/setup/setup_menu.h"
 #include "platform/kit/crt.h"
 #include "platform/kit/help_routines.h"
 #include "platform/kit/help_windows.h"

@@ -1,7 +1,7 @@
 // The users: the hash of their codes on the standard SHA-256 vectors and one stored code
 // written out by hand, log-in and log-out with their IU log entries as bytes, the rights a
 // screen gets, and the load hook's filter history and lock.
-#include "cycle/users.h"
+#include "cycle/setup/users.h"
 
 #include <gtest/gtest.h>
 

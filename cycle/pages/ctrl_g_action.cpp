@@ -1,4 +1,4 @@
-#include "cycle/ctrl_g_action.h"
+#include "cycle/pages/ctrl_g_action.h"
 
 #include "cycle/event_journal.h"
 #include "platform/kit/datetime.h"

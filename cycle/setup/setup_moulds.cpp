@@ -1,4 +1,4 @@
-#include "cycle/setup_moulds.h"
+#include "cycle/setup/setup_moulds.h"
 
 #include <sodium.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "cycle/setup_menu.h"
-#include "cycle/setup_screens.h"
-#include "cycle/users.h"
+#include "cycle/setup/setup_menu.h"
+#include "cycle/setup/setup_screens.h"
+#include "cycle/setup/users.h"
 #include "platform/kit/crt.h"
 #include "platform/kit/entry_forms.h"
 #include "platform/kit/keys.h"

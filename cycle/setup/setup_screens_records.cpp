@@ -1,11 +1,11 @@
-#include "cycle/setup_screens_records.h"
+#include "cycle/setup/setup_screens_records.h"
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
-#include "cycle/setup_menu.h"
-#include "cycle/setup_screens.h"
+#include "cycle/setup/setup_menu.h"
+#include "cycle/setup/setup_screens.h"
 #include "platform/pascal/format.h"
 #include "platform/pascal/le_int.h"
 #include "services/config_records.h"

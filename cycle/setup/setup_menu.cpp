@@ -1,10 +1,10 @@
-#include "cycle/setup_menu.h"
+#include "cycle/setup/setup_menu.h"
 
 #include <string_view>
 
-#include "cycle/setup_moulds.h"
-#include "cycle/setup_screens_records.h"
-#include "cycle/users.h"
+#include "cycle/setup/setup_moulds.h"
+#include "cycle/setup/setup_screens_records.h"
+#include "cycle/setup/users.h"
 #include "platform/kit/crt.h"
 #include "platform/kit/datetime.h"
 #include "platform/kit/keys.h"

@@ -1,4 +1,4 @@
-#include "cycle/editor_launch.h"
+#include "cycle/pages/editor_launch.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // The PLC display page: the cells of a value's row by its definition and coding, and the
 // live page on the simulated PLC (new values once a second, the rest of the receive buffer
 // kept, a silent PLC, no exchange with SINEC L1, leaving on a strobe).
-#include "cycle/plc_page.h"
+#include "cycle/pages/plc_page.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "cycle/profile_print.h"
+#include "cycle/pages/profile_print.h"
 
 #include <string>
 #include <string_view>

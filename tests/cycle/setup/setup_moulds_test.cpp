@@ -1,7 +1,7 @@
 // The setup screens of the moulds, the counters and the users: the set-value formulas of the
 // two entry modes, what a mould record may not hold, who may change which screen, and each
 // screen's round trip by keys against byte images of its files written from their layouts.
-#include "cycle/setup_moulds.h"
+#include "cycle/setup/setup_moulds.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 
 #include "cycle/interactive_units.h"
-#include "cycle/users.h"
+#include "cycle/setup/users.h"
 #include "platform/backend/backend.h"
 #include "platform/kit/crt.h"
 #include "platform/pascal/real6.h"

@@ -1,5 +1,5 @@
 // The Ctrl-G journal list: its lines newest first in both variants, left with Esc.
-#include "cycle/ctrl_g_action.h"
+#include "cycle/pages/ctrl_g_action.h"
 
 #include <gtest/gtest.h>
 

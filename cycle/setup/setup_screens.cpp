@@ -1,9 +1,9 @@
-#include "cycle/setup_screens.h"
+#include "cycle/setup/setup_screens.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "cycle/setup_menu.h"
+#include "cycle/setup/setup_menu.h"
 #include "platform/kit/crt.h"
 #include "platform/kit/entry_forms.h"
 #include "platform/kit/keys.h"

@@ -1,4 +1,4 @@
-#include "cycle/users.h"
+#include "cycle/setup/users.h"
 
 #include <sodium.h>
 

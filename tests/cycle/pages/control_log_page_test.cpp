@@ -1,7 +1,7 @@
 // The control-log page on fixture files: the list lines (two samples, 301, a count of 999, a
 // file of the wrong size, a cycle across midnight), the cells of the sample table, a ramp's
 // chart, and the keys through the levels of the page.
-#include "cycle/control_log_page.h"
+#include "cycle/pages/control_log_page.h"
 
 #include <gtest/gtest.h>
 

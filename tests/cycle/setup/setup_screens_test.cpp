@@ -1,7 +1,7 @@
 // The record screens of the setup menu, run by scripted keys over byte images of their files
 // written by hand from the records' layouts: what a saved change puts into the file (and
 // nothing else), that N changes nothing, the values refused, and who may edit.
-#include "cycle/setup_screens.h"
+#include "cycle/setup/setup_screens.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 
 #include "cycle/config_flags.h"
 #include "cycle/interactive_units.h"
-#include "cycle/setup_menu.h"
-#include "cycle/setup_screens_records.h"
-#include "cycle/users.h"
+#include "cycle/setup/setup_menu.h"
+#include "cycle/setup/setup_screens_records.h"
+#include "cycle/setup/users.h"
 #include "platform/backend/backend.h"
 #include "platform/kit/datetime.h"
 #include "platform/pc/key_buffer.h"

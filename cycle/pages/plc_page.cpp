@@ -1,4 +1,4 @@
-#include "cycle/plc_page.h"
+#include "cycle/pages/plc_page.h"
 
 #include <algorithm>
 #include <cstring>

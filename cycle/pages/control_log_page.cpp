@@ -1,4 +1,4 @@
-#include "cycle/control_log_page.h"
+#include "cycle/pages/control_log_page.h"
 
 #include <algorithm>
 #include <memory>

@@ -2,7 +2,7 @@
 // back afterwards, and the box for an editor that is not there; and the editor script itself,
 // which runs the pager and the editor in their restricted modes: the editor it picks, and no
 // shell for the keys that open one.
-#include "cycle/editor_launch.h"
+#include "cycle/pages/editor_launch.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -101,7 +101,7 @@ TEST_F(EditorLaunchTest, AMissingEditorIsReportedInBothVariants) {
 namespace fs = std::filesystem;
 
 const fs::path kEdScript =
-    fs::path(__FILE__).parent_path().parent_path().parent_path() / "scripts" / "ed";
+    fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "scripts" / "ed";
 
 class EdScriptTest : public ::testing::Test {
  protected:

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cycle/users.h"
+#include "cycle/setup/users.h"
 #include "services/variant.h"
 
 namespace cycle {

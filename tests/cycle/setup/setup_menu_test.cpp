@@ -1,13 +1,13 @@
 // The setup menu: log-in and log-out through its keys, the filter question on opening, the
 // save question and the log-in history, newest first.
-#include "cycle/setup_menu.h"
+#include "cycle/setup/setup_menu.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "cycle/interactive_units.h"
-#include "cycle/users.h"
+#include "cycle/setup/users.h"
 #include "platform/backend/backend.h"
 #include "platform/kit/crt.h"
 #include "platform/kit/datetime.h"

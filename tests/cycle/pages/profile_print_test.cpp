@@ -1,7 +1,7 @@
 // The profile print against the printer stream: a shot record and the total record of a
 // fixture, in both language variants, only the measured values of the configuration, and a
 // printer that is not ready.
-#include "cycle/profile_print.h"
+#include "cycle/pages/profile_print.h"
 
 #include <gtest/gtest.h>
 
