@@ -1,83 +1,42 @@
-#include "cycle/setup/setup_moulds.h"
-
-#include <sodium.h>
-
 #include <cmath>
-#include <cstring>
-#include <memory>
 #include <string>
-#include <vector>
 
+#include "cycle/setup/screen_parts.h"
 #include "cycle/setup/setup_menu.h"
-#include "cycle/setup/setup_screens.h"
+#include "cycle/setup/setup_moulds.h"
 #include "cycle/setup/users.h"
 #include "platform/kit/crt.h"
 #include "platform/kit/entry_forms.h"
 #include "platform/kit/keys.h"
-#include "platform/kit/pick_list.h"
-#include "platform/kit/windows.h"
-#include "platform/module_state.h"
 #include "platform/pascal/format.h"
 #include "services/config_records.h"
-#include "services/message_boxes.h"
-#include "services/preset_counters.h"
+#include "services/mould_pager.h"
 #include "services/variant.h"
 
 namespace cycle {
 
 namespace kit = platform::kit;
+using namespace setup_parts;
 using platform::Real6;
 using services::VariantText;
 
 namespace {
 
-struct SetupMouldsState {
-  uint16_t mould = 1;                 // the mould the screens start from
-  std::vector<uint16_t> namedMoulds;  // the moulds of the F2 list
-};
-platform::Global<SetupMouldsState> screens;
-
-constexpr uint8_t kWindowAttr = 0x1F, kHeaderAttr = 0x1E, kLabelAttr = 0x1E;
-constexpr uint8_t kNumberAttr = 0x70, kLegendAttr = 0x30;
-constexpr uint8_t kEntryColors[kit::kEntryColorCount] = {0x1E, 0x1F, 0x70, 0x4F};
-constexpr uint8_t kPickColors[kit::kPickColorCount] = {0x1F, 0x1F, 0x1E, 0x70, 0x1B, 0x3F};
-constexpr int kLegendRow = 25, kNumberRow = 2, kNumberColumn = 12;
-constexpr char kLeave = 'L', kCompute = 'C', kResetShots = 'S', kResetSet1 = '1', kResetSet2 = '2';
-
-struct ScreenText {
-  VariantText text;
-  int row, column;
-};
+constexpr char kCompute = 'C';
 
 struct Texts {
-  VariantText mouldsHeader, countersHeader;
-  VariantText usersHeader;
-  VariantText numberLegend, formLegend, countersLegend, usersLegend, readOnlyLegend;
-  VariantText mouldRange, readOnly;
+  VariantText formLegend;
   VariantText constantFlow, constantShotTime;
   VariantText timeLabel, flowLabel;
-  VariantText noLimit;
   VariantText position, alsoMould, save;
   VariantText faults[8];
 };
 const Texts kTexts = {
-    {" Moulds ", " Moldes "},
-    {" Counters ", " Contadores "},
-    {" Users ", " Usuarios "},
-    {" Enter Open   F2 Pick a mould   Esc Leave", " Enter Abrir   F2 Elegir molde   Esc Salir"},
     {" F5 Compute flows and time   Esc Leave", " F5 Calcular caudales y tiempo   Esc Salir"},
-    {" F5 Reset shot counters   F7 Reset set 1   F8 Reset set 2   Esc Leave",
-     " F5 Borrar disparos   F7 Borrar total 1   F8 Borrar total 2   Esc Salir"},
-    {" A code stays until a new one is typed; Ctrl-Y removes it   Esc Leave",
-     " El codigo se guarda hasta escribir otro; Ctrl-Y lo borra   Esc Salir"},
-    {" Read only: no right to change   Esc Leave", " Solo lectura: sin derecho   Esc Salir"},
-    {"Value must lie between 0 and 1999", "Valor entre 0 y 1999"},
-    {"Read only: no right to change", "Solo lectura: sin derecho"},
     {"Constant flow", "Caudal const."},
     {"Constant shottime", "Tiempo constante "},
     {"Time (s)", "Tiempo (s)"},
     {"Total flow (g/s)", "Caudal total (g/s)"},
-    {"no limit", "sin limite"},
     {"Position ", "La posicion "},
     {" is also mould ", " es tambien del molde "},
     {". Save (Y/N)?", ". Guardar (S/N)?"},
@@ -93,80 +52,6 @@ const Texts kTexts = {
         {"Temperatures lie between 0 and 6553.5", "Temperaturas entre 0 y 6553.5"},
     },
 };
-
-std::string Fit(std::string s, int width) {
-  s.resize(std::size_t(width), ' ');
-  return s;
-}
-
-void DrawTexts(const ScreenText* texts, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i)
-    kit::FastWrite(texts[i].text(), texts[i].row, texts[i].column, kLabelAttr);
-}
-
-void ShowLegend(std::string_view text) {
-  kit::FastWrite(Fit(std::string(text), 80), kLegendRow, 1, kLegendAttr);
-}
-
-// The window of a screen over rows 1..24, and the legend row saved beneath it.
-class SetupWindow {
- public:
-  explicit SetupWindow(std::string_view header) {
-    legendBeneath_ = kit::SaveWindow(1, kLegendRow, 80, kLegendRow);
-    window_ = kit::MakeWindow(1, 1, 80, 24, true, true, true, kWindowAttr, kWindowAttr, kHeaderAttr,
-                              header);
-    if (!legendBeneath_ || !window_ || !kit::DisplayWindow(window_)) services::FatalOutOfMemory();
-  }
-  ~SetupWindow() {
-    kit::EraseTopWindow();
-    kit::DisposeWindow(window_);
-    kit::RestoreWindow(legendBeneath_);
-  }
-  SetupWindow(const SetupWindow&) = delete;
-  SetupWindow& operator=(const SetupWindow&) = delete;
-
- private:
-  kit::WindowPtr window_ = nullptr;
-  kit::ScreenSave* legendBeneath_ = nullptr;
-};
-
-kit::EntryForm NewForm(bool readOnly) {
-  kit::EntryForm form;
-  kit::InitEntryForm(form, kit::EntryColorsOf(kEntryColors));
-  form.clearFirst = true;
-  form.escTakesValue = true;
-  form.readOnly = readOnly;
-  kit::AddEntryCommand(form, 0x001B, kLeave);
-  return form;
-}
-
-template <class T>
-bool Differs(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) != 0;
-}
-
-// ---- the F2 list --------------------------------------------------------------------
-
-std::string NamedMouldLine(uint16_t item) {
-  const uint16_t mould = screens->namedMoulds.at(item);
-  const services::MouldRecord& r = services::MouldRecordOf(mould, 0, services::MouldPages);
-  return " " + platform::IntStr(mould, 4) + "  " + r.MouldName.str();
-}
-
-// Pages through every mould file once; true with the mould chosen.
-bool PickNamedMould(uint16_t& mould) {
-  std::vector<uint16_t>& named = screens->namedMoulds;
-  named.clear();
-  for (uint16_t m = 0; m <= services::kHighestMould; ++m)
-    if (services::MouldRecordOf(m, 0, services::MouldPages).MouldName.length != 0)
-      named.push_back(m);
-  kit::PickList list = kit::NewPickList(NamedMouldLine, 0, uint16_t(named.size()), 22, 4, 58, 22,
-                                        kTexts.mouldsHeader(), kit::PickColorsOf(kPickColors));
-  list.helpTopic = SetupHelpTopicBase + KeyMoulds;
-  if (kit::RunPickList(list) != kit::kPickSelect || named.empty()) return false;
-  mould = named[list.choice];
-  return true;
-}
 
 // ---- the set values of a mould ----------------------------------------------------------
 
@@ -411,7 +296,7 @@ void EditMould(uint16_t mould) {
   bool refused = false;
   for (;;) {
     // A refusal stays on the legend row until the next command.
-    if (!refused) ShowLegend(readOnly ? kTexts.readOnlyLegend() : kTexts.formLegend());
+    if (!refused) ShowLegend(readOnly ? kSharedTexts.readOnlyLegend() : kTexts.formLegend());
     refused = false;
     DrawComputed(e, mode);
     if (kit::EditForm(form) != kLeave) continue;
@@ -437,256 +322,7 @@ void EditMould(uint16_t mould) {
   kit::DisposeEntryForm(form);
 }
 
-// ---- the counters of a mould ------------------------------------------------------------
-
-const ScreenText kCounterTexts[] = {
-    {{"Mould", "Molde"}, 2, 3},
-    {{"Preset counter", "Contador preseleccion"}, 4, 3},
-    {{"good", "buenos"}, 6, 30},
-    {{"faulty", "malos"}, 6, 42},
-    {{"Shots of the mould", "Disparos del molde"}, 7, 3},
-    {{"Extra counters", "Contadores extra"}, 8, 3},
-    {{"Consumption", "Consumo"}, 10, 3},
-    {{"Total set 1", "Total 1"}, 10, 30},
-    {{"Total set 2", "Total 2"}, 10, 56},
-    {{"Shots good, faulty", "Disparos buenos, malos"}, 11, 3},
-    {{"total kg", "total kg"}, 12, 28},
-    {{"faulty kg", "malos kg"}, 12, 41},
-    {{"total kg", "total kg"}, 12, 54},
-    {{"faulty kg", "malos kg"}, 12, 67},
-};
-
-void DrawCounters(uint16_t mould, uint16_t preset, const services::ConsumptionRecordType& c) {
-  DrawTexts(kCounterTexts, std::size(kCounterTexts));
-  kit::FastWrite(platform::IntStr(mould, 4), kNumberRow, kNumberColumn, kWindowAttr);
-  kit::FastWrite(Fit(preset >= services::kNoPresetLimit ? std::string(kTexts.noLimit()) : "", 12),
-                 4, 38, kLabelAttr);
-  auto number = [](int64_t v, int row, int column) {
-    kit::FastWrite(platform::IntStr(v, 10), row, column, kWindowAttr);
-  };
-  number(c.GoodShotsOfMould[mould], 7, 26);
-  number(c.FaultyShotsOfMould[mould], 7, 38);
-  number(c.ExtraGoodShotsOfMould[mould], 8, 26);
-  number(c.ExtraFaultyShotsOfMould[mould], 8, 38);
-  number(c.GoodShots, 11, 26);
-  number(c.FaultyShots, 11, 38);
-  for (int k = 1; k <= 6; ++k) {
-    const int row = 12 + k;
-    const std::string name =
-        std::to_string(k) + " " + services::ConfigRecord.Components[k].Name.str();
-    kit::FastWrite(Fit(name, 17), row, 3, kLabelAttr);
-    const Real6 values[4] = {c.TotalWeight[k], c.FaultyWeight[k], c.SecondTotalWeight[k],
-                             c.SecondFaultyWeight[k]};
-    for (int i = 0; i < 4; ++i)
-      kit::FastWrite(platform::RealStr(values[i], 12, 2), row, 24 + 13 * i, kWindowAttr);
-  }
-}
-
-void ResetMouldShots(services::ConsumptionRecordType& c, uint16_t mould) {
-  c.GoodShotsOfMould[mould] = 0;
-  c.FaultyShotsOfMould[mould] = 0;
-  c.ExtraGoodShotsOfMould[mould] = 0;
-  c.ExtraFaultyShotsOfMould[mould] = 0;
-}
-
-// The first set: the shot totals and the weight totals (offsets 0..79).
-void ResetFirstSet(services::ConsumptionRecordType& c) {
-  c.GoodShots = 0;
-  c.FaultyShots = 0;
-  c.TotalWeight.Fill(Real6());
-  c.FaultyWeight.Fill(Real6());
-}
-
-// The second weight totals (offsets 8111..8182).
-void ResetSecondSet(services::ConsumptionRecordType& c) {
-  c.SecondTotalWeight.Fill(Real6());
-  c.SecondFaultyWeight.Fill(Real6());
-}
-
-void EditCounters(uint16_t mould) {
-  if (!services::TakeConsumptionRecord()) services::FatalOutOfMemory();
-  const bool readOnly = !HasRight(UserRight::Counters);
-  uint16_t preset = services::PresetCounters[mould];
-  // A heap copy: the record is 16 kB.
-  auto copy = std::make_unique<services::ConsumptionRecordType>(*services::ConsumptionRecord);
-  kit::EntryForm form = NewForm(readOnly);
-  kit::AddEntryCommand(form, kit::kKeyF5, kResetShots);
-  kit::AddEntryCommand(form, kit::kKeyF7, kResetSet1);
-  kit::AddEntryCommand(form, kit::kKeyF8, kResetSet2);
-  kit::AddWordField(form, {"", 0, 0, "99999", 4, 30, uint16_t(SetupHelpTopicBase + KeyCounters)}, 0,
-                    0, preset);
-  bool refused = false;
-  for (;;) {
-    DrawCounters(mould, preset, *copy);
-    if (!refused) ShowLegend(readOnly ? kTexts.readOnlyLegend() : kTexts.countersLegend());
-    refused = false;
-    const char command = kit::EditForm(form);
-    if (command != kLeave) {
-      if (readOnly) {
-        ShowSetupRefusal(kTexts.readOnly());
-        refused = true;
-      } else if (command == kResetShots) {
-        ResetMouldShots(*copy, mould);
-      } else if (command == kResetSet1) {
-        ResetFirstSet(*copy);
-      } else if (command == kResetSet2) {
-        ResetSecondSet(*copy);
-      }
-      continue;
-    }
-    const SetupRecord presets{&services::PresetCounters[mould], sizeof preset,
-                              services::WritePresetFile};
-    const SetupRecord consumption{services::ConsumptionRecord, sizeof *copy,
-                                  services::WriteConsumptionFile};
-    if ((!CopyChanged(presets, &preset) && !CopyChanged(consumption, copy.get())) ||
-        !AskSaveChanges())
-      break;
-    SaveCopy(presets, &preset);
-    SaveCopy(consumption, copy.get());
-    break;
-  }
-  kit::DisposeEntryForm(form);
-}
-
-// ---- the users ----------------------------------------------------------------------------
-
-constexpr int kFirstUserRow = 4, kNameColumn = 7, kCodeColumn = 33;
-constexpr int kRightColumn[5] = {43, 50, 57, 64, 71};
-
-const ScreenText kUserTexts[] = {
-    {{"No", "Nr"}, 2, 3},
-    {{"Name", "Nombre"}, 2, kNameColumn},
-    {{"Code", "Codigo"}, 2, kCodeColumn},
-    {{"Setup", "Ajust"}, 2, 42},
-    {{"Moulds", "Moldes"}, 2, 49},
-    {{"Counts", "Cont."}, 2, 56},
-    {{"Users", "Usuar"}, 2, 63},
-    {{"PLC", "PLC"}, 2, 71},
-};
-const VariantText kCodeTaken = {"Code already taken by another user",
-                                "Codigo ya usado por otro usuario"};
-const VariantText kWholeCode = {"Type the whole code again", "Vuelva a escribir el codigo"};
-
-// What a code field holds while the stored code is kept: characters nobody can type.
-const std::string kCodeKept(MaxCodeLength, '\x01');
-
-// The operator's copy of the users: names and rights in place, and the code fields.
-struct UsersEdit {
-  services::UserTableType table;
-  platform::Array<platform::PString<MaxCodeLength>, 0, LastUser> code;
-  int codeField[LastUser + 1] = {};
-
-  ~UsersEdit() { sodium_memzero(&code, sizeof code); }
-};
-
-void BuildUsersForm(kit::EntryForm& form, UsersEdit& e) {
-  const uint16_t topic = SetupHelpTopicBase + KeyUsers;
-  for (uint16_t u = 0; u <= LastUser; ++u) {
-    services::UserRecord& r = e.table[u];
-    const int row = kFirstUserRow + u;
-    kit::AddTextField(form, {"", 0, 0, std::string(24, 'X'), row, kNameColumn, topic},
-                      &r.Name.length, 35, false);
-    e.codeField[u] =
-        kit::AddHiddenField(form, {"", 0, 0, "XXXXXXXX", row, kCodeColumn, topic}, e.code[u]);
-    if (u == 0) continue;  // the supervisor has every right
-    uint8_t* rights[5] = {&r.SetupRight, &r.MouldsRight, &r.CountersRight, &r.UsersRight,
-                          &r.PlcPageRight};
-    for (int i = 0; i < 5; ++i)
-      kit::AddOffOnField(form, {"", 0, 0, "XXX", row, kRightColumn[i], topic}, *rights[i]);
-  }
-}
-
-void DrawUsersScreen() {
-  DrawTexts(kUserTexts, std::size(kUserTexts));
-  for (uint16_t u = 0; u <= LastUser; ++u) {
-    const int row = kFirstUserRow + u;
-    kit::FastWrite(platform::IntStr(u, 2), row, 3, kLabelAttr);
-    if (u == 0)
-      for (int column : kRightColumn) kit::FastWrite("On ", row, column, kWindowAttr);
-  }
-}
-
-// The codes of the copy as they are to be stored; false with the field of the first code
-// refused (a code left half typed over the kept one, or one another user has). Codes typed
-// here are compared as typed; a kept one through its user's stored form, one derivation per
-// pair.
-bool ApplyCodes(UsersEdit& e, int& refusedField, std::string_view& why) {
-  auto kept = [&e](uint16_t u) { return e.code[u].view() == kCodeKept; };
-  for (uint16_t u = 0; u <= LastUser; ++u) {
-    const std::string_view text = e.code[u].view();
-    if (kept(u)) continue;
-    if (text.find('\x01') != std::string_view::npos) {
-      refusedField = e.codeField[u], why = kWholeCode();
-      return false;
-    }
-    if (text.empty()) continue;
-    for (uint16_t v = 0; v <= LastUser; ++v) {
-      if (v == u) continue;
-      const bool taken =
-          kept(v) ? CodeMatches(e.table[v], v, text) : v < u && e.code[v].view() == text;
-      if (taken) {
-        refusedField = e.codeField[u], why = kCodeTaken();
-        return false;
-      }
-    }
-  }
-  for (uint16_t u = 0; u <= LastUser; ++u)
-    if (!kept(u)) SetUserCode(e.table[u], u, e.code[u].view());
-  return true;
-}
-
-void EditUsers() {
-  const bool readOnly = !HasRight(UserRight::Users);
-  auto e = std::make_unique<UsersEdit>();
-  e->table = services::UserTable;
-  for (uint16_t u = 0; u <= LastUser; ++u)
-    if (HasCode(e->table[u])) e->code[u] = kCodeKept;
-  const auto originalCodes = e->code;
-  kit::EntryForm form = NewForm(readOnly);
-  BuildUsersForm(form, *e);
-  DrawUsersScreen();
-  bool refused = false;
-  for (;;) {
-    if (!refused) ShowLegend(readOnly ? kTexts.readOnlyLegend() : kTexts.usersLegend());
-    refused = false;
-    if (kit::EditForm(form) != kLeave) continue;
-    if (!Differs(e->table, services::UserTable) && e->code == originalCodes) break;
-    if (!AskSaveChanges()) break;
-    // The codes go into a second copy, so that a refusal leaves the fields as typed.
-    auto stored = std::make_unique<UsersEdit>(*e);
-    int field = 0;
-    std::string_view why;
-    if (!ApplyCodes(*stored, field, why)) {
-      form.current = field;
-      ShowSetupRefusal(why);
-      refused = true;
-      continue;
-    }
-    services::UserTable = stored->table;
-    services::WriteUserFile();
-    break;
-  }
-  kit::DisposeEntryForm(form);
-}
-
-// A screen of one mould at a time: the mould number on the top row, then the mould's form,
-// until Esc at the number.
-void PerMouldScreen(std::string_view header, const ScreenText& numberLabel,
-                    void (*edit)(uint16_t mould)) {
-  SetupWindow window(header);
-  uint16_t& mould = screens->mould;
-  for (;;) {
-    DrawTexts(&numberLabel, 1);
-    if (!AskMouldNumber(mould)) break;
-    kit::ClrScr();
-    edit(mould);
-    kit::ClrScr();
-  }
-}
-
 }  // namespace
-
-// ---- the formulas -------------------------------------------------------------------------
 
 Real6 TotalSetFlow(const services::ShotBlock& shot) {
   Real6 sum;
@@ -736,52 +372,8 @@ std::string SharedPositionQuestion(uint16_t position, uint16_t otherMould) {
          std::string(kTexts.save());
 }
 
-// ---- the screens --------------------------------------------------------------------------
-
-bool AskMouldNumber(uint16_t& mould) {
-  std::string text = std::to_string(mould);
-  bool fresh = true, refused = false;
-  for (;;) {
-    if (!refused) ShowLegend(kTexts.numberLegend());
-    refused = false;
-    kit::FastWrite(Fit(text, 4), kNumberRow, kNumberColumn, kNumberAttr);
-    const uint16_t key = kit::ReadKeyWord();
-    const char c = char(key & 0xFF);
-    if (key == kit::kKeyEsc) return false;
-    if (key == kit::kKeyF2) {
-      if (PickNamedMould(mould)) return true;
-      continue;
-    }
-    if (key == kit::kKeyEnter) {
-      if (!text.empty() && std::stoi(text) <= services::kHighestMould) {
-        mould = uint16_t(std::stoi(text));
-        return true;
-      }
-      ShowSetupRefusal(kTexts.mouldRange());
-      refused = true;
-      continue;
-    }
-    if (key == kit::kKeyBackspace) {
-      if (!text.empty()) text.pop_back();
-    } else if (c >= '0' && c <= '9') {
-      if (fresh) text.clear();
-      if (text.size() < 4) text += c;
-    }
-    fresh = false;
-  }
-}
-
 void MouldsScreen() {
-  PerMouldScreen(kTexts.mouldsHeader(), kMouldTexts[0], EditMould);
-}
-
-void CountersScreen() {
-  PerMouldScreen(kTexts.countersHeader(), kCounterTexts[0], EditCounters);
-}
-
-void UsersScreen() {
-  SetupWindow window(kTexts.usersHeader());
-  EditUsers();
+  PerMouldScreen(kSharedTexts.mouldsHeader(), kMouldTexts[0], EditMould);
 }
 
 }  // namespace cycle

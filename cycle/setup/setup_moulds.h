@@ -1,7 +1,9 @@
 // The setup screens of the moulds, the counters and the users. Each edits a copy of its
 // records (the moulds and the counters one mould at a time, chosen by number; F2 picks a mould
 // by its name); Esc after a change asks whether to save, and a save writes the record's file
-// at once. Without the screen's right the operator may look but not change.
+// at once. Without the screen's right the operator may look but not change. Each screen has
+// its own source (moulds_screen.cpp, counters_screen.cpp, users_screen.cpp); what they share
+// is in screen_parts.h.
 //
 // The set values of a shot are entered in one of two ways, as the configuration says
 // (ConfigRecord byte 198): with a constant flow the operator gives the shot weight W (kg), the
