@@ -15,6 +15,8 @@
 #include "cycle/overlay_units.h"
 #include "cycle/position_table.h"
 #include "cycle/process_screen.h"
+#include "help/help_unit.h"
+#include "help/pick_items.h"
 #include "machine/flow_cards.h"
 #include "machine/flow_regulation.h"
 #include "machine/io_cards.h"
@@ -38,8 +40,6 @@
 #include "services/preset_counters.h"
 #include "services/startup_units.h"
 #include "services/variant.h"
-#include "viewer/help_unit.h"
-#include "viewer/pick_items.h"
 
 namespace cycle {
 
@@ -74,7 +74,7 @@ uint32_t& IoCardIrqCount = collector->ioCardIrqCount;
 void MainBlock() {
   // The overlay start-up runs before every other initialisation.
   services::InitOverlays();
-  viewer::StartupResetInit();
+  help::StartupResetInit();
   platform::pc().printer->Open();  // LPT1 in raw mode for the whole run
   services::CommonDeclInit();
   services::VectorSlotsInit();
@@ -165,9 +165,9 @@ void CollectorMain() {
   ClrScr();
   if (!services::IsSpanish()) WriteLn(std::string("English version ") + "1.13");
   // 7. The help file.
-  viewer::HelpAttributes = viewer::HelpColors;
-  viewer::OpenHelpFile();
-  SetHelpRoutines(viewer::HelpHook);
+  help::HelpAttributes = help::HelpColors;
+  help::OpenHelpFile();
+  SetHelpRoutines(help::HelpHook);
   // 8. Drive D: is reported when missing, not fatal.
   if (!DriveExists('D')) {
     WriteLn(kDriveMissing());

@@ -1,4 +1,4 @@
-#include "viewer/pick_items.h"
+#include "help/pick_items.h"
 
 #include "platform/kit/crt.h"
 #include "platform/kit/pick_list.h"
@@ -6,7 +6,7 @@
 #include "platform/pascal/format.h"
 #include "services/mould_pager.h"
 
-namespace viewer {
+namespace help {
 
 namespace {
 struct PickItemsState {
@@ -92,4 +92,4 @@ void StartupResetInit() {
   StartupResetWord = 0;
 }
 
-}  // namespace viewer
+}  // namespace help

@@ -9,7 +9,7 @@
 
 #include "services/preset_counters.h"
 
-namespace viewer {
+namespace help {
 
 // The error-text table of the log search: a 2-byte header, then lines 0..400 of 81 bytes, each
 // a String[80]. Set by the program that shows the list; nil until then.
@@ -40,4 +40,4 @@ void InitKeyHook();
 extern uint16_t& StartupResetWord;
 void StartupResetInit();
 
-}  // namespace viewer
+}  // namespace help

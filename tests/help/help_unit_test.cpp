@@ -1,7 +1,7 @@
 // The help unit: the topic the hook shows for each caller, the window for a topic the file
 // lacks, the results of opening the help file with their lines and exit code 1, the kit's
 // reader on cut and damaged copies of the shipped file, and the topics the shipped files hold.
-#include "viewer/help_unit.h"
+#include "help/help_unit.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 
 #include "apps/help_files.h"
 #include "cycle/setup/setup_menu.h"
+#include "help/pick_items.h"
 #include "platform/kit/crt.h"
 #include "platform/kit/help_routines.h"
 #include "platform/kit/help_windows.h"
@@ -16,13 +17,12 @@
 #include "platform/kit/pick_list.h"
 #include "platform/kit/windows.h"
 #include "tests/viewer/viewer_fixture.h"
-#include "viewer/pick_items.h"
 
 namespace {
 
 using testsupport::RowText;
 using testsupport::ScreenContains;
-using namespace viewer;
+using namespace help;
 
 class HelpUnitTest : public viewertest::ViewerTest {
  protected:

@@ -11,7 +11,7 @@
 
 #include "platform/kit/help_windows.h"
 
-namespace viewer {
+namespace help {
 
 // The help windows' colours in the kit's order; each program copies them into HelpAttributes
 // before it opens the file.
@@ -30,4 +30,4 @@ void OpenHelpFile();
 // The kit's help routine: the calling unit's code, what asked, the field's help topic.
 void HelpHook(uint8_t unitCode, const void* id, uint16_t topic);
 
-}  // namespace viewer
+}  // namespace help

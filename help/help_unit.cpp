@@ -1,7 +1,8 @@
-#include "viewer/help_unit.h"
+#include "help/help_unit.h"
 
 #include <string>
 
+#include "help/pick_items.h"
 #include "platform/dos/dos.h"
 #include "platform/kit/crt.h"
 #include "platform/kit/help_routines.h"
@@ -12,9 +13,8 @@
 #include "platform/pascal/runtime.h"
 #include "services/message_boxes.h"
 #include "services/variant.h"
-#include "viewer/pick_items.h"
 
-namespace viewer {
+namespace help {
 
 using namespace platform::literals;
 
@@ -123,4 +123,4 @@ void HelpHook(uint8_t unitCode, const void* id, uint16_t topic) {
   ShowNoHelp(unitCode, topic);
 }
 
-}  // namespace viewer
+}  // namespace help

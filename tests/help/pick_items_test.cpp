@@ -1,6 +1,6 @@
 // The item texts of the service program's pick lists: mould names with their numbers and
 // counters, the n-th named mould, and the lines of the error-text table with their colours.
-#include "viewer/pick_items.h"
+#include "help/pick_items.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace viewer;
+using namespace help;
 
 class PickItemsTest : public viewertest::ViewerTest {
  protected:
