@@ -28,6 +28,7 @@
 #include "platform/kit/crt.h"
 #include "platform/kit/datetime.h"
 #include "platform/kit/help_routines.h"
+#include "platform/kit/keys.h"
 #include "platform/module_state.h"
 #include "platform/pascal/runtime.h"
 #include "platform/pc/pc.h"
@@ -52,7 +53,7 @@ struct CollectorMainState {
 };
 platform::Global<CollectorMainState> collector;
 
-constexpr uint16_t kQuitKey = 0x1071;
+using platform::kit::kKeyQ;
 constexpr uint8_t kIoCardVector = 0x0A;
 
 const services::VariantText kDriveMissing = {"Drive D: does not exist. Make a hardware reset now.",
@@ -121,7 +122,7 @@ void RestoreIoCardInterrupt() {
 void TestQuitKey() {
   if (!platform::kit::KeyPressed()) return;
   LastKeyWord = platform::kit::ReadKeyWord();
-  if (LastKeyWord != kQuitKey) return;
+  if (LastKeyWord != kKeyQ) return;
   platform::kit::ReadLn();
   platform::Halt(0);
 }

@@ -21,7 +21,6 @@ struct EntryState {
 };
 Global<EntryState> entry;
 
-constexpr uint16_t kKeyCtrlY = 0x1519;
 constexpr int kMessageRow = 25;
 constexpr unsigned kToneHz = 880, kToneMs = 100;
 constexpr KitText kBetween{"Value must lie between ", "Valor entre "};

@@ -32,7 +32,7 @@ using testsupport::RowText;
 
 constexpr uint8_t kColors[kEntryColorCount] = {0x1B, 0x1F, 0x5F, 0x0F};
 constexpr char kQuit = '!', kRun = '"';
-constexpr uint16_t kKeyCtrlY = 0x1519;
+using platform::kit::kKeyCtrlY;
 
 // The field numbers the choice routine was called with.
 std::vector<uint16_t> choiceIds;

@@ -15,6 +15,7 @@
 #include "machine/serial_link.h"
 #include "platform/backend/backend.h"
 #include "platform/kit/datetime.h"
+#include "platform/kit/keys.h"
 #include "platform/kit/windows.h"
 #include "platform/pc/key_buffer.h"
 #include "services/config_records.h"
@@ -217,8 +218,12 @@ class PlcEventListTest : public testsupport::CollectorTest {
 
 TEST_F(PlcEventListTest, TheArrowAndPageKeysGoThroughAllEventsNewestFirst) {
   WriteFile("PLCELAST.DAT", EventFile(401));
-  constexpr uint16_t kUp = 0x4800, kDown = 0x5000, kPgUp = 0x4900, kPgDn = 0x5100, kHome = 0x4700,
-                     kEnd = 0x4F00;
+  using platform::kit::kKeyDown;
+  using platform::kit::kKeyEnd;
+  using platform::kit::kKeyHome;
+  using platform::kit::kKeyPgDn;
+  using platform::kit::kKeyPgUp;
+  using platform::kit::kKeyUp;
   struct Case {
     const char* what;
     std::vector<uint16_t> keys;
@@ -226,13 +231,13 @@ TEST_F(PlcEventListTest, TheArrowAndPageKeysGoThroughAllEventsNewestFirst) {
   };
   const Case cases[] = {
       {"as it opens", {}, "1-7 of 401", "00:00:02", "00:06:37"},
-      {"Up at the newest stays", {kUp}, "1-7 of 401", "00:00:02", "00:06:37"},
-      {"Down", {kDown}, "2-8 of 401", "00:00:01", "00:06:36"},
-      {"PgDn", {kPgDn}, "8-14 of 401", "00:06:36", "00:06:30"},
-      {"End: the oldest last", {kEnd}, "395-401 of 401", "00:00:09", "00:00:03"},
-      {"Down at the oldest stays", {kEnd, kDown}, "395-401 of 401", "00:00:09", "00:00:03"},
-      {"PgUp from the end", {kEnd, kPgUp}, "388-394 of 401", "00:00:16", "00:00:10"},
-      {"Home", {kPgDn, kPgDn, kHome}, "1-7 of 401", "00:00:02", "00:06:37"},
+      {"Up at the newest stays", {kKeyUp}, "1-7 of 401", "00:00:02", "00:06:37"},
+      {"Down", {kKeyDown}, "2-8 of 401", "00:00:01", "00:06:36"},
+      {"PgDn", {kKeyPgDn}, "8-14 of 401", "00:06:36", "00:06:30"},
+      {"End: the oldest last", {kKeyEnd}, "395-401 of 401", "00:00:09", "00:00:03"},
+      {"Down at the oldest stays", {kKeyEnd, kKeyDown}, "395-401 of 401", "00:00:09", "00:00:03"},
+      {"PgUp from the end", {kKeyEnd, kKeyPgUp}, "388-394 of 401", "00:00:16", "00:00:10"},
+      {"Home", {kKeyPgDn, kKeyPgDn, kKeyHome}, "1-7 of 401", "00:00:02", "00:06:37"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -116,7 +116,7 @@ TEST_F(ProfilePrintTest, AShotAndTheTotalInBothVariants) {
 
 TEST_F(ProfilePrintTest, APrinterNotReadyGivesFalseWithNothingPrinted) {
   Pc().printer->SetStatus(platform::kPrinterNotBusy);  // not selected
-  PushKeys({testsupport::kEscKey});
+  PushKeys({platform::kit::kKeyEsc});
   EXPECT_FALSE(PrintProfile(1));
   EXPECT_EQ(Printed(), "");
   EXPECT_FALSE(PrintProfile(0));

@@ -11,6 +11,7 @@
 #include "platform/backend/backend.h"
 #include "platform/kit/crt.h"
 #include "platform/kit/datetime.h"
+#include "platform/kit/keys.h"
 #include "platform/pc/key_buffer.h"
 #include "services/config_records.h"
 #include "services/data_files.h"
@@ -21,7 +22,8 @@ namespace {
 
 using namespace cycle;
 
-constexpr uint16_t kEsc = 0x011B, kEnter = 0x1C0D;
+using platform::kit::kKeyEnter;
+using platform::kit::kKeyEsc;
 
 class SetupMenuTest : public testsupport::PcTest {
  protected:
@@ -48,13 +50,13 @@ TEST_F(SetupMenuTest, LogInAndOutThroughTheMenu) {
   Hansen();
   EXPECT_EQ(AccessLock, 1);
   // 'L' chooses "Log in" at once ("Log-in history" is chosen by its 'h').
-  Keys("L4711", {kEnter, kEsc});
+  Keys("L4711", {kKeyEnter, kKeyEsc});
   EscMenu();
   EXPECT_FALSE(KeysLeft());
   EXPECT_EQ(services::CurrentUser, 3);
   EXPECT_EQ(AccessLock, 0);
   // The first item is now "Log out".
-  Keys("L", {kEsc});
+  Keys("L", {kKeyEsc});
   EscMenu();
   EXPECT_EQ(AccessLock, 1);
   EXPECT_EQ(services::CurrentUser, 0);
@@ -71,7 +73,7 @@ TEST_F(SetupMenuTest, TheLogInTakesACodeOfEightCharacters) {
   services::UserTable[3].Name = "Hansen";
   SetUserCode(services::UserTable[3], 3, "12345678");
   ApplyAccessLock();
-  Keys("L123456789", {kEnter, kEsc});
+  Keys("L123456789", {kKeyEnter, kKeyEsc});
   EscMenu();
   EXPECT_FALSE(KeysLeft());
   EXPECT_EQ(services::CurrentUser, 3);
@@ -80,9 +82,9 @@ TEST_F(SetupMenuTest, TheLogInTakesACodeOfEightCharacters) {
 
 TEST_F(SetupMenuTest, AWrongCodeOrEscLeavesTheScreensLocked) {
   Hansen();
-  Keys("L4712", {kEnter, kEsc /* the error box */, kEsc});
+  Keys("L4712", {kKeyEnter, kKeyEsc /* the error box */, kKeyEsc});
   EscMenu();
-  Keys("L4711", {kEsc, kEsc});
+  Keys("L4711", {kKeyEsc, kKeyEsc});
   EscMenu();
   EXPECT_FALSE(KeysLeft());
   EXPECT_EQ(AccessLock, 1);
@@ -92,7 +94,7 @@ TEST_F(SetupMenuTest, AWrongCodeOrEscLeavesTheScreensLocked) {
 TEST_F(SetupMenuTest, WithoutCodesThereIsNoLogIn) {
   // No item has the select character 'L' then, so it chooses nothing; the history opens on
   // its 'h' and closes on Esc.
-  Keys("Lh", {kEsc, kEsc});
+  Keys("Lh", {kKeyEsc, kKeyEsc});
   EscMenu();
   EXPECT_FALSE(KeysLeft());
   EXPECT_EQ(AccessLock, 0);
@@ -107,7 +109,7 @@ TEST_F(SetupMenuTest, TheFilterQuestionComesOnOpeningWhenACleaningIsDue) {
     services::FilterHistory[1].Day = uint16_t(platform::kit::Today() - c.daysAgo);
     EXPECT_EQ(FilterCleaningDue(), c.due) << c.daysAgo;
   }
-  Keys("y", {kEsc});
+  Keys("y", {kKeyEsc});
   EscMenu();
   EXPECT_FALSE(KeysLeft());
   EXPECT_EQ(testsupport::Copy(services::FilterHistory[1].Day), platform::kit::Today());
@@ -121,7 +123,7 @@ TEST_F(SetupMenuTest, TheFilterQuestionsBoxGoesOnceAnswered) {
     platform::kit::FastWrite(std::string(80, char('A' + row)), row, 1, uint8_t(row));
   const std::string text = testsupport::ScreenDump(), attributes = testsupport::AttrDump();
   services::FilterHistory[1].Day = uint16_t(platform::kit::Today() - 29);
-  Keys("y", {kEsc});
+  Keys("y", {kKeyEsc});
   EscMenu();
   EXPECT_FALSE(KeysLeft());
   EXPECT_EQ(testsupport::ScreenDump(), text);
@@ -149,7 +151,7 @@ TEST_F(SetupMenuTest, SaveChangesAnswers) {
     Keys(std::string(1, c));
     EXPECT_TRUE(AskSaveChanges()) << c;
   }
-  for (uint16_t k : {uint16_t('N'), kEsc, kEnter}) {
+  for (uint16_t k : {uint16_t('N'), kKeyEsc, kKeyEnter}) {
     Pc().keyboard->Push(k);
     EXPECT_FALSE(AskSaveChanges()) << k;
   }
