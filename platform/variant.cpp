@@ -1,16 +1,16 @@
-#include "services/variant.h"
+#include "platform/variant.h"
 
 #include "platform/module_state.h"
 
-namespace services {
+namespace platform {
 
 namespace {
 struct VariantState {
   Variant variant = LinkedVariant;
 };
-platform::Global<VariantState> variantState;
+Global<VariantState> variantState;
 }  // namespace
 
 Variant& ProgramVariant = variantState->variant;
 
-}  // namespace services
+}  // namespace platform
