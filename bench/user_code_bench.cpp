@@ -20,7 +20,7 @@ void OneCodeDerivation(benchmark::State& state) {
 }
 
 void LogInSearchOfElevenUsers(benchmark::State& state) {
-  for (uint16_t u = 0; u <= cycle::LastUser; ++u)
+  for (uint16_t u = 0; u <= cycle::kLastUser; ++u)
     cycle::SetUserCode(services::UserTable[u], u, "code" + std::to_string(u));
   for (auto _ : state) benchmark::DoNotOptimize(cycle::FindUserByCode("nobody's"));
 }

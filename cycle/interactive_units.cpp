@@ -21,7 +21,7 @@ void EscMenu() {
 // The idle time logs out whoever is logged in, so an unattended collector does not stay
 // open to changes.
 void IdleTimeElapsed(uint8_t flag) {
-  if (flag == 1) LogOut(IULogOutIdle);
+  if (flag == 1) LogOut(kIULogOutIdle);
 }
 
 }  // namespace cycle

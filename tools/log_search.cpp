@@ -277,7 +277,7 @@ struct MonitorOutput : Output {
     w = kit::MakeWindow(1, 1, 80, 25, true, true, true, kAttr, kAttr, kHeaderAttr,
                         kMonitorHeader());
     if (!w) services::FatalOutOfMemory();
-    w->frame = kit::MenuFrameOf(MonitorFrame);
+    w->frame = kit::MenuFrameOf(kMonitorFrame);
     if (!kit::DisplayWindow(w)) services::FatalOutOfMemory();
     for (int line = 1; line <= 3; ++line)
       kit::FastWrite(HeadingLine(columns, line), 1 + line, 3, kAttr);

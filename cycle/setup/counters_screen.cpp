@@ -108,8 +108,8 @@ void EditCounters(uint16_t mould) {
   kit::AddEntryCommand(form, kit::kKeyF5, kResetShots);
   kit::AddEntryCommand(form, kit::kKeyF7, kResetSet1);
   kit::AddEntryCommand(form, kit::kKeyF8, kResetSet2);
-  kit::AddWordField(form, {"", 0, 0, "99999", 4, 30, uint16_t(SetupHelpTopicBase + KeyCounters)}, 0,
-                    0, preset);
+  kit::AddWordField(form, {"", 0, 0, "99999", 4, 30, uint16_t(kSetupHelpTopicBase + KeyCounters)},
+                    0, 0, preset);
   bool refused = false;
   for (;;) {
     DrawCounters(mould, preset, *copy);

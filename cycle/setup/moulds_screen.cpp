@@ -56,8 +56,8 @@ const Texts kTexts = {
 // ---- the set values of a mould ----------------------------------------------------------
 
 uint8_t EntryMode() {
-  return services::ConfigRecord.SetupByte198 != 0 ? MouldEntryConstantShotTime
-                                                  : MouldEntryConstantFlow;
+  return services::ConfigRecord.SetupByte198 != 0 ? kMouldEntryConstantShotTime
+                                                  : kMouldEntryConstantFlow;
 }
 
 bool Between(Real6 x, double low, double high) {
@@ -89,7 +89,7 @@ MouldRefusal CheckShot(const services::ShotBlock& entered, Real6 totalFlow, uint
   for (int k = 1; k <= 6; ++k)
     if (entered.SetPressure[k] < 0 || entered.SetPressure[k] > 600)
       return {MouldFault::Pressure, shot, k};
-  const Real6 given = mode == MouldEntryConstantFlow ? totalFlow : entered.SetShotTime;
+  const Real6 given = mode == kMouldEntryConstantFlow ? totalFlow : entered.SetShotTime;
   if (entered.SetShotWeight.ToDouble() > 0 && given.IsZero()) return {MouldFault::NoTime, shot};
   services::ShotBlock computed = entered;
   ComputeShot(computed, totalFlow, mode);
@@ -154,7 +154,7 @@ kit::EntryPlace Place(std::string_view prompt, int promptRow, int promptColumn,
           picture,
           row,
           column,
-          uint16_t(SetupHelpTopicBase + KeyMoulds)};
+          uint16_t(kSetupHelpTopicBase + KeyMoulds)};
 }
 
 MouldFields BuildMouldForm(kit::EntryForm& form, MouldEdit& e, uint8_t mode) {
@@ -178,7 +178,7 @@ MouldFields BuildMouldForm(kit::EntryForm& form, MouldEdit& e, uint8_t mode) {
       kit::AddRealField(form, Place("", 0, 0, "9999.9", 4, 35), 0, 6553.5, r.SetMouldTemperature2);
   kit::AddOffOnField(form, Place(kSeparate(), 4, 44, "XXX", 4, 62), r.SeparateParts);
   const std::string_view givenLabel =
-      mode == MouldEntryConstantFlow ? kTexts.flowLabel() : kTexts.timeLabel();
+      mode == kMouldEntryConstantFlow ? kTexts.flowLabel() : kTexts.timeLabel();
   for (int s = 1; s <= 3; ++s) {
     services::ShotBlock& b = r.Shot(s);
     const int c = kShotColumn[s];
@@ -190,7 +190,7 @@ MouldFields BuildMouldForm(kit::EntryForm& form, MouldEdit& e, uint8_t mode) {
     }
     f.weight[s] = kit::AddRealField(form, Place(s == 1 ? kWeight() : "", 8, 3, "99.999", 8, c), 0,
                                     99.999, b.SetShotWeight);
-    if (mode == MouldEntryConstantFlow)
+    if (mode == kMouldEntryConstantFlow)
       f.given[s] = kit::AddRealField(form, Place(s == 1 ? givenLabel : "", 9, 3, "9999.9", 9, c), 0,
                                      9999.9, e.totalFlow[s]);
     else
@@ -211,13 +211,13 @@ MouldFields BuildMouldForm(kit::EntryForm& form, MouldEdit& e, uint8_t mode) {
 // entered values give.
 void DrawComputed(const MouldEdit& e, uint8_t mode) {
   const std::string_view label =
-      mode == MouldEntryConstantFlow ? kTexts.timeLabel() : kTexts.flowLabel();
+      mode == kMouldEntryConstantFlow ? kTexts.timeLabel() : kTexts.flowLabel();
   kit::FastWrite(Fit(std::string(label), 18), 10, 3, kLabelAttr);
   for (int s = 1; s <= 3; ++s) {
     services::ShotBlock b = e.record.Shot(s);
     ComputeShot(b, e.totalFlow[s], mode);
     const int c = kShotColumn[s];
-    const std::string computed = mode == MouldEntryConstantFlow
+    const std::string computed = mode == kMouldEntryConstantFlow
                                      ? platform::RealStr(b.SetShotTime, 5, 2)
                                      : platform::RealStr(TotalSetFlow(b), 6, 1);
     kit::FastWrite(Fit(computed, 6), 10, c, kWindowAttr);
@@ -231,7 +231,7 @@ void DrawMouldScreen(uint16_t mould, uint8_t mode) {
   DrawTexts(kMouldTexts, std::size(kMouldTexts));
   kit::FastWrite(platform::IntStr(mould, 4), kNumberRow, kNumberColumn, kWindowAttr);
   const VariantText& modeText =
-      mode == MouldEntryConstantFlow ? kTexts.constantFlow : kTexts.constantShotTime;
+      mode == kMouldEntryConstantFlow ? kTexts.constantFlow : kTexts.constantShotTime;
   kit::FastWrite(Fit(std::string(modeText()), 18), 2, 60, kLabelAttr);
   for (int k = 1; k <= 6; ++k) {
     const std::string name =
@@ -337,7 +337,7 @@ void ComputeShot(services::ShotBlock& shot, Real6 totalFlow, uint8_t mode) {
     shot.SetFlow.Fill(Real6());
     return;
   }
-  if (mode == MouldEntryConstantFlow) {
+  if (mode == kMouldEntryConstantFlow) {
     shot.SetShotTime = totalFlow.IsZero() ? Real6() : w * Real6(1000) / totalFlow;
     for (int k = 1; k <= 6; ++k) shot.SetFlow[k] = totalFlow * shot.SetPercentage[k] / Real6(100);
     return;

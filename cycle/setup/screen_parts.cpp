@@ -52,7 +52,7 @@ bool PickNamedMould(uint16_t& mould) {
   kit::PickList list =
       kit::NewPickList(NamedMouldLine, 0, uint16_t(named.size()), 22, 4, 58, 22,
                        kSharedTexts.mouldsHeader(), kit::PickColorsOf(kPickColors));
-  list.helpTopic = SetupHelpTopicBase + KeyMoulds;
+  list.helpTopic = kSetupHelpTopicBase + KeyMoulds;
   if (kit::RunPickList(list) != kit::kPickSelect || named.empty()) return false;
   mould = named[list.choice];
   return true;

@@ -160,7 +160,7 @@ const SetupMenuTexts kTexts = {
 
 void AddItem(kit::Menu& menu, const ItemText& item) {
   kit::AddMenuItem(menu, item.text(), services::IsSpanish() ? item.selectSpanish : item.select,
-                   item.key, item.help(), uint16_t(SetupHelpTopicBase + item.key));
+                   item.key, item.help(), uint16_t(kSetupHelpTopicBase + item.key));
 }
 
 kit::MenuPtr BuildSetupMenu() {
@@ -185,7 +185,7 @@ void OpenSetupScreen(uint16_t key) {
       LogInScreen();
       break;
     case KeyLogOut:
-      LogOut(IULogOut);
+      LogOut(kIULogOut);
       break;
     case KeyLogInHistory:
       ShowLogInHistory();
@@ -267,7 +267,7 @@ void LogInScreen() {
   std::string code;
   bool done = false, given = false;
   while (!done) {
-    kit::FastWrite(std::string(code.size(), '*') + std::string(MaxCodeLength - code.size(), ' '),
+    kit::FastWrite(std::string(code.size(), '*') + std::string(kMaxCodeLength - code.size(), ' '),
                    12, column, 0x70);
     uint16_t key = kit::ReadKeyWord();
     char c = char(key & 0xFF);
@@ -277,7 +277,7 @@ void LogInScreen() {
       done = given = true;
     } else if (key == kit::kKeyBackspace) {
       if (!code.empty()) code.pop_back();
-    } else if (c >= ' ' && code.size() < MaxCodeLength) {
+    } else if (c >= ' ' && code.size() < kMaxCodeLength) {
       code += c;
     }
   }
@@ -296,11 +296,11 @@ uint16_t LogInHistoryCount() {
 
 std::string LogInHistoryLine(uint16_t item) {
   const IULogLayout& log = IULog();
-  const uint16_t slot = uint16_t((IULogNextSlot() + 2 * IULogSlots - 1 - item) % IULogSlots);
+  const uint16_t slot = uint16_t((IULogNextSlot() + 2 * kIULogSlots - 1 - item) % kIULogSlots);
   const IULogEntry& e = log.Slots[slot];
-  const VariantText& kind = e.Kind == IULogIn    ? kTexts.kindIn
-                            : e.Kind == IULogOut ? kTexts.kindOut
-                                                 : kTexts.kindIdle;
+  const VariantText& kind = e.Kind == kIULogIn    ? kTexts.kindIn
+                            : e.Kind == kIULogOut ? kTexts.kindOut
+                                                  : kTexts.kindIdle;
   std::string line = " " + kit::DateToDateString("dd/mm-yyyy", e.DayNumber) + " " +
                      kit::TimeToTimeString("hh:mm:ss", e.SecondsOfDay) + "  ";
   line += std::to_string(e.User);
@@ -314,7 +314,7 @@ std::string LogInHistoryLine(uint16_t item) {
 void ShowLogInHistory() {
   kit::PickList list = kit::NewPickList(LogInHistoryLine, 0, LogInHistoryCount(), 10, 4, 70, 22,
                                         kTexts.historyHeader(), kit::PickColorsOf(kPickColors));
-  list.helpTopic = SetupHelpTopicBase + KeyLogInHistory;
+  list.helpTopic = kSetupHelpTopicBase + KeyLogInHistory;
   kit::RunPickList(list);
 }
 

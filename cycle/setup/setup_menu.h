@@ -32,7 +32,7 @@ enum SetupMenuKey : uint16_t {
   KeyLogInHistory = 29,
   KeyFilterCleaning = 30,
 };
-inline constexpr uint16_t SetupHelpTopicBase = 300;
+inline constexpr uint16_t kSetupHelpTopicBase = 300;
 
 // The menu, until Esc at its top level. On opening it asks for the filter cleaning when the
 // newest one recorded is older than the interval of the tolerances (weeks).

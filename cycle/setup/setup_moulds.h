@@ -23,8 +23,8 @@
 namespace cycle {
 
 // ConfigRecord byte 198.
-inline constexpr uint8_t MouldEntryConstantFlow = 0;
-inline constexpr uint8_t MouldEntryConstantShotTime = 1;
+inline constexpr uint8_t kMouldEntryConstantFlow = 0;
+inline constexpr uint8_t kMouldEntryConstantShotTime = 1;
 
 // The total flow a shot block holds: the sum of its set flows (g/s).
 platform::Real6 TotalSetFlow(const services::ShotBlock& shot);

@@ -87,7 +87,7 @@ constexpr VariantText kFlowModesActFromNextEsc = {
     "Los modos de caudal valen en las tarjetas desde el proximo Esc."};
 
 constexpr uint16_t Topic(SetupMenuKey key) {
-  return uint16_t(SetupHelpTopicBase + key);
+  return uint16_t(kSetupHelpTopicBase + key);
 }
 
 // ---- value texts -----------------------------------------------------------------------------

@@ -41,29 +41,29 @@ void OldUserCodeHash(uint16_t user, std::string_view code, uint8_t (&out)[8]) {
 }
 
 void UserCodeHash(uint16_t user, std::string_view code, uint8_t (&out)[8]) {
-  static_assert(UserCodeSaltText.size() + 1 == crypto_pwhash_SALTBYTES);
+  static_assert(kUserCodeSaltText.size() + 1 == crypto_pwhash_SALTBYTES);
   unsigned char salt[crypto_pwhash_SALTBYTES];
-  std::memcpy(salt, UserCodeSaltText.data(), UserCodeSaltText.size());
-  salt[UserCodeSaltText.size()] = static_cast<unsigned char>(user & 0xFF);
+  std::memcpy(salt, kUserCodeSaltText.data(), kUserCodeSaltText.size());
+  salt[kUserCodeSaltText.size()] = static_cast<unsigned char>(user & 0xFF);
   // The derivation gives no fewer than 16 bytes; the record keeps 8 of them.
   unsigned char key[crypto_pwhash_BYTES_MIN];
   // It fails only when its memory cannot be had.
   if (sodium_init() < 0 ||
-      crypto_pwhash(key, sizeof key, code.data(), code.size(), salt, UserCodeOpsLimit,
-                    UserCodeMemLimit, crypto_pwhash_ALG_ARGON2ID13) != 0)
+      crypto_pwhash(key, sizeof key, code.data(), code.size(), salt, kUserCodeOpsLimit,
+                    kUserCodeMemLimit, crypto_pwhash_ALG_ARGON2ID13) != 0)
     services::FatalOutOfMemory();
   std::memcpy(out, key, 8);
   sodium_memzero(key, sizeof key);
 }
 
 bool HasCode(const services::UserRecord& record) {
-  return record.CodeSet == CodeSetOldForm || record.CodeSet == CodeSetArgon2id;
+  return record.CodeSet == kCodeSetOldForm || record.CodeSet == kCodeSetArgon2id;
 }
 
 bool CodeMatches(const services::UserRecord& record, uint16_t user, std::string_view code) {
   if (!HasCode(record)) return false;
   uint8_t hash[8];
-  if (record.CodeSet == CodeSetOldForm)
+  if (record.CodeSet == kCodeSetOldForm)
     OldUserCodeHash(user, code, hash);
   else
     UserCodeHash(user, code, hash);
@@ -75,22 +75,22 @@ bool CodeMatches(const services::UserRecord& record, uint16_t user, std::string_
 void SetUserCode(services::UserRecord& record, uint16_t user, std::string_view code) {
   if (code.empty()) {
     std::memset(record.CodeHash, 0, sizeof record.CodeHash);
-    record.CodeSet = CodeSetNone;
+    record.CodeSet = kCodeSetNone;
     return;
   }
   UserCodeHash(user, code, record.CodeHash);
-  record.CodeSet = CodeSetArgon2id;
+  record.CodeSet = kCodeSetArgon2id;
 }
 
 int FindUserByCode(std::string_view code) {
   if (code.empty()) return -1;
-  for (uint16_t u = 0; u <= LastUser; ++u)
+  for (uint16_t u = 0; u <= kLastUser; ++u)
     if (CodeMatches(services::UserTable[u], u, code)) return u;
   return -1;
 }
 
 bool UserCodesExist() {
-  for (uint16_t u = 0; u <= LastUser; ++u)
+  for (uint16_t u = 0; u <= kLastUser; ++u)
     if (HasCode(services::UserTable[u])) return true;
   return false;
 }
@@ -106,14 +106,14 @@ bool LogIn(std::string_view code) {
     return false;
   }
   services::UserRecord& record = services::UserTable[user];
-  if (record.CodeSet == CodeSetOldForm) {
+  if (record.CodeSet == kCodeSetOldForm) {
     SetUserCode(record, static_cast<uint16_t>(user), code);
     services::WriteUserFile();
   }
   services::CurrentUser = static_cast<uint16_t>(user);
   AccessLock = 0;
   users->loggedIn = true;
-  AddIULogEntry(services::CurrentUser, IULogIn);
+  AddIULogEntry(services::CurrentUser, kIULogIn);
   return true;
 }
 
@@ -160,7 +160,7 @@ IULogLayout& IULog() {
 
 uint16_t IULogNextSlot() {
   uint16_t next = IULog().NextSlot;
-  return next < IULogSlots ? next : 0;
+  return next < kIULogSlots ? next : 0;
 }
 
 void AddIULogEntry(uint16_t user, uint8_t kind) {
@@ -172,7 +172,7 @@ void AddIULogEntry(uint16_t user, uint8_t kind) {
   e.User = static_cast<uint8_t>(user);
   e.Kind = kind;
   e.Name = services::UserTable[user].Name.view().substr(0, 12);
-  log.NextSlot = static_cast<uint16_t>((slot + 1) % IULogSlots);
+  log.NextSlot = static_cast<uint16_t>((slot + 1) % kIULogSlots);
   services::IULogChanged = 1;
 }
 

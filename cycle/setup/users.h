@@ -21,7 +21,7 @@ struct IULogEntry {
   uint16_t DayNumber;
   int32_t SecondsOfDay;
   uint8_t User;
-  uint8_t Kind;  // IULogIn, IULogOut or IULogOutIdle
+  uint8_t Kind;  // kIULogIn, kIULogOut or kIULogOutIdle
   platform::PString<12> Name;
 };
 
@@ -42,12 +42,12 @@ static_assert(sizeof(IULogEntry) == 21);
 static_assert(offsetof(IULogLayout, Slots) == 2);
 static_assert(sizeof(IULogLayout) == sizeof(services::IULogImageType));
 
-inline constexpr uint8_t IULogOut = 0;
-inline constexpr uint8_t IULogIn = 1;
-inline constexpr uint8_t IULogOutIdle = 2;
-inline constexpr uint16_t IULogSlots = 400;
-inline constexpr uint16_t LastUser = 10;
-inline constexpr std::size_t MaxCodeLength = 8;
+inline constexpr uint8_t kIULogOut = 0;
+inline constexpr uint8_t kIULogIn = 1;
+inline constexpr uint8_t kIULogOutIdle = 2;
+inline constexpr uint16_t kIULogSlots = 400;
+inline constexpr uint16_t kLastUser = 10;
+inline constexpr std::size_t kMaxCodeLength = 8;
 
 // The right a setup screen asks for.
 enum class UserRight : uint8_t { Setup, Moulds, Counters, Users };
@@ -55,19 +55,19 @@ enum class UserRight : uint8_t { Setup, Moulds, Counters, Users };
 // How a UserRecord holds its code (its CodeSet byte): none; the old form, the first 8 bytes
 // of SHA-256 over the user number and the code, which a log-in takes once and then stores
 // anew; the stored form, 8 bytes of Argon2id over the code.
-inline constexpr uint8_t CodeSetNone = 0;
-inline constexpr uint8_t CodeSetOldForm = 1;
-inline constexpr uint8_t CodeSetArgon2id = 2;
+inline constexpr uint8_t kCodeSetNone = 0;
+inline constexpr uint8_t kCodeSetOldForm = 1;
+inline constexpr uint8_t kCodeSetArgon2id = 2;
 
 // The cost of one code derivation. A log-in tries the code against every user that has
 // one, 11 at most, and must answer within a second; one guess at a copied file costs the
 // same per user.
-inline constexpr unsigned long long UserCodeOpsLimit = 3;
-inline constexpr std::size_t UserCodeMemLimit = std::size_t(32) << 20;
+inline constexpr unsigned long long kUserCodeOpsLimit = 3;
+inline constexpr std::size_t kUserCodeMemLimit = std::size_t(32) << 20;
 // The salt of a user's code: this text of the system, then the user number. The record has
 // no room for a salt of its own, and a salt kept in another file would lock every user out
 // when "Bruger.dat" is copied without it.
-inline constexpr std::string_view UserCodeSaltText = "Bruger.dat code";
+inline constexpr std::string_view kUserCodeSaltText = "Bruger.dat code";
 
 // The first 8 bytes of the SHA-256 hash of the bytes.
 void Sha256Prefix(std::string_view bytes, uint8_t (&out)[8]);
@@ -75,7 +75,7 @@ void Sha256Prefix(std::string_view bytes, uint8_t (&out)[8]);
 // code's characters.
 void OldUserCodeHash(uint16_t user, std::string_view code, uint8_t (&out)[8]);
 // The stored form of a user's code: the first 8 bytes of Argon2id (libsodium's crypto_pwhash
-// with the limits above) over the code's characters, salted with UserCodeSaltText and the
+// with the limits above) over the code's characters, salted with kUserCodeSaltText and the
 // user number.
 void UserCodeHash(uint16_t user, std::string_view code, uint8_t (&out)[8]);
 // True when the record holds a code (in either form).

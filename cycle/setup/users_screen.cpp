@@ -46,20 +46,20 @@ const VariantText kCodeTaken = {"Code already taken by another user",
 const VariantText kWholeCode = {"Type the whole code again", "Vuelva a escribir el codigo"};
 
 // What a code field holds while the stored code is kept: characters nobody can type.
-const std::string kCodeKept(MaxCodeLength, '\x01');
+const std::string kCodeKept(kMaxCodeLength, '\x01');
 
 // The operator's copy of the users: names and rights in place, and the code fields.
 struct UsersEdit {
   services::UserTableType table;
-  platform::Array<platform::PString<MaxCodeLength>, 0, LastUser> code;
-  int codeField[LastUser + 1] = {};
+  platform::Array<platform::PString<kMaxCodeLength>, 0, kLastUser> code;
+  int codeField[kLastUser + 1] = {};
 
   ~UsersEdit() { sodium_memzero(&code, sizeof code); }
 };
 
 void BuildUsersForm(kit::EntryForm& form, UsersEdit& e) {
-  const uint16_t topic = SetupHelpTopicBase + KeyUsers;
-  for (uint16_t u = 0; u <= LastUser; ++u) {
+  const uint16_t topic = kSetupHelpTopicBase + KeyUsers;
+  for (uint16_t u = 0; u <= kLastUser; ++u) {
     services::UserRecord& r = e.table[u];
     const int row = kFirstUserRow + u;
     kit::AddTextField(form, {"", 0, 0, std::string(24, 'X'), row, kNameColumn, topic},
@@ -76,7 +76,7 @@ void BuildUsersForm(kit::EntryForm& form, UsersEdit& e) {
 
 void DrawUsersScreen() {
   DrawTexts(kUserTexts, std::size(kUserTexts));
-  for (uint16_t u = 0; u <= LastUser; ++u) {
+  for (uint16_t u = 0; u <= kLastUser; ++u) {
     const int row = kFirstUserRow + u;
     kit::FastWrite(platform::IntStr(u, 2), row, 3, kLabelAttr);
     if (u == 0)
@@ -90,7 +90,7 @@ void DrawUsersScreen() {
 // pair.
 bool ApplyCodes(UsersEdit& e, int& refusedField, std::string_view& why) {
   auto kept = [&e](uint16_t u) { return e.code[u].view() == kCodeKept; };
-  for (uint16_t u = 0; u <= LastUser; ++u) {
+  for (uint16_t u = 0; u <= kLastUser; ++u) {
     const std::string_view text = e.code[u].view();
     if (kept(u)) continue;
     if (text.find('\x01') != std::string_view::npos) {
@@ -98,7 +98,7 @@ bool ApplyCodes(UsersEdit& e, int& refusedField, std::string_view& why) {
       return false;
     }
     if (text.empty()) continue;
-    for (uint16_t v = 0; v <= LastUser; ++v) {
+    for (uint16_t v = 0; v <= kLastUser; ++v) {
       if (v == u) continue;
       const bool taken =
           kept(v) ? CodeMatches(e.table[v], v, text) : v < u && e.code[v].view() == text;
@@ -108,7 +108,7 @@ bool ApplyCodes(UsersEdit& e, int& refusedField, std::string_view& why) {
       }
     }
   }
-  for (uint16_t u = 0; u <= LastUser; ++u)
+  for (uint16_t u = 0; u <= kLastUser; ++u)
     if (!kept(u)) SetUserCode(e.table[u], u, e.code[u].view());
   return true;
 }
@@ -117,7 +117,7 @@ void EditUsers() {
   const bool readOnly = !HasRight(UserRight::Users);
   auto e = std::make_unique<UsersEdit>();
   e->table = services::UserTable;
-  for (uint16_t u = 0; u <= LastUser; ++u)
+  for (uint16_t u = 0; u <= kLastUser; ++u)
     if (HasCode(e->table[u])) e->code[u] = kCodeKept;
   const auto originalCodes = e->code;
   kit::EntryForm form = NewForm(readOnly);

@@ -556,7 +556,7 @@ TEST_F(IdlePassTest, TheIdleTimeCountsFromTheLastActivityAndLogsTheUserOut) {
   EXPECT_EQ(services::CurrentUser, 0);
   EXPECT_EQ(AccessLock, 1);
   EXPECT_EQ(IULog().NextSlot, 2);
-  EXPECT_EQ(IULog().Slots[1].Kind, IULogOutIdle);
+  EXPECT_EQ(IULog().Slots[1].Kind, kIULogOutIdle);
   EXPECT_EQ(IULog().Slots[1].User, 2);
   // The idle time counts afresh from the log-out: a user logged in again stays.
   ASSERT_TRUE(LogIn("4711"));

@@ -234,12 +234,12 @@ TEST_F(HelpUnitTest, TheShippedFilesHoldATopicForEverySetupMenuItem) {
     platform::kit::HelpPtr h = nullptr;
     ASSERT_EQ(platform::kit::OpenHelp(apps::kHelpFiles[i].name, 8, 7, 19, 2, colors, h), 0);
     for (uint16_t key : keys)
-      EXPECT_NE(platform::kit::FindHelpTopic(h, SetupHelpTopicBase + key), nullptr) << key;
+      EXPECT_NE(platform::kit::FindHelpTopic(h, kSetupHelpTopicBase + key), nullptr) << key;
     platform::kit::CloseHelp(h);
   }
   // The menu's F1 on "Moulds" opens its topic in the viewer's own help.
   OpenHelpFile();
-  Hook(2, nullptr, SetupHelpTopicBase + KeyMoulds);
+  Hook(2, nullptr, kSetupHelpTopicBase + KeyMoulds);
   EXPECT_TRUE(ScreenContains("Moulds"));
   EXPECT_TRUE(ScreenContains("constant shot time"));
   CloseWindows();

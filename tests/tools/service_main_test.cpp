@@ -270,9 +270,9 @@ TEST(ServiceTables, TheConstantTablesHoldTheirBytes) {
   EXPECT_EQ(boot.substr(0x0D, 14),
             std::string(reinterpret_cast<const char*>(tools::FloppyFormatTable[2].BootFields), 14));
   EXPECT_EQ(boot.substr(30), std::string(482, '\0'));
-  EXPECT_EQ(tools::ServiceLongConstants[0], 3725);
-  EXPECT_EQ(tools::ServiceLongConstants[1], 3725);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(tools::MonitorFrame), 6),
+  EXPECT_EQ(tools::kServiceLongConstants[0], 3725);
+  EXPECT_EQ(tools::kServiceLongConstants[1], 3725);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(tools::kMonitorFrame), 6),
             Hex("CB C8 CB BC CD BA"));
 }
 

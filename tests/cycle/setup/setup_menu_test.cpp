@@ -61,7 +61,7 @@ TEST_F(SetupMenuTest, LogInAndOutThroughTheMenu) {
   EXPECT_EQ(AccessLock, 1);
   EXPECT_EQ(services::CurrentUser, 0);
   EXPECT_EQ(IULog().NextSlot, 2);
-  EXPECT_EQ(IULog().Slots[1].Kind, IULogOut);
+  EXPECT_EQ(IULog().Slots[1].Kind, kIULogOut);
   EXPECT_EQ(LogInHistoryLine(0).substr(22), "3   Hansen       out");
   EXPECT_EQ(LogInHistoryLine(1).substr(22), "3   Hansen       in");
   EXPECT_EQ(LogInHistoryCount(), 2);

@@ -174,7 +174,7 @@ TEST(MouldFormulas, TimeAndFlowsOfBothEntryModes) {
     double time;
     double flow[6];
   };
-  const uint8_t F = MouldEntryConstantFlow, T = MouldEntryConstantShotTime;
+  const uint8_t F = kMouldEntryConstantFlow, T = kMouldEntryConstantShotTime;
   const Case cases[] = {
       // t := W x 1000 / F, flow k := F x p_k / 100
       {F, Shot(0.4, 0, {55, 40, 5}), 200, 2.0, {110, 80, 10}},
@@ -210,7 +210,7 @@ TEST(MouldRefusals, WhatTheCycleCannotUse) {
     int shot;
   };
   using Flows = platform::Array<Real6, 1, 3>;
-  const uint8_t F = MouldEntryConstantFlow, T = MouldEntryConstantShotTime;
+  const uint8_t F = kMouldEntryConstantFlow, T = kMouldEntryConstantShotTime;
   const Case cases[] = {
       {"as it is", T, 1, [](MouldRecord&, Flows&) {}, MouldFault::None, 0},
       {"time 0.02", T, 1, [](MouldRecord& r, Flows&) { r.Shot1.SetShotTime = 0.02; },
@@ -413,7 +413,7 @@ TEST_F(SetupMouldsTest, APositionAnotherMouldHasIsAskedForBeforeTheSave) {
 
 TEST_F(SetupMouldsTest, ConstantShotTimeKeepsTheTimeAndScalesTheFlows) {
   ScriptAsHansen(std::string(kWeightOfShot1) + R"("0.5" Down Esc Y Esc)");
-  services::ConfigRecord.SetupByte198 = MouldEntryConstantShotTime;
+  services::ConfigRecord.SetupByte198 = kMouldEntryConstantShotTime;
   MouldsScreen();
   std::string expected = MouldFile0();
   PutReal(expected, 390 + 6, 0.5);
@@ -433,7 +433,7 @@ TEST_F(SetupMouldsTest, NoOrARefusalChangesNothing) {
               0.4, 1e-9);
   // A set time of 0.01 s is refused at Y and the form goes on; N then drops it.
   ScriptAsHansen(R"(Enter Down*8 "0.01" Down Esc Y Esc N Esc)");
-  services::ConfigRecord.SetupByte198 = MouldEntryConstantShotTime;
+  services::ConfigRecord.SetupByte198 = kMouldEntryConstantShotTime;
   MouldsScreen();
   EXPECT_FALSE(KeysLeft());
   EXPECT_EQ(Difference(ReadFile("FormDa0.dat"), MouldFile0()), "");
@@ -521,7 +521,7 @@ TEST_F(SetupMouldsTest, UsersCodesAreUniqueAndCanBeRemoved) {
   EXPECT_EQ(Difference(ReadFile("Bruger.dat"), Scrambled(UserTableImage())), "");
   // User 1 given the kept code of user 10, the last: refused too.
   ScriptAsHansen(R"(Down*3 "555" Down Esc Y Esc N)");
-  SetUserCode(services::UserTable[LastUser], LastUser, "555");
+  SetUserCode(services::UserTable[kLastUser], kLastUser, "555");
   UsersScreen();
   EXPECT_FALSE(KeysLeft());
   EXPECT_EQ(Difference(ReadFile("Bruger.dat"), Scrambled(UserTableImage())), "");

@@ -542,7 +542,7 @@ TEST_F(SetupScreensTest, OnlyAUserWithTheSetupRightEdits) {
       {"after log-out",
        [] {
          User3(true, true);
-         LogOut(IULogOut);
+         LogOut(kIULogOut);
        },
        false},
   };

@@ -64,13 +64,13 @@ TEST(UserCodeHash, StandardVectorsAndTheStoredForms) {
   services::UserRecord r{};
   SetUserCode(r, 3, "4711");
   EXPECT_EQ(Hex(r.CodeHash), "c92a36f16e34256e");
-  EXPECT_EQ(r.CodeSet, CodeSetArgon2id);
+  EXPECT_EQ(r.CodeSet, kCodeSetArgon2id);
   EXPECT_TRUE(CodeMatches(r, 3, "4711"));
   EXPECT_FALSE(CodeMatches(r, 3, "4712"));
   // The same code of another user is stored otherwise.
   EXPECT_FALSE(CodeMatches(r, 4, "4711"));
   SetUserCode(r, 3, "");
-  EXPECT_EQ(r.CodeSet, CodeSetNone);
+  EXPECT_EQ(r.CodeSet, kCodeSetNone);
   EXPECT_EQ(Hex(r.CodeHash), "0000000000000000");
 }
 
@@ -79,13 +79,13 @@ TEST(UserCodeHash, StandardVectorsAndTheStoredForms) {
 TEST_F(UsersTest, ACodeOfTheOldFormIsTakenOnceAndStoredAnew) {
   services::UserTable[3].Name = "Hansen";
   OldUserCodeHash(3, "4711", services::UserTable[3].CodeHash);
-  services::UserTable[3].CodeSet = CodeSetOldForm;
+  services::UserTable[3].CodeSet = kCodeSetOldForm;
   services::WriteUserFile();
   std::string file = ReadFile("BRUGER.DAT");
   ASSERT_EQ(file.size(), 550u);
   const uint8_t key = services::UserFileKey();
   auto clear = [key](const std::string& f, int at) { return uint8_t(uint8_t(f[at]) - key); };
-  EXPECT_EQ(clear(file, 150 + 8), CodeSetOldForm);
+  EXPECT_EQ(clear(file, 150 + 8), kCodeSetOldForm);
   LoadHook();
   ASSERT_TRUE(LogIn("4711"));
   EXPECT_EQ(services::CurrentUser, 3);
@@ -94,12 +94,12 @@ TEST_F(UsersTest, ACodeOfTheOldFormIsTakenOnceAndStoredAnew) {
   uint8_t hash[8];
   for (int i = 0; i < 8; ++i) hash[i] = clear(file, 150 + i);
   EXPECT_EQ(Hex(hash), "c92a36f16e34256e");
-  EXPECT_EQ(clear(file, 150 + 8), CodeSetArgon2id);
+  EXPECT_EQ(clear(file, 150 + 8), kCodeSetArgon2id);
   EXPECT_EQ(services::UserTable[3].Name, "Hansen");
   // The old form's bytes under the new mark are no code of Hansen's.
   OldUserCodeHash(3, "4711", services::UserTable[3].CodeHash);
-  services::UserTable[3].CodeSet = CodeSetArgon2id;
-  LogOut(IULogOut);
+  services::UserTable[3].CodeSet = kCodeSetArgon2id;
+  LogOut(kIULogOut);
   Pc().keyboard->Push(0x011B);
   EXPECT_FALSE(LogIn("4711"));
 }
@@ -122,15 +122,15 @@ TEST_F(UsersTest, LogInAndOutFillTheIULogSlots) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), 2 + 21), slot0);
 
   services::IULogChanged = 0;
-  LogOut(IULogOut);
+  LogOut(kIULogOut);
   EXPECT_EQ(services::CurrentUser, 0);
   EXPECT_EQ(AccessLock, 1);
   EXPECT_EQ(services::IULogChanged, 1);
   EXPECT_EQ(bytes[0], 2);
   EXPECT_EQ(bytes[2 + 21 + 6], 3);
-  EXPECT_EQ(bytes[2 + 21 + 7], IULogOut);
+  EXPECT_EQ(bytes[2 + 21 + 7], kIULogOut);
   // Nobody logged in: neither a log-out nor the idle time adds an entry.
-  LogOut(IULogOut);
+  LogOut(kIULogOut);
   IdleTimeElapsed(1);
   EXPECT_EQ(bytes[0], 2);
 }
@@ -150,13 +150,13 @@ TEST_F(UsersTest, AnUnknownCodeIsRefusedWithTheErrorBox) {
 
 TEST_F(UsersTest, TheIULogRingWrapsAndAStoredSlotAbove399CountsAs0) {
   IULog().NextSlot = 399;
-  AddIULogEntry(0, IULogIn);
+  AddIULogEntry(0, kIULogIn);
   EXPECT_EQ(IULog().NextSlot, 0);
-  EXPECT_EQ(IULog().Slots[399].Kind, IULogIn);
+  EXPECT_EQ(IULog().Slots[399].Kind, kIULogIn);
   IULog().NextSlot = 400;
   EXPECT_EQ(IULogNextSlot(), 0);
-  AddIULogEntry(0, IULogOutIdle);
-  EXPECT_EQ(IULog().Slots[0].Kind, IULogOutIdle);
+  AddIULogEntry(0, kIULogOutIdle);
+  EXPECT_EQ(IULog().Slots[0].Kind, kIULogOutIdle);
   EXPECT_EQ(IULog().NextSlot, 1);
 }
 
@@ -174,7 +174,7 @@ TEST_F(UsersTest, RightsFollowTheCodesAndTheUserLoggedIn) {
   EXPECT_FALSE(HasRight(UserRight::Setup));
   LoadHook();
   EXPECT_TRUE(HasRight(UserRight::Moulds)) << "a reload keeps the user logged in";
-  LogOut(IULogOut);
+  LogOut(kIULogOut);
   ASSERT_TRUE(LogIn("0815"));
   EXPECT_FALSE(HasRight(UserRight::Moulds));
   // The supervisor with a code has every right once logged in.
@@ -187,12 +187,12 @@ TEST_F(UsersTest, RightsFollowTheCodesAndTheUserLoggedIn) {
 
 // User 10, the last of the table, alone with a code: the screens are locked until he logs in.
 TEST_F(UsersTest, TheLastUserOfTheTableLocksAndLogsInAsAnyOther) {
-  services::UserTable[LastUser].Name = "Nielsen";
-  SetUserCode(services::UserTable[LastUser], LastUser, "99");
+  services::UserTable[kLastUser].Name = "Nielsen";
+  SetUserCode(services::UserTable[kLastUser], kLastUser, "99");
   LoadHook();
   EXPECT_EQ(AccessLock, 1);
   ASSERT_TRUE(LogIn("99"));
-  EXPECT_EQ(services::CurrentUser, LastUser);
+  EXPECT_EQ(services::CurrentUser, kLastUser);
   EXPECT_EQ(AccessLock, 0);
 }
 
