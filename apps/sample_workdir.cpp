@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "apps/help_files.h"
-#include "cycle/plc_page.h"
+#include "cycle/pages/plc_page.h"
 #include "machine/plc_values.h"
 #include "platform/dos/dos.h"
 #include "platform/kit/crt.h"

@@ -1,8 +1,4 @@
-#include "platform/kit/kit_texts.h"
-#include "services/variant.h"
+// The variant object of the English programs: it names the column of every text table.
+#include "platform/variant.h"
 
-const services::Variant services::LinkedVariant = services::Variant::English;
-
-// The kit's own texts follow the program's variant.
-static const bool kitTextsFollowTheVariant =
-    platform::kit::SetKitVariantProbe(&services::IsSpanish);
+const platform::Variant platform::LinkedVariant = platform::Variant::English;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "cycle/users.h"
+#include "cycle/setup/users.h"
 #include "services/data_files.h"
 
 namespace {
@@ -20,7 +20,7 @@ void OneCodeDerivation(benchmark::State& state) {
 }
 
 void LogInSearchOfElevenUsers(benchmark::State& state) {
-  for (uint16_t u = 0; u <= cycle::LastUser; ++u)
+  for (uint16_t u = 0; u <= cycle::kLastUser; ++u)
     cycle::SetUserCode(services::UserTable[u], u, "code" + std::to_string(u));
   for (auto _ : state) benchmark::DoNotOptimize(cycle::FindUserByCode("nobody's"));
 }

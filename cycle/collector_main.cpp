@@ -15,6 +15,8 @@
 #include "cycle/overlay_units.h"
 #include "cycle/position_table.h"
 #include "cycle/process_screen.h"
+#include "help/help_unit.h"
+#include "help/pick_items.h"
 #include "machine/flow_cards.h"
 #include "machine/flow_regulation.h"
 #include "machine/io_cards.h"
@@ -26,6 +28,7 @@
 #include "platform/kit/crt.h"
 #include "platform/kit/datetime.h"
 #include "platform/kit/help_routines.h"
+#include "platform/kit/keys.h"
 #include "platform/module_state.h"
 #include "platform/pascal/runtime.h"
 #include "platform/pc/pc.h"
@@ -38,8 +41,6 @@
 #include "services/preset_counters.h"
 #include "services/startup_units.h"
 #include "services/variant.h"
-#include "viewer/help_unit.h"
-#include "viewer/pick_items.h"
 
 namespace cycle {
 
@@ -52,7 +53,7 @@ struct CollectorMainState {
 };
 platform::Global<CollectorMainState> collector;
 
-constexpr uint16_t kQuitKey = 0x1071;
+using platform::kit::kKeyQ;
 constexpr uint8_t kIoCardVector = 0x0A;
 
 const services::VariantText kDriveMissing = {"Drive D: does not exist. Make a hardware reset now.",
@@ -74,7 +75,7 @@ uint32_t& IoCardIrqCount = collector->ioCardIrqCount;
 void MainBlock() {
   // The overlay start-up runs before every other initialisation.
   services::InitOverlays();
-  viewer::StartupResetInit();
+  help::StartupResetInit();
   platform::pc().printer->Open();  // LPT1 in raw mode for the whole run
   services::CommonDeclInit();
   services::VectorSlotsInit();
@@ -121,7 +122,7 @@ void RestoreIoCardInterrupt() {
 void TestQuitKey() {
   if (!platform::kit::KeyPressed()) return;
   LastKeyWord = platform::kit::ReadKeyWord();
-  if (LastKeyWord != kQuitKey) return;
+  if (LastKeyWord != kKeyQ) return;
   platform::kit::ReadLn();
   platform::Halt(0);
 }
@@ -165,9 +166,9 @@ void CollectorMain() {
   ClrScr();
   if (!services::IsSpanish()) WriteLn(std::string("English version ") + "1.13");
   // 7. The help file.
-  viewer::HelpAttributes = viewer::HelpColors;
-  viewer::OpenHelpFile();
-  SetHelpRoutines(viewer::HelpHook);
+  help::HelpAttributes = help::HelpColors;
+  help::OpenHelpFile();
+  SetHelpRoutines(help::HelpHook);
   // 8. Drive D: is reported when missing, not fatal.
   if (!DriveExists('D')) {
     WriteLn(kDriveMissing());

@@ -5,12 +5,13 @@
 #include "cycle/cycle_variables.h"
 #include "cycle/error_buffer.h"
 #include "cycle/event_journal.h"
-#include "cycle/plc_page.h"
+#include "cycle/pages/plc_page.h"
 #include "machine/flow_cards.h"
 #include "machine/plc_values.h"
 #include "platform/dos/dos.h"
 #include "platform/kit/crt.h"
 #include "platform/kit/datetime.h"
+#include "platform/kit/keys.h"
 #include "platform/kit/windows.h"
 #include "platform/module_state.h"
 #include "platform/pascal/format.h"
@@ -64,7 +65,8 @@ constexpr int kTextWidth = kRight - kLeft - 3;
 constexpr uint8_t kWindowAttr = 0x1F, kFrameAttr = 0x1E, kHeadingAttr = 0x1E;
 constexpr int kCodeLines = 9;
 constexpr int kEventLines = 7;
-constexpr uint16_t kEscKey = 0x011B, kEnterKey = 0x1C0D;
+using platform::kit::kKeyEnter;
+using platform::kit::kKeyEsc;
 
 constexpr uint16_t kAlarmToneHz = 800;
 constexpr uint16_t kAlarmToneMs = 100;
@@ -168,7 +170,7 @@ void ShowErrorBufferPage() {
   for (;;) {
     DrawPlcEvents(events, first);
     const uint16_t key = kit::ReadKeyWord();
-    if (key == kEscKey || key == kEnterKey) break;
+    if (key == kKeyEsc || key == kKeyEnter) break;
     ScrollPlcEvents(key, kEventLines, PlcEventCount(), first);
   }
   kit::EraseTopWindow();

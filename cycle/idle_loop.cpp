@@ -29,6 +29,7 @@
 #include "machine/sinec_l1.h"
 #include "platform/kit/crt.h"
 #include "platform/kit/datetime.h"
+#include "platform/kit/keys.h"
 #include "platform/pascal/cp437.h"
 #include "platform/pascal/format.h"
 #include "platform/pascal/pstring.h"
@@ -50,8 +51,8 @@ using services::VariantText;
 constexpr auto kEsperandoSenal = "Esperando   señal "_cp;
 const VariantText kWaitingForStrobe = {"Waiting for strobe", kEsperandoSenal};
 
-constexpr uint16_t kF3Key = 0x3D00;
-constexpr uint16_t kF4Key = 0x3E00;
+using platform::kit::kKeyF3;
+using platform::kit::kKeyF4;
 
 // The shortest set time plus head offset (s) and the smallest shot-timer preset (counts of
 // 0.1 ms) with which a shot is worth starting.
@@ -316,8 +317,8 @@ CycleStep IdlePass() {
   ShowStatusText(kWaitingForStrobe());
   ShowKeyHelp(1);
   // A page a separately loaded unit asks for is opened through its key.
-  if (PageRequest == 2) platform::kit::PushKey(kF3Key);
-  if (PageRequest == 1) platform::kit::PushKey(kF4Key);
+  if (PageRequest == 2) platform::kit::PushKey(kKeyF3);
+  if (PageRequest == 1) platform::kit::PushKey(kKeyF4);
   if (KeyDispatcher()) return CycleStep::Reset;
   // Measuring allowed is activity.
   if (machine::FlowCardInput2()) IdleTimer = CurrentTime();

@@ -1,7 +1,7 @@
 #include "cycle/interactive_units.h"
 
-#include "cycle/setup_menu.h"
-#include "cycle/users.h"
+#include "cycle/setup/setup_menu.h"
+#include "cycle/setup/users.h"
 #include "platform/module_state.h"
 
 namespace cycle {
@@ -21,7 +21,7 @@ void EscMenu() {
 // The idle time logs out whoever is logged in, so an unattended collector does not stay
 // open to changes.
 void IdleTimeElapsed(uint8_t flag) {
-  if (flag == 1) LogOut(IULogOutIdle);
+  if (flag == 1) LogOut(kIULogOutIdle);
 }
 
 }  // namespace cycle

@@ -1,20 +1,20 @@
 // The collector's separately loaded interactive units that the key dispatcher and the idle
 // loop enter at fixed points: the setup menu (EscMenuUnit), the two variants of the PLC
-// display page with its access test (PlcPageUnitA, PlcPageUnitB, plc_page.h), the
-// control-log page (ControlLogUnit, control_log_page.h), the editor launch (EditorLaunchUnit,
-// editor_launch.h), the Ctrl-G action (CtrlGUnit), the idle-time action (IdleTimeUnit), and the
-// profile print (ProfilePrintUnit, profile_print.h) of print mode "Profiles" at the end of a cycle.
-// Each page leaves the screen as it found it.
+// display page with its access test (PlcPageUnitA, PlcPageUnitB, pages/plc_page.h), the
+// control-log page (ControlLogUnit, pages/control_log_page.h), the editor launch (EditorLaunchUnit,
+// pages/editor_launch.h), the Ctrl-G action (CtrlGUnit), the idle-time action (IdleTimeUnit), and
+// the profile print (ProfilePrintUnit, pages/profile_print.h) of print mode "Profiles" at the end
+// of a cycle. Each page leaves the screen as it found it.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
-#include "cycle/control_log_page.h"
-#include "cycle/ctrl_g_action.h"
-#include "cycle/editor_launch.h"
-#include "cycle/plc_page.h"
-#include "cycle/profile_print.h"
+#include "cycle/pages/control_log_page.h"
+#include "cycle/pages/ctrl_g_action.h"
+#include "cycle/pages/editor_launch.h"
+#include "cycle/pages/plc_page.h"
+#include "cycle/pages/profile_print.h"
 
 namespace cycle {
 

@@ -15,6 +15,7 @@
 #include "machine/flow_regulation.h"
 #include "platform/kit/crt.h"
 #include "platform/kit/datetime.h"
+#include "platform/kit/keys.h"
 #include "platform/kit/windows.h"
 #include "platform/module_state.h"
 #include "services/config_records.h"
@@ -34,12 +35,12 @@ struct DispatcherState {
 };
 platform::Global<DispatcherState> dispatcher;
 
-constexpr uint16_t kEsc = 0x011B;
-constexpr uint16_t kCtrlL = 0x260C;
-constexpr uint16_t kF3 = 0x3D00;
-constexpr uint16_t kF4 = 0x3E00;
-constexpr uint16_t kF5 = 0x3F00;
-constexpr uint16_t kCtrlG = 0x2207;
+using platform::kit::kKeyCtrlG;
+using platform::kit::kKeyCtrlL;
+using platform::kit::kKeyEsc;
+using platform::kit::kKeyF3;
+using platform::kit::kKeyF4;
+using platform::kit::kKeyF5;
 constexpr uint16_t kEventCtrlG = 59;
 
 // The editor keys with their journal numbers and command lines.
@@ -123,19 +124,19 @@ void F3Key() {
 // Runs the action of the key; true when it ends the cycle.
 bool Dispatch(uint16_t key) {
   const services::ConfigRecordType& config = services::ConfigRecord;
-  if (key == kEsc) {
+  if (key == kKeyEsc) {
     EscKey();
     return true;
   }
-  if (key == kCtrlL && config.ControlLogOn != 0) {
+  if (key == kKeyCtrlL && config.ControlLogOn != 0) {
     SavedScreenPage(kEventControlLogPage, ShowControlLogPage);
     return true;
   }
-  if (key == kF4 && config.PlcDisplayPage == 1) {
+  if (key == kKeyF4 && config.PlcDisplayPage == 1) {
     F4Key();
     return false;
   }
-  if (key == kF3) {
+  if (key == kKeyF3) {
     F3Key();
     return false;
   }
@@ -144,11 +145,11 @@ bool Dispatch(uint16_t key) {
     SavedScreenPage(e.event, [&e] { RunEditor(e.commandLine); });
     return false;
   }
-  if (key == kCtrlG) {
+  if (key == kKeyCtrlG) {
     SavedScreenPage(kEventCtrlG, CtrlGAction);
     return true;
   }
-  if (key == kF5) F5Switch = F5Switch == 0 ? 1 : 0;
+  if (key == kKeyF5) F5Switch = F5Switch == 0 ? 1 : 0;
   return false;
 }
 

@@ -1,6 +1,6 @@
 #include "cycle/load_units.h"
 
-#include "cycle/users.h"
+#include "cycle/setup/users.h"
 #include "services/data_files.h"
 #include "services/log_files.h"
 

@@ -7,6 +7,7 @@
 #include "platform/dos/dos.h"
 #include "platform/kit/crt.h"
 #include "platform/kit/datetime.h"
+#include "platform/kit/keys.h"
 #include "platform/module_state.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/printer.h"
@@ -36,7 +37,7 @@ const VariantText kScreenFileUnreadable = {"Screen file not readable  Press ESC"
 const VariantText kPrintedAt = {"Printed at ", "Imprimir a "};
 
 constexpr std::string_view kIndent = "        ";
-constexpr uint16_t kEscKey = 0x011B;
+using platform::kit::kKeyEsc;
 constexpr uint16_t kBiosDataSegment = 0x0040;
 constexpr uint16_t kPrinterTimeoutByte = 0x0078;  // LPT1
 constexpr uint8_t kPrinterTimeout = 40;
@@ -68,7 +69,7 @@ bool EscTyped() {
   while (platform::kit::KeyPressed()) keys.push_back(platform::kit::ReadKeyWord());
   if (keys.size() < KeysBeforePrint) KeysBeforePrint = static_cast<uint8_t>(keys.size());
   const std::size_t typed = KeysBeforePrint;
-  const bool esc = typed < keys.size() && keys[typed] == kEscKey;
+  const bool esc = typed < keys.size() && keys[typed] == kKeyEsc;
   for (std::size_t i = 0; i < keys.size(); ++i)
     if (!(esc && i == typed)) platform::kit::PushKey(keys[i]);
   return esc;

@@ -7,6 +7,7 @@
 #include "cycle/cycle_variables.h"
 #include "platform/kit/crt.h"
 #include "platform/kit/datetime.h"
+#include "platform/kit/keys.h"
 #include "platform/kit/windows.h"
 #include "platform/module_state.h"
 #include "platform/pascal/cp437.h"
@@ -129,7 +130,7 @@ constexpr int kLegendColumn = 40;
 constexpr int kLegendWidth = 40;
 constexpr int kBarcodeLists = 4;
 constexpr uint8_t kHighestBarcodeIndex = 20;
-constexpr uint16_t kEscKey = 0x011B;
+using platform::kit::kKeyEsc;
 
 // A line of the screen put together without the heap (the idle loop writes the status line
 // and the legend in every pass): its parts, then blanks up to a width. A text longer than
@@ -320,7 +321,7 @@ void ClearActualShotFields() {
 }
 
 void StuffEscapeKeys(int16_t N) {
-  for (int16_t i = 0; i < N; ++i) platform::kit::PushKey(kEscKey);
+  for (int16_t i = 0; i < N; ++i) platform::kit::PushKey(kKeyEsc);
 }
 
 }  // namespace cycle

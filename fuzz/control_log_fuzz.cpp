@@ -3,7 +3,7 @@
 // file exactly one record long (bit 0) or leaves it as it came.
 #include <string>
 
-#include "cycle/control_log_page.h"
+#include "cycle/pages/control_log_page.h"
 #include "fuzz/fuzz_pc.h"
 #include "services/config_records.h"
 

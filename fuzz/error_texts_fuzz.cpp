@@ -1,10 +1,10 @@
 // "ErrText.dat": the collector's look-up of a text by its number, and the service program's
 // table of every text with its pick-list lines.
 #include "fuzz/fuzz_pc.h"
+#include "help/pick_items.h"
 #include "platform/pascal/pstring.h"
 #include "services/data_files.h"
 #include "tools/service_support.h"
-#include "viewer/pick_items.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fuzz::FuzzPc pc("Esc Esc Esc");
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   });
   pc.Run([] {
     if (!tools::LoadErrorTextTable()) return;
-    for (uint16_t line = 0; line < viewer::kErrorTextLines; ++line) viewer::TextItem(line);
+    for (uint16_t line = 0; line < help::kErrorTextLines; ++line) help::TextItem(line);
   });
   return 0;
 }

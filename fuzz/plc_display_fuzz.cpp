@@ -2,7 +2,7 @@
 // values decoded by their codings and every row of the PLC page.
 #include <algorithm>
 
-#include "cycle/plc_page.h"
+#include "cycle/pages/plc_page.h"
 #include "fuzz/fuzz_pc.h"
 #include "machine/plc_values.h"
 #include "machine/serial_link.h"

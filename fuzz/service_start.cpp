@@ -3,19 +3,19 @@
 #include <string>
 
 #include "fuzz/fuzz_pc.h"
+#include "help/pick_items.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/printer.h"
 #include "services/startup_units.h"
 #include "tools/log_search.h"
 #include "tools/service_support.h"
 #include "viewer/log_scan_tools.h"
-#include "viewer/pick_items.h"
 #include "viewer/shift_editor.h"
 
 namespace fuzz {
 
 void StartServiceUnits() {
-  viewer::StartupResetInit();
+  help::StartupResetInit();
   services::CommonDeclInit();
   platform::pc().printer->Open();
   tools::ServiceSupportInit();

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "help/pick_items.h"
 #include "platform/dos/dos.h"
 #include "platform/kit/crt.h"
 #include "platform/kit/file_picker.h"
@@ -17,7 +18,6 @@
 #include "services/message_boxes.h"
 #include "services/startup_units.h"
 #include "services/variant.h"
-#include "viewer/pick_items.h"
 
 namespace robot {
 
@@ -248,7 +248,7 @@ bool& LoadFailed = backup->loadFailed;
 void RobotBackupMain() {
   using namespace platform::kit;
   // The start-up modules, in link order.
-  viewer::StartupResetInit();
+  help::StartupResetInit();
   platform::pc().printer->Open();  // LPT1 in raw mode
   services::CommonDeclInit();
   services::VectorSlotsInit();

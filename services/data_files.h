@@ -52,7 +52,7 @@ void ClearSaveErrors();
 
 // One user of the setup screens (entries 0..10, the index is the user number; user 0, the
 // supervisor, has every right). The code is never kept in the clear: only 8 bytes of the key
-// derived from it and the user number (cycle/users.h).
+// derived from it and the user number (cycle/setup/users.h).
 struct UserRecord {
   uint8_t CodeHash[8];
   uint8_t CodeSet;        // 0 no code, 1 its old form, 2 its stored form

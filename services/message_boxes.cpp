@@ -7,6 +7,7 @@
 #include "cycle/printer_output.h"
 #include "machine/flow_cards.h"
 #include "platform/kit/crt.h"
+#include "platform/kit/keys.h"
 #include "platform/kit/windows.h"
 #include "platform/module_state.h"
 #include "platform/pascal/cp437.h"
@@ -31,7 +32,7 @@ struct MessageBoxState {
 };
 platform::Global<MessageBoxState> boxes;
 
-constexpr uint16_t kEscKey = 0x011B;
+using platform::kit::kKeyEsc;
 
 // System error texts 1..18, English and Spanish; 9 has none.
 constexpr auto kSpanishText3 = "PLC. Posicion no permitida       > 1999"_cp;
@@ -75,7 +76,7 @@ void WriteCardOutput(const machine::FarAddress& output, uint8_t value) {
 
 // Polls the keyboard until Esc; every other key read meanwhile is dropped.
 void WaitForEsc() {
-  while (platform::kit::ReadKeyWord() != kEscKey) {
+  while (platform::kit::ReadKeyWord() != kKeyEsc) {
   }
 }
 
@@ -94,7 +95,7 @@ void SystemErrorBox(const std::string& line, int escapesPutBack) {
   Write(line);
   Beep(400, 500);
   WaitForEsc();
-  for (int i = 0; i < escapesPutBack; ++i) PushKey(kEscKey);
+  for (int i = 0; i < escapesPutBack; ++i) PushKey(kKeyEsc);
   EraseTopWindow();
   DisposeWindow(w);
 

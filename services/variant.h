@@ -1,30 +1,16 @@
-// The language variant of the program. The variants share all code; each module keeps its
-// texts in one table with an English and a Spanish column, and each program links one small
-// variant object that names the column.
+// The language variant of the program, as the system's modules name it: the variant and its
+// text pairs are the platform's (platform/variant.h), so the kit's own texts and the
+// modules' follow the one variant object the program links.
 #pragma once
 
-#include <cstdint>
-#include <string_view>
+#include "platform/variant.h"
 
 namespace services {
 
-enum class Variant : uint8_t { English = 0, Spanish = 1 };
-
-// The variant the program links (variant_en.cpp or variant_es.cpp names it).
-extern const Variant LinkedVariant;
-// The variant of the run: module state that every new PC starts at the linked variant, so
-// a test that switches it leaves the next test in the linked one.
-extern Variant& ProgramVariant;
-
-inline bool IsSpanish() {
-  return ProgramVariant == Variant::Spanish;
-}
-
-// A text in both variants, as code page 437 bytes.
-struct VariantText {
-  std::string_view english;
-  std::string_view spanish;
-  std::string_view operator()() const { return IsSpanish() ? spanish : english; }
-};
+using platform::IsSpanish;
+using platform::LinkedVariant;
+using platform::ProgramVariant;
+using platform::Variant;
+using platform::VariantText;
 
 }  // namespace services

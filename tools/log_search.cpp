@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "cycle/pages/profile_print.h"
 #include "cycle/printer_output.h"
-#include "cycle/profile_print.h"
 #include "cycle/shot_log_record.h"
+#include "help/pick_items.h"
 #include "platform/dos/dos.h"
 #include "platform/kit/crt.h"
 #include "platform/kit/entry_forms.h"
@@ -24,7 +25,6 @@
 #include "tools/service_support.h"
 #include "tools/service_tables.h"
 #include "viewer/day_files.h"
-#include "viewer/pick_items.h"
 #include "viewer/search_form.h"
 
 namespace tools {
@@ -192,14 +192,14 @@ void PickMould(int field, bool profilePrint) {
       services::ShowErrorBox(kNoNamedMoulds());
       return;
     }
-    kit::PickList list = List(viewer::NthMouldItem, 1, named, kMouldListHeader());
+    kit::PickList list = List(help::NthMouldItem, 1, named, kMouldListHeader());
     if (kit::RunPickList(list) != kit::kPickSelect) return;
-    viewer::NthMouldItem(list.choice);
-    ServiceParameters.MouldNo = viewer::FoundMould;
+    help::NthMouldItem(list.choice);
+    ServiceParameters.MouldNo = help::FoundMould;
     return;
   }
   if (field == kMouldNameField || (profilePrint && field == kMouldNoField)) {
-    kit::PickItemRoutine items = profilePrint ? viewer::MouldItem : viewer::AllMouldsItem;
+    kit::PickItemRoutine items = profilePrint ? help::MouldItem : help::AllMouldsItem;
     kit::PickList list = List(items, 1, services::kHighestMould, kMouldListHeader());
     if (kit::RunPickList(list) != kit::kPickSelect) return;
     if (profilePrint)
@@ -246,13 +246,13 @@ void ShowErrorTexts() {
     services::ShowErrorBox(kNoErrorTexts());
     return;
   }
-  kit::PickList list = List(viewer::TextItem, 0, viewer::kErrorTextLines, kErrorListHeader());
+  kit::PickList list = List(help::TextItem, 0, help::kErrorTextLines, kErrorListHeader());
   kit::RunPickList(list);
 }
 
 void ShowMouldCounters() {
   LoadMouldCounters();
-  kit::PickList list = List(viewer::MouldCountItem, 1, services::kHighestMould, kCountListHeader());
+  kit::PickList list = List(help::MouldCountItem, 1, services::kHighestMould, kCountListHeader());
   kit::RunPickList(list);
 }
 
@@ -277,7 +277,7 @@ struct MonitorOutput : Output {
     w = kit::MakeWindow(1, 1, 80, 25, true, true, true, kAttr, kAttr, kHeaderAttr,
                         kMonitorHeader());
     if (!w) services::FatalOutOfMemory();
-    w->frame = kit::MenuFrameOf(MonitorFrame);
+    w->frame = kit::MenuFrameOf(kMonitorFrame);
     if (!kit::DisplayWindow(w)) services::FatalOutOfMemory();
     for (int line = 1; line <= 3; ++line)
       kit::FastWrite(HeadingLine(columns, line), 1 + line, 3, kAttr);

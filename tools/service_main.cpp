@@ -4,6 +4,8 @@
 #include <string>
 
 #include "cycle/load_units.h"
+#include "help/help_unit.h"
+#include "help/pick_items.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/overlay.h"
 #include "platform/kit/crt.h"
@@ -26,9 +28,7 @@
 #include "tools/profile_print_menu.h"
 #include "tools/service_support.h"
 #include "tools/service_tables.h"
-#include "viewer/help_unit.h"
 #include "viewer/log_scan_tools.h"
-#include "viewer/pick_items.h"
 #include "viewer/shift_editor.h"
 
 namespace tools {
@@ -157,11 +157,11 @@ void ShowServiceOverview() {
 void ServiceMainBody() {
   // 1. The module initialisations, the overlay start-up first.
   services::InitOverlays();
-  viewer::StartupResetInit();
+  help::StartupResetInit();
   services::CommonDeclInit();
   platform::pc().printer->Open();  // LPT1 in raw mode for the whole run
   services::VectorSlotsInit();
-  viewer::InitKeyHook();
+  help::InitKeyHook();
   services::TimerInit();
   ServiceSupportInit();
   viewer::LogScanToolsInit();
@@ -172,9 +172,9 @@ void ServiceMainBody() {
   // 2. Any command-line word means the caller's screen stays.
   Standalone = platform::dos::ParamCount() == 0;
   // 3. The help file, and the help hook of every unit that answers F1.
-  viewer::HelpAttributes = viewer::HelpColors;
-  viewer::OpenHelpFile();
-  kit::SetHelpRoutines(viewer::HelpHook);
+  help::HelpAttributes = help::HelpColors;
+  help::OpenHelpFile();
+  kit::SetHelpRoutines(help::HelpHook);
   // 4.-6. The files of the collector the units use.
   viewer::ReadShiftFile();
   cycle::LoadHook();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "help/pick_items.h"
 #include "platform/dos/dos.h"
 #include "platform/kit/crt.h"
 #include "platform/kit/datetime.h"
@@ -15,7 +16,6 @@
 #include "services/variant.h"
 #include "tools/service_main.h"
 #include "tools/service_tables.h"
-#include "viewer/pick_items.h"
 
 namespace tools {
 
@@ -85,7 +85,7 @@ std::string PlainValue(const ColumnField& f, const cycle::ShotLogRecord& r, bool
 
 void ServiceSupportInit() {
   support->errorTexts.clear();
-  viewer::ErrorTextTable = nullptr;
+  help::ErrorTextTable = nullptr;
 }
 
 bool IsFieldColumn(int entry) {
@@ -146,8 +146,8 @@ std::string TableRow(const std::vector<int>& columns, const cycle::ShotLogRecord
 bool LoadErrorTextTable() {
   namespace dos = platform::dos;
   std::vector<uint8_t>& table = support->errorTexts;
-  table.assign(2 + std::size_t(viewer::kErrorTextLineBytes) * viewer::kErrorTextLines, 0);
-  viewer::ErrorTextTable = table.data();
+  table.assign(2 + std::size_t(help::kErrorTextLineBytes) * help::kErrorTextLines, 0);
+  help::ErrorTextTable = table.data();
   dos::QuietIO quiet;
   dos::TextFile f;
   dos::Assign(f, "ErrText.dat");
@@ -159,9 +159,9 @@ bool LoadErrorTextTable() {
     if (dos::IOResult() != 0) break;
     uint16_t number = 0;
     std::string_view text;
-    if (!services::ParseErrorTextLine(line, number, text) || number >= viewer::kErrorTextLines)
+    if (!services::ParseErrorTextLine(line, number, text) || number >= help::kErrorTextLines)
       continue;
-    uint8_t* s = table.data() + 2 + std::size_t(viewer::kErrorTextLineBytes) * number;
+    uint8_t* s = table.data() + 2 + std::size_t(help::kErrorTextLineBytes) * number;
     // At most 80 characters; a line of its number alone has none, and its text no address.
     s[0] = uint8_t(text.copy(reinterpret_cast<char*>(s + 1), 80));
   }
@@ -171,7 +171,7 @@ bool LoadErrorTextTable() {
 
 void LoadMouldCounters() {
   services::ReadConsumptionFile();
-  viewer::CountedConsumption = services::ConsumptionRecord;
+  help::CountedConsumption = services::ConsumptionRecord;
 }
 
 void ShowNotice(const std::vector<std::string>& lines) {

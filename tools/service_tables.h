@@ -18,7 +18,7 @@ inline constexpr uint8_t MenuColors[8] = {0x17, 0x4E, 0x1B, 0x5E, 0x1E, 0x0E, 0x
 inline constexpr uint8_t MenuFrame[6] = {0xC9, 0xC8, 0xBB, 0xBC, 0xCD, 0xBA};
 // The frame of the search's monitor table: tees on top, so the column heading lines hang
 // from it.
-inline constexpr uint8_t MonitorFrame[6] = {0xCB, 0xC8, 0xCB, 0xBC, 0xCD, 0xBA};
+inline constexpr uint8_t kMonitorFrame[6] = {0xCB, 0xC8, 0xCB, 0xBC, 0xCD, 0xBA};
 
 // The choices of the parameter form, in the order of their codes in "TrovAL.dat".
 using SearchShiftNamesType = platform::Array<platform::PString<12>, 0, 4>;
@@ -33,7 +33,7 @@ inline constexpr uint8_t kTargetMonitor = 0, kTargetPrinter = 1, kTargetProfile 
 inline constexpr uint8_t kTargetExcel = 3, kTargetLotus = 4, kTargetQuatro = 5;
 
 // Two 32-bit constants of the disk tools, both 3725.
-inline constexpr int32_t ServiceLongConstants[2] = {3725, 3725};
+inline constexpr int32_t kServiceLongConstants[2] = {3725, 3725};
 
 // One floppy format: bytes 0..5 sector size code, sectors per track, last track, sectors per
 // FAT, root-directory sectors, media byte; bytes 6..19 the boot-sector fields at offsets

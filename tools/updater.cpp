@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "help/pick_items.h"
 #include "platform/dos/dos.h"
 #include "platform/kit/crt.h"
 #include "platform/module_state.h"
@@ -13,7 +14,6 @@
 #include "platform/pc/pc.h"
 #include "platform/pc/printer.h"
 #include "services/startup_units.h"
-#include "viewer/pick_items.h"
 
 namespace tools {
 
@@ -132,7 +132,7 @@ bool& UpdateFailed = updater->failed;
 
 void UpdaterMain() {
   // The start-up modules, in link order.
-  viewer::StartupResetInit();
+  help::StartupResetInit();
   platform::pc().printer->Open();  // LPT1 in raw mode
   services::CommonDeclInit();
   services::VectorSlotsInit();

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "help/help_unit.h"
+#include "help/pick_items.h"
 #include "platform/kit/crt.h"
 #include "platform/kit/datetime.h"
 #include "platform/kit/entry_forms.h"
@@ -14,9 +16,7 @@
 #include "services/message_boxes.h"
 #include "services/startup_units.h"
 #include "services/variant.h"
-#include "viewer/help_unit.h"
 #include "viewer/log_scan_tools.h"
-#include "viewer/pick_items.h"
 #include "viewer/shift_editor.h"
 #include "viewer/standard_distribution.h"
 
@@ -218,17 +218,17 @@ void WriteCriteriaFile() {
 void ViewerMainBlock() {
   using namespace platform::kit;
   // 1. The module initialisations.
-  StartupResetInit();
+  help::StartupResetInit();
   services::VectorSlotsInit();
-  InitKeyHook();
+  help::InitKeyHook();
   LogScanToolsInit();
   ShiftEditorInit();
   // 2. The shift file, before anything else is read.
   ReadShiftFile();
   // 3. The help file, and the help hook of the entry screens.
-  HelpAttributes = HelpColors;
-  OpenHelpFile();
-  EntryHelpRoutine = HelpHook;
+  help::HelpAttributes = help::HelpColors;
+  help::OpenHelpFile();
+  EntryHelpRoutine = help::HelpHook;
   // 4, 5. The main window with its dividers, section titles and key hints.
   WindowPtr main = MakeWindow(1, 1, 70, 19, true, true, true, kAttr, kAttr, 0x2F, kHeader());
   if (!main || !DisplayWindow(main)) services::FatalOutOfMemory();

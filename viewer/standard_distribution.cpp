@@ -49,7 +49,7 @@ const VariantText kBadDeviation = {"Set a deviation of 0.001 to 5000  Press ESC"
 const VariantText kBadComponent = {"Choose a component  Press ESC",
                                    "Elija un componente  Pulse ESC"};
 
-constexpr uint16_t kEscKey = 0x011B;
+constexpr uint16_t kEscKey = platform::kit::kKeyEsc;
 constexpr uint8_t kPrintScan = 0x19, kLinesScan = 0x26, kFirstDigitScan = 0x02,
                   kLastDigitScan = 0x0A;
 constexpr int kColumns = 640;

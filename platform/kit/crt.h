@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/kit/keys.h"
+
 namespace platform::kit {
 
 // ---- text attribute and window -------------------------------------------------------
@@ -102,8 +104,6 @@ std::string ReadAttributes(int count, int row, int column);
 // ReadKeyWord): the keyboard buffer is emptied, the exit chain runs and the exit code is 255.
 // Off, both are keys like any other.
 extern bool& CheckBreak;
-inline constexpr uint16_t kKeyCtrlBreak = 0x0000;
-inline constexpr uint16_t kKeyCtrlC = 0x2E03;
 inline constexpr int kBreakExitCode = 255;
 
 // A key is waiting (also the second half of an extended key that ReadKey has begun).

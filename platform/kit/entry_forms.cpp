@@ -8,9 +8,9 @@
 #include "platform/kit/datetime.h"
 #include "platform/kit/help_routines.h"
 #include "platform/kit/keys.h"
-#include "platform/kit/kit_texts.h"
 #include "platform/module_state.h"
 #include "platform/pascal/format.h"
+#include "platform/variant.h"
 
 namespace platform::kit {
 
@@ -21,11 +21,10 @@ struct EntryState {
 };
 Global<EntryState> entry;
 
-constexpr uint16_t kKeyCtrlY = 0x1519;
 constexpr int kMessageRow = 25;
 constexpr unsigned kToneHz = 880, kToneMs = 100;
-constexpr KitText kBetween{"Value must lie between ", "Valor entre "};
-constexpr KitText kAnd{" and ", " y "};
+constexpr VariantText kBetween{"Value must lie between ", "Valor entre "};
+constexpr VariantText kAnd{" and ", " y "};
 constexpr std::string_view kOff = "Off", kOn = "On";
 
 constexpr uint16_t kTakenKeys[] = {kKeyUp,   kKeyDown,      kKeyTab,  kKeyShiftTab, kKeyEnter,

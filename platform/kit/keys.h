@@ -19,8 +19,8 @@ inline constexpr uint16_t kKeyShiftTab = 0x0F00;
 inline constexpr uint16_t kKeySpace = 0x3920;
 
 inline constexpr uint16_t kKeyF1 = 0x3B00, kKeyF2 = 0x3C00, kKeyF3 = 0x3D00, kKeyF4 = 0x3E00,
-                          kKeyF5 = 0x3F00, kKeyF6 = 0x4000, kKeyF7 = 0x4100, kKeyF8 = 0x4200,
-                          kKeyF9 = 0x4300, kKeyF10 = 0x4400, kKeyF11 = 0x8500, kKeyF12 = 0x8600;
+                          kKeyF5 = 0x3F00, kKeyF7 = 0x4100, kKeyF8 = 0x4200, kKeyF9 = 0x4300,
+                          kKeyF10 = 0x4400;
 
 inline constexpr uint16_t kKeyUp = 0x4800, kKeyDown = 0x5000, kKeyLeft = 0x4B00, kKeyRight = 0x4D00,
                           kKeyHome = 0x4700, kKeyEnd = 0x4F00, kKeyPgUp = 0x4900, kKeyPgDn = 0x5100,
@@ -35,9 +35,15 @@ inline constexpr uint16_t kKeyCtrlG = 0x2207;
 inline constexpr uint16_t kKeyCtrlT = 0x1414;
 inline constexpr uint16_t kKeyQ = 0x1071;
 
+// Ctrl-Y empties an entry field; Ctrl-Break (0000h) and the Ctrl-C a terminal sends for it
+// (2E03h) are what the break check watches for.
+inline constexpr uint16_t kKeyCtrlY = 0x1519;
+inline constexpr uint16_t kKeyCtrlBreak = 0x0000;
+inline constexpr uint16_t kKeyCtrlC = 0x2E03;
+
 // F1..F12 plain, with Shift, with Ctrl, with Alt (n = 1..12; 0 for other n).
 constexpr uint16_t FKey(int n) {
-  return n >= 1 && n <= 10 ? uint16_t((0x3A + n) << 8) : n == 11 ? kKeyF11 : n == 12 ? kKeyF12 : 0;
+  return n >= 1 && n <= 10 ? uint16_t((0x3A + n) << 8) : n == 11 ? 0x8500 : n == 12 ? 0x8600 : 0;
 }
 constexpr uint16_t ShiftFKey(int n) {
   return n >= 1 && n <= 10 ? uint16_t((0x53 + n) << 8) : n == 11 ? 0x8700 : n == 12 ? 0x8800 : 0;

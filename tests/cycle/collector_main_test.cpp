@@ -19,6 +19,7 @@
 #include "machine/serial_link.h"
 #include "machine/sinec_l1.h"
 #include "platform/backend/backend.h"
+#include "platform/kit/keys.h"
 #include "platform/pc/interrupts.h"
 #include "platform/pc/key_buffer.h"
 #include "services/variant.h"
@@ -29,8 +30,8 @@ namespace {
 
 using namespace cycle;
 
-constexpr uint16_t kEnter = 0x1C0D;
-constexpr uint16_t kQ = 0x1071;
+using platform::kit::kKeyEnter;
+using platform::kit::kKeyQ;
 constexpr uint16_t kX = 0x2D78;
 
 class CollectorMainTest : public testsupport::PcTest {
@@ -111,7 +112,7 @@ TEST_F(CollectorMainTest, QuitsOnQAfterAnotherKeyAndRunsTheExitChain) {
   ActualValues.Pressure[6] = -5;
   machine::PlcReceiveBuffer.Fill(0xAA);
   machine::PlcTransmitBuffer.Fill(0x55);
-  Keys({kX, kQ, kEnter});
+  Keys({kX, kKeyQ, kKeyEnter});
   Pc().bus.StartTrace(1000000);
   EXPECT_EQ(RunUntilHalt(MainBlock), 0);
   // The process screen replaced the start-up lines; drive D: exists by default.
@@ -145,7 +146,7 @@ TEST_F(CollectorMainTest, QuitsOnQAfterAnotherKeyAndRunsTheExitChain) {
 }
 
 TEST_F(CollectorMainTest, TheInterruptHookSetsBitSixOfBothIoCards) {
-  Keys({kX, kQ, kEnter});
+  Keys({kX, kKeyQ, kKeyEnter});
   platform::FarPointer before = platform::GetIntVec(0x0A);
   EXPECT_EQ(RunUntilHalt(MainBlock), 0);
   EXPECT_EQ(SavedInt0AVector, before);
@@ -164,7 +165,7 @@ TEST_F(CollectorMainTest, ForWindowsLeavesVectorMaskAndDacsAlone) {
     StartWith({word});
     uint8_t maskBefore = platform::In8(0x21);
     platform::FarPointer vectorBefore = platform::GetIntVec(0x0A);
-    Keys({kX, kQ, kEnter});
+    Keys({kX, kKeyQ, kKeyEnter});
     constexpr std::size_t kLimit = 4000000;
     Pc().bus.StartTrace(kLimit);
     EXPECT_EQ(RunUntilHalt(MainBlock), 0);
@@ -178,7 +179,7 @@ TEST_F(CollectorMainTest, ForWindowsLeavesVectorMaskAndDacsAlone) {
 
 TEST_F(CollectorMainTest, QAloneIsTakenByTheDispatcher) {
   // With only 'q' waiting the dispatcher takes it; the collector then waits on.
-  Keys({kQ});
+  Keys({kKeyQ});
   EXPECT_THROW(MainBlock(), platform::KeyScriptExhausted);
 }
 
@@ -190,7 +191,7 @@ TEST_F(CollectorMainTest, MissingDriveDIsReportedAndWaitedFor) {
             "Drive D: does not exist. Make a hardware reset now.");
   // After Enter the start-up goes on to the idle loop.
   StartWith({}, {{"DRIVE_D", "none"}});
-  Keys({kEnter, kX, kQ, kEnter});
+  Keys({kKeyEnter, kX, kKeyQ, kKeyEnter});
   EXPECT_EQ(RunUntilHalt(MainBlock), 0);
 }
 
@@ -205,7 +206,7 @@ TEST_F(CollectorMainTest, SpanishVariantWritesNoVersionLine) {
 
 TEST_F(CollectorMainTest, NoHeapForTheBlocksEndsWithCodeOne) {
   StartWith({}, {{"HEAP", "50000"}});
-  Keys({kX, kQ, kEnter});
+  Keys({kX, kKeyQ, kKeyEnter});
   EXPECT_EQ(RunUntilHalt(MainBlock), 1);
   EXPECT_TRUE(testsupport::ScreenContains("Not enough memory (Call Kolvex Phone "));
 }

@@ -182,7 +182,7 @@ TEST_F(StoringStepTest, AFailedExchangeIsSystemError17AndTheCycleIsStoredAnyway)
   MakeShots(1);
   SetPrintMode(services::kPrintAfterClosing);
   SaveShotRecord();  // the screen of shot 1 once the print mode is set
-  Pc().keyboard->Push(testsupport::kEscKey);
+  Pc().keyboard->Push(platform::kit::kKeyEsc);
   EXPECT_EQ(StoringStep(), CycleStep::Reset);
   // The display values were not decoded; the day log and the print went on, and the Esc
   // the box put back for the key dispatcher is still waiting.
@@ -191,7 +191,7 @@ TEST_F(StoringStepTest, AFailedExchangeIsSystemError17AndTheCycleIsStoredAnyway)
   EXPECT_EQ(std::count(Lpt().Printed().begin(), Lpt().Printed().end(), '\n'),
             36);  // filled to the half sheet
   ASSERT_EQ(Pc().keyboard->Waiting().size(), 1u);
-  EXPECT_EQ(Pc().keyboard->Waiting()[0], testsupport::kEscKey);
+  EXPECT_EQ(Pc().keyboard->Waiting()[0], platform::kit::kKeyEsc);
 }
 
 TEST_F(StoringStepTest, ACycleEndedAtItsStartWritesFilesButNoRecord) {
@@ -253,7 +253,7 @@ TEST_F(StoringStepTest, PrintMode2PrintsTheSavedScreensOnAHalfSheet) {
   // A screen file cut short: the error box, and the sheet is not finished.
   Lpt().ClearPrinted();
   WriteFile("D/2.SCR", "short");
-  Pc().keyboard->Push(testsupport::kEscKey);
+  Pc().keyboard->Push(platform::kit::kKeyEsc);
   StoringStep();
   EXPECT_EQ(Lpt().Printed().find("\x0C"), std::string::npos);
   EXPECT_EQ(std::count(Lpt().Printed().begin(), Lpt().Printed().end(), '\n'), 24);

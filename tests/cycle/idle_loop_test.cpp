@@ -23,8 +23,8 @@
 #include "cycle/limits.h"
 #include "cycle/page_requests.h"
 #include "cycle/process_screen.h"
+#include "cycle/setup/users.h"
 #include "cycle/shot_log_record.h"
-#include "cycle/users.h"
 #include "machine/flow_cards.h"
 #include "machine/flow_regulation.h"
 #include "machine/io_cards.h"
@@ -34,6 +34,7 @@
 #include "platform/backend/backend.h"
 #include "platform/kit/crt.h"
 #include "platform/kit/datetime.h"
+#include "platform/kit/keys.h"
 #include "platform/pc/bus.h"
 #include "platform/pc/key_buffer.h"
 #include "platform/pc/standin.h"
@@ -51,7 +52,7 @@ using namespace cycle;
 using platform::Real6;
 using sim::PlcTelegram;
 
-constexpr uint16_t kEsc = 0x011B;
+using platform::kit::kKeyEsc;
 
 // The collector after its configuration load on the sample working directory, with the
 // simulated plant and the PLC on the line (3964R, send block 10, position block 11, name and
@@ -81,7 +82,7 @@ class CycleStartTest : public testsupport::CollectorTest {
   std::vector<PlcTelegram> Telegrams() { return plant->plc.Telegrams(); }
   int KeysWaiting() {
     int n = 0;
-    while (platform::kit::KeyPressed() && platform::kit::ReadKeyWord() == kEsc) ++n;
+    while (platform::kit::KeyPressed() && platform::kit::ReadKeyWord() == kKeyEsc) ++n;
     return n;
   }
 };
@@ -162,7 +163,7 @@ TEST_F(CycleStartTest, PositionsWithoutAUsableMould) {
     AddError(13);
     machine::ResetSetPoints(1);
     PlcPosition(c.position);
-    if (c.escapes > 0) Pc().keyboard->Push(kEsc);
+    if (c.escapes > 0) Pc().keyboard->Push(kKeyEsc);
     EXPECT_EQ(CycleStart(), c.next);
     EXPECT_EQ(CurrentMould, c.mould);
     std::vector<uint16_t> codes;
@@ -210,7 +211,7 @@ TEST_F(CycleStartTest, AFailedExchangeShowsItsSystemErrorAndGoesToStoring) {
     platform::kit::FlushKeys();
     // Answered, it puts Esc back for the key dispatcher and the cycle goes to storing.
     plant->plc.FailExchanges(plant->plc.Exchanges() + c.failFirst, 5, sim::PlcFault::Silence);
-    Pc().keyboard->Push(kEsc);
+    Pc().keyboard->Push(kKeyEsc);
     EXPECT_EQ(CycleStart(), CycleStep::Storing);
     EXPECT_EQ(KeysWaiting(), 1);
   }
@@ -555,7 +556,7 @@ TEST_F(IdlePassTest, TheIdleTimeCountsFromTheLastActivityAndLogsTheUserOut) {
   EXPECT_EQ(services::CurrentUser, 0);
   EXPECT_EQ(AccessLock, 1);
   EXPECT_EQ(IULog().NextSlot, 2);
-  EXPECT_EQ(IULog().Slots[1].Kind, IULogOutIdle);
+  EXPECT_EQ(IULog().Slots[1].Kind, kIULogOutIdle);
   EXPECT_EQ(IULog().Slots[1].User, 2);
   // The idle time counts afresh from the log-out: a user logged in again stays.
   ASSERT_TRUE(LogIn("4711"));

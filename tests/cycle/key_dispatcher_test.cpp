@@ -16,11 +16,12 @@
 #include "cycle/interactive_units.h"
 #include "cycle/page_requests.h"
 #include "cycle/process_screen.h"
-#include "cycle/users.h"
+#include "cycle/setup/users.h"
 #include "machine/flow_cards.h"
 #include "machine/set_flow_output.h"
 #include "platform/kit/crt.h"
 #include "platform/kit/datetime.h"
+#include "platform/kit/keys.h"
 #include "platform/pc/cmos.h"
 #include "platform/pc/key_buffer.h"
 #include "services/config_records.h"
@@ -34,14 +35,14 @@ namespace {
 
 using namespace cycle;
 
-constexpr uint16_t kEsc = 0x011B;
-constexpr uint16_t kCtrlL = 0x260C;
-constexpr uint16_t kF4 = 0x3E00;
-constexpr uint16_t kF5 = 0x3F00;
-constexpr uint16_t kF7 = 0x4100;
-constexpr uint16_t kF10 = 0x4400;
-constexpr uint16_t kCtrlG = 0x2207;
-constexpr uint16_t kQ = 0x1071;
+using platform::kit::kKeyCtrlG;
+using platform::kit::kKeyCtrlL;
+using platform::kit::kKeyEsc;
+using platform::kit::kKeyF10;
+using platform::kit::kKeyF4;
+using platform::kit::kKeyF5;
+using platform::kit::kKeyF7;
+using platform::kit::kKeyQ;
 
 class KeyDispatcherTest : public testsupport::CollectorTest {
  protected:
@@ -95,20 +96,20 @@ TEST_F(KeyDispatcherTest, EachKeyRunsItsPageBetweenItsJournalEntries) {
   services::ConfigRecord.PlcDisplayPage = 1;
   services::ConfigRecord.F4PageVariant = 1;
   const KeyCase cases[] = {
-      {"Ctrl-L", kCtrlL, true, {"52/1", "52/0"}, "01", true},
+      {"Ctrl-L", kKeyCtrlL, true, {"52/1", "52/0"}, "01", true},
       // The PLC display page runs with output 5 on.
-      {"F4", kF4, false, {"53/1", "53/0"}, "011", true},
-      {"F7", kF7, false, {"55/1", "55/0"}, "01", false},
-      {"F10", kF10, false, {"58/1", "58/0"}, "01", false},
-      {"Ctrl-G", kCtrlG, true, {"59/1", "59/0"}, "01", true},
-      {"q is no key of the dispatcher", kQ, false, {}, "", false},
+      {"F4", kKeyF4, false, {"53/1", "53/0"}, "011", true},
+      {"F7", kKeyF7, false, {"55/1", "55/0"}, "01", false},
+      {"F10", kKeyF10, false, {"58/1", "58/0"}, "01", false},
+      {"Ctrl-G", kKeyCtrlG, true, {"59/1", "59/0"}, "01", true},
+      {"q is no key of the dispatcher", kKeyQ, false, {}, "", false},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.what);
     const uint16_t before = JournalCount();
     Pc().bus.StartTrace();
     Pc().keyboard->Push(c.key);
-    if (c.leftWithEsc) Pc().keyboard->Push(kEsc);
+    if (c.leftWithEsc) Pc().keyboard->Push(kKeyEsc);
     EXPECT_EQ(KeyDispatcher(), c.result);
     EXPECT_TRUE(Pc().keyboard->Waiting().empty());
     EXPECT_EQ(LastKeyWord, c.key);
@@ -122,7 +123,7 @@ TEST_F(KeyDispatcherTest, EachKeyRunsItsPageBetweenItsJournalEntries) {
 TEST_F(KeyDispatcherTest, KeysWhoseConditionIsNotMetDoNothing) {
   services::ConfigRecord.ControlLogOn = 0;
   services::ConfigRecord.PlcDisplayPage = 2;  // only the value 1 opens the page
-  for (uint16_t key : {kCtrlL, kF4}) {
+  for (uint16_t key : {kKeyCtrlL, kKeyF4}) {
     const uint16_t before = JournalCount();
     Pc().bus.StartTrace();
     Pc().keyboard->Push(key);
@@ -139,7 +140,7 @@ TEST_F(KeyDispatcherTest, ARefusedPlcPageShowsNothingButSetsTheClock) {
   services::CurrentUser = 2;
   const uint16_t before = JournalCount();
   int clockReads = Pc().cmos->StatusAReads();
-  Pc().keyboard->Push(kF4);
+  Pc().keyboard->Push(kKeyF4);
   EXPECT_FALSE(KeyDispatcher());
   EXPECT_TRUE(EventsSince(before).empty());
   EXPECT_EQ(PlcPagesOpened(), 0);
@@ -148,7 +149,7 @@ TEST_F(KeyDispatcherTest, ARefusedPlcPageShowsNothingButSetsTheClock) {
   AccessLock = 1;
   services::CurrentUser = 0;
   clockReads = Pc().cmos->StatusAReads();
-  Pc().keyboard->Push(kF4);
+  Pc().keyboard->Push(kKeyF4);
   EXPECT_FALSE(KeyDispatcher());
   EXPECT_EQ(PlcPagesOpened(), 0);
   EXPECT_GT(Pc().cmos->StatusAReads(), clockReads);
@@ -157,8 +158,8 @@ TEST_F(KeyDispatcherTest, ARefusedPlcPageShowsNothingButSetsTheClock) {
   services::UserTable[1].PlcPageRight = 1;
   services::CurrentUser = 1;
   PlcPageTime = -4000;
-  Pc().keyboard->Push(kF4);
-  Pc().keyboard->Push(kEsc);  // leaves the page
+  Pc().keyboard->Push(kKeyF4);
+  Pc().keyboard->Push(kKeyEsc);  // leaves the page
   EXPECT_FALSE(KeyDispatcher());
   EXPECT_EQ(PlcPagesOpened(), 1);
   EXPECT_EQ(PlcPageTime, platform::kit::CurrentTime());
@@ -172,24 +173,24 @@ TEST_F(KeyDispatcherTest, F4BeforeAndAfterALogIn) {
   services::UserTable[4].PlcPageRight = 1;
   SetUserCode(services::UserTable[4], 4, "2468");
   ApplyAccessLock();
-  Pc().keyboard->Push(kF4);
+  Pc().keyboard->Push(kKeyF4);
   EXPECT_FALSE(KeyDispatcher());
   EXPECT_EQ(PlcPagesOpened(), 0);
   ASSERT_TRUE(LogIn("2468"));
-  Pc().keyboard->Push(kF4);
-  Pc().keyboard->Push(kEsc);
+  Pc().keyboard->Push(kKeyF4);
+  Pc().keyboard->Push(kKeyEsc);
   EXPECT_FALSE(KeyDispatcher());
   EXPECT_EQ(PlcPagesOpened(), 1);
   IdleTimeElapsed(1);
-  Pc().keyboard->Push(kF4);
+  Pc().keyboard->Push(kKeyF4);
   EXPECT_FALSE(KeyDispatcher());
   EXPECT_EQ(PlcPagesOpened(), 1);
 }
 
 TEST_F(KeyDispatcherTest, F5TogglesItsSwitch) {
   F5Switch = 0;
-  Pc().keyboard->Push(kF5);
-  Pc().keyboard->Push(kF5);
+  Pc().keyboard->Push(kKeyF5);
+  Pc().keyboard->Push(kKeyF5);
   EXPECT_FALSE(KeyDispatcher());
   EXPECT_EQ(F5Switch, 1);
   EXPECT_FALSE(KeyDispatcher());
@@ -199,9 +200,9 @@ TEST_F(KeyDispatcherTest, F5TogglesItsSwitch) {
 TEST_F(KeyDispatcherTest, TheEscOfASystemErrorResetsReloadsAndOpensTheSetupMenu) {
   machine::ActiveSetFlows.HeadActive[1] = true;
   services::ConfigRecord.IdleTimeSeconds = 1;  // changed in memory, not on disk
-  Pc().keyboard->Push(kEsc);                   // the operator's answer to the box
+  Pc().keyboard->Push(kKeyEsc);                // the operator's answer to the box
   services::ShowSystemError(2);
-  Pc().keyboard->Push(kEsc);  // leaves the setup menu
+  Pc().keyboard->Push(kKeyEsc);  // leaves the setup menu
   IdleTimer = 0;
   EXPECT_TRUE(KeyDispatcher());
   EXPECT_FALSE(machine::ActiveSetFlows.HeadActive[1]);

@@ -15,6 +15,7 @@
 #include "platform/backend/backend.h"
 #include "platform/dos/dos.h"
 #include "platform/kit/datetime.h"
+#include "platform/kit/keys.h"
 #include "platform/kit/windows.h"
 #include "platform/pc/key_buffer.h"
 #include "platform/pc/speaker.h"
@@ -27,7 +28,7 @@ namespace {
 
 using namespace cycle;
 
-constexpr uint16_t kEsc = 0x011B;
+using platform::kit::kKeyEsc;
 constexpr std::size_t kJournalBytes = 4001 * 24;
 
 std::string Bytes(std::initializer_list<int> bytes) {
@@ -275,7 +276,7 @@ TEST_F(ErrorBufferUnitTest, ThePageShowsTheLastFaultyShotAndThePlcEventsThenRest
   platform::kit::EraseTopWindow();
 
   Pc().keyboard->Push(0x1E61);  // other keys do not close the page
-  Pc().keyboard->Push(kEsc);
+  Pc().keyboard->Push(kKeyEsc);
   ShowErrorBufferPage();
   EXPECT_EQ(testsupport::ScreenDump(), before);
   EXPECT_EQ(platform::kit::WindowsShown(), 0);

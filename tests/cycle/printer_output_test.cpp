@@ -9,6 +9,7 @@
 
 #include "cycle/cycle_variables.h"
 #include "platform/backend/backend.h"
+#include "platform/kit/keys.h"
 #include "platform/pc/bios.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/printer.h"
@@ -22,9 +23,9 @@
 namespace {
 
 using namespace cycle;
-using testsupport::kEscKey;
+using platform::kit::kKeyEnter;
+using platform::kit::kKeyEsc;
 
-constexpr uint16_t kEnterKey = 0x1C0D;
 const std::string kIndent(8, ' ');
 
 class PrinterOutputTest : public testsupport::RecordFileTest {
@@ -75,7 +76,7 @@ TEST_F(PrinterOutputTest, AFailedWriteIsTriedOnceMoreAfterABeepAndASecond) {
 
   // Failing twice: two beeps, the box, false.
   Lpt().FailWrites(2);
-  PushKeys({kEscKey});
+  PushKeys({kKeyEsc});
   EXPECT_FALSE(PrintLine("lost"));
   EXPECT_EQ(Pc().speaker->Tones().size(), 4u);  // and the box's own
   EXPECT_EQ(PrintLineCount, 1);
@@ -85,7 +86,7 @@ TEST_F(PrinterOutputTest, AFailedWriteIsTriedOnceMoreAfterABeepAndASecond) {
 TEST_F(PrinterOutputTest, OnlyAnEscTypedFirstBehindTheWaitingKeysAbortsThePrint) {
   // An Esc that was waiting before the print (a system error put it back) stays for the
   // key dispatcher.
-  PushKeys({kEscKey, kEnterKey});
+  PushKeys({kKeyEsc, kKeyEnter});
   NoteKeysBeforePrint();
   EXPECT_EQ(KeysBeforePrint, 2);
   EXPECT_TRUE(PrintLine("one"));
@@ -93,29 +94,29 @@ TEST_F(PrinterOutputTest, OnlyAnEscTypedFirstBehindTheWaitingKeysAbortsThePrint)
 
   // The abort looks at the first key typed only: an Esc behind another key does not abort,
   // and every key stays where it was.
-  PushKeys({kEnterKey, kEscKey});
+  PushKeys({kKeyEnter, kKeyEsc});
   EXPECT_TRUE(PrintLine("two"));
   EXPECT_EQ(PrintLineCount, 2);
-  const std::deque<uint16_t> kept = {kEscKey, kEnterKey, kEnterKey, kEscKey};
+  const std::deque<uint16_t> kept = {kKeyEsc, kKeyEnter, kKeyEnter, kKeyEsc};
   EXPECT_EQ(Pc().keyboard->Waiting(), kept);
 
   // Esc typed first: the line goes out, then the abort box. The typed Esc is taken; the box
   // takes the first Esc it finds, and the key behind stays for the key dispatcher.
   Pc().keyboard->Clear();
-  PushKeys({kEscKey});
+  PushKeys({kKeyEsc});
   NoteKeysBeforePrint();
-  PushKeys({kEscKey, kEnterKey});
+  PushKeys({kKeyEsc, kKeyEnter});
   EXPECT_FALSE(PrintLine("three"));
   EXPECT_EQ(Lpt().Printed(), Line("one") + Line("two") + Line("three"));
   EXPECT_EQ(PrintLineCount, 2);
   EXPECT_EQ(PrintFailure, 1);
-  const std::deque<uint16_t> left = {kEnterKey};
+  const std::deque<uint16_t> left = {kKeyEnter};
   EXPECT_EQ(Pc().keyboard->Waiting(), left);
 
   // Once the noted keys are gone, an Esc typed later aborts again.
   Pc().keyboard->Clear();
   EXPECT_TRUE(PrintLine("four"));
-  PushKeys({kEscKey, kEscKey});
+  PushKeys({kKeyEsc, kKeyEsc});
   EXPECT_FALSE(PrintLine("five"));
   EXPECT_FALSE(KeysLeft());
 }
@@ -168,7 +169,7 @@ TEST_F(PrinterOutputTest, TheSavedScreensOfTheCycleShotsArePrinted) {
   // Esc for the box waits from before the print, so the print does not take it.)
   Lpt().ClearPrinted();
   CurrentShot = 3;
-  PushKeys({kEscKey});
+  PushKeys({kKeyEsc});
   NoteKeysBeforePrint();
   EXPECT_FALSE(PrintSavedScreens());
   EXPECT_EQ(Lpt().Printed().size(), 2 * screen1.size());

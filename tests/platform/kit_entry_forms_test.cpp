@@ -14,9 +14,9 @@
 #include "platform/kit/entry_forms.h"
 #include "platform/kit/help_routines.h"
 #include "platform/kit/keys.h"
-#include "platform/kit/kit_texts.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/speaker.h"
+#include "platform/variant.h"
 #include "tests/support/help_calls.h"
 #include "tests/support/pc_test.h"
 #include "tests/support/screen_text.h"
@@ -32,7 +32,7 @@ using testsupport::RowText;
 
 constexpr uint8_t kColors[kEntryColorCount] = {0x1B, 0x1F, 0x5F, 0x0F};
 constexpr char kQuit = '!', kRun = '"';
-constexpr uint16_t kKeyCtrlY = 0x1519;
+using platform::kit::kKeyCtrlY;
 
 // The field numbers the choice routine was called with.
 std::vector<uint16_t> choiceIds;
@@ -44,11 +44,6 @@ void StepFour(uint8_t& value, uint16_t fieldId, int16_t delta, std::string& text
   if (delta == 1) value = value >= 3 ? 0 : value + 1;
   if (delta == -1) value = value == 0 ? 3 : value - 1;
   text = value <= 3 ? kNames[value] : "";
-}
-
-bool spanish = false;
-bool TestSpanish() {
-  return spanish;
 }
 
 // The variables a form edits, one of each kind.
@@ -70,8 +65,6 @@ class KitEntryFormsTest : public testsupport::PcTest {
   void SetUp() override {
     PcTest::SetUp();
     helpCalls.clear();
-    SetKitVariantProbe(TestSpanish);
-    spanish = false;
   }
   void Type(const std::vector<uint16_t>& keys) {
     for (uint16_t k : keys) ASSERT_TRUE(PushKey(k));
@@ -451,7 +444,7 @@ TEST_F(KitEntryFormTest, RealBoundsAreTakenAsTyped) {
 TEST_F(KitEntryFormTest, RefusedOnLeavingTheFieldWithToneAndMessageInEitherVariant) {
   for (bool inSpanish : {false, true}) {
     SCOPED_TRACE(inSpanish);
-    spanish = inSpanish;
+    platform::ProgramVariant = inSpanish ? platform::Variant::Spanish : platform::Variant::English;
     Start();
     FastWrite("status line", 25, 1, 0x70);
     EntryForm form;
@@ -479,7 +472,6 @@ TEST_F(KitEntryFormTest, RefusedOnLeavingTheFieldWithToneAndMessageInEitherVaria
     EXPECT_EQ(v.word, 2);
     EXPECT_EQ(again.current, 1);
   }
-  spanish = false;
 }
 
 TEST_F(KitEntryFormTest, ReadOnlyMovesAndGivesCommandsButChangesNothing) {

@@ -1,5 +1,5 @@
 // The robot link over a real pseudo-terminal pair, the simulated robot on its far end: the
-// machine clock is paced to wall time, so one bank at 4800 baud takes about 20 s.
+// PC clock is paced to wall time, so one bank at 4800 baud takes about 20 s.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>

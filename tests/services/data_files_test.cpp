@@ -493,7 +493,7 @@ TEST_F(ErrorTextTest, ANumberAloneGivesAnEmptyText) {
 }
 
 TEST_F(ErrorTextTest, AMissingNumberShowsTheBoxAndFindsNothing) {
-  PushKeys({testsupport::kEscKey});
+  PushKeys({platform::kit::kKeyEsc});
   LookupErrorText(found, text, 3);
   EXPECT_FALSE(found);
   // The system-error box with a text puts two Esc back when it closes.
@@ -515,7 +515,7 @@ TEST_F(DataFilesTest, MissingErrorTextFileIsSystemErrorSix) {
 TEST_F(DataFilesTest, MissingErrorTextFileFindsNothing) {
   bool found = true;
   platform::PString<255> text;
-  PushKeys({testsupport::kEscKey});
+  PushKeys({platform::kit::kKeyEsc});
   LookupErrorText(found, text, 1);
   EXPECT_FALSE(found);
   EXPECT_EQ(Pc().keyboard->Waiting().size(), 1u);  // the box's own Esc
@@ -528,7 +528,7 @@ TEST_F(DataFilesTest, IULogWriteOnAFullDiskShowsTheBoxOnce) {
   IULogImage->Bytes[8401] = 0x44;
   platform::dos::SetDiskFreeOverride(0, 1000);
   IULogChanged = 1;
-  PushKeys({testsupport::kEscKey});
+  PushKeys({platform::kit::kKeyEsc});
   WriteIULog();
   EXPECT_EQ(IULogChanged, 0);
   EXPECT_FALSE(KeysLeft()) << "the box did not wait for Esc";

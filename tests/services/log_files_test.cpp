@@ -206,7 +206,7 @@ TEST_F(LogFilesTest, ADayAppendThatDoesNotFitLeavesWholeRecordsOnly) {
   dos::SetDiskFreeOverride(0, kRecord + kRecord / 2);
   AppendShotLog();
   EXPECT_EQ(ShotsIn(DayFile(2)), "1");
-  PushKeys({testsupport::kEscKey});
+  PushKeys({platform::kit::kKeyEsc});
   AppendShotLog();
   EXPECT_FALSE(KeysLeft());
   EXPECT_TRUE(testsupport::ScreenContains("Error writing LOG\\20260302.LO5"));
@@ -242,7 +242,7 @@ TEST_F(LogFilesTest, OnAFullDiskTheDayLogComesBeforeTheControlLog) {
     int boxes = 0;
     constexpr int kCycles = 40;
     for (int i = 0; i < kCycles; ++i) {
-      PushKeys({testsupport::kEscKey});
+      PushKeys({platform::kit::kKeyEsc});
       Cycle(8, 3, Day(2));
       ControlLogCycle(9);
       WriteControlLog();
@@ -264,7 +264,7 @@ TEST_F(LogFilesTest, ADayFileThatCannotBeWrittenIsReportedAndTheCycleGoesOn) {
   EXPECT_THROW(AppendShotLog(), platform::KeyScriptExhausted);
   EXPECT_TRUE(testsupport::ScreenContains("Error writing LOG\\20260302.LO5"));
 
-  PushKeys({testsupport::kEscKey});
+  PushKeys({platform::kit::kKeyEsc});
   AppendShotLog();
   EXPECT_FALSE(KeysLeft());
   EXPECT_EQ(DayLogCount, 0);

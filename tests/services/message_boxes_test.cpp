@@ -10,6 +10,7 @@
 #include "cycle/printer_output.h"
 #include "machine/flow_cards.h"
 #include "platform/backend/backend.h"
+#include "platform/kit/keys.h"
 #include "platform/pc/key_buffer.h"
 #include "platform/pc/speaker.h"
 #include "platform/pc/video_memory.h"
@@ -21,7 +22,7 @@ namespace {
 using namespace services;
 using platform::KeyScriptExhausted;
 
-constexpr uint16_t kEsc = 0x011B;
+using platform::kit::kKeyEsc;
 
 class MessageBoxTest : public testsupport::PcTest {
  protected:
@@ -89,17 +90,17 @@ TEST_F(MessageBoxTest, SystemErrorTextBoxShowsTheCallersText) {
 }
 
 TEST_F(MessageBoxTest, EscapesPutBackAndOtherKeysDropped) {
-  PushKeys({0x1E61, 0x1C0D, kEsc, 0x1071});
+  PushKeys({0x1E61, 0x1C0D, kKeyEsc, 0x1071});
   ShowSystemError(4);
   // 'a' and Enter were taken and lost; the 'q' after Esc stays; one Esc is put back.
   EXPECT_EQ(std::vector<uint16_t>(Pc().keyboard->Waiting().begin(), Pc().keyboard->Waiting().end()),
-            (std::vector<uint16_t>{0x1071, kEsc}));
+            (std::vector<uint16_t>{0x1071, kKeyEsc}));
   Pc().keyboard->Clear();
-  PushKeys({kEsc});
+  PushKeys({kKeyEsc});
   ShowSystemErrorText(3, "x");
   EXPECT_EQ(Pc().keyboard->Waiting().size(), 2u);
   Pc().keyboard->Clear();
-  PushKeys({0x1E61, kEsc});
+  PushKeys({0x1E61, kKeyEsc});
   ShowErrorBox("text");
   EXPECT_TRUE(Pc().keyboard->Waiting().empty());
 }
@@ -110,7 +111,7 @@ TEST_F(MessageBoxTest, SystemErrorSwitchesCardOutputsAndBeeps) {
   machine::SetFlowCardOutput4(true);
   Pc().speaker->ClearLog();
   Pc().bus.StartTrace();
-  PushKeys({kEsc});
+  PushKeys({kKeyEsc});
   ShowSystemError(1);
   std::vector<std::string> cardWrites;
   for (const std::string& line : TraceLines())
@@ -127,7 +128,7 @@ TEST_F(MessageBoxTest, SystemErrorSwitchesCardOutputsAndBeeps) {
 
 TEST_F(MessageBoxTest, WithoutCardsTheBoxWritesNoCard) {
   Pc().bus.StartTrace();
-  PushKeys({kEsc});
+  PushKeys({kKeyEsc});
   ShowSystemError(1);
   for (const std::string& line : TraceLines()) EXPECT_NE(line.rfind("memw D", 0), 0u) << line;
 }

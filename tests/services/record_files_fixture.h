@@ -7,14 +7,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/kit/keys.h"
 #include "platform/pc/key_buffer.h"
 #include "tests/support/pc_test.h"
 #include "tests/support/screen_text.h"
 
 namespace testsupport {
 
-constexpr uint16_t kEnterKey = 0x1C0D;
-constexpr uint16_t kEscKey = 0x011B;
+using platform::kit::kKeyEnter;
+using platform::kit::kKeyEsc;
 
 class RecordFileTest : public PcTest {
  protected:
@@ -35,7 +36,7 @@ class RecordFileTest : public PcTest {
     for (uint16_t k : keys) Pc().keyboard->Push(k);
   }
   // The operator answers the missing-data wait.
-  void PushEnter() { PushKeys({kEnterKey}); }
+  void PushEnter() { PushKeys({kKeyEnter}); }
   bool KeysLeft() { return !Pc().keyboard->Waiting().empty(); }
 };
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cycle/plc_page.h"
+#include "cycle/pages/plc_page.h"
 #include "machine/flow_cards.h"
 #include "machine/io_cards.h"
 #include "machine/plc_values.h"

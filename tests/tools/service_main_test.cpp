@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "help/pick_items.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/overlay.h"
 #include "platform/kit/crt.h"
@@ -12,7 +13,6 @@
 #include "tests/tools/service_fixture.h"
 #include "tools/service_support.h"
 #include "tools/service_tables.h"
-#include "viewer/pick_items.h"
 
 namespace {
 
@@ -254,7 +254,7 @@ TEST_F(ServiceMainTest, TheErrorTextsAreTheNumberedLinesOfErrText) {
   };
   for (const Line& l : {Line{3, "Pump off"}, Line{7, ""}, Line{8, ""}, Line{9, ""}, Line{0, ""},
                         Line{400, ""}, Line{12, long90.substr(0, 80)}})
-    EXPECT_EQ(viewer::TextItem(l.number), l.text) << l.number;
+    EXPECT_EQ(help::TextItem(l.number), l.text) << l.number;
 }
 
 TEST(ServiceTables, TheConstantTablesHoldTheirBytes) {
@@ -270,9 +270,9 @@ TEST(ServiceTables, TheConstantTablesHoldTheirBytes) {
   EXPECT_EQ(boot.substr(0x0D, 14),
             std::string(reinterpret_cast<const char*>(tools::FloppyFormatTable[2].BootFields), 14));
   EXPECT_EQ(boot.substr(30), std::string(482, '\0'));
-  EXPECT_EQ(tools::ServiceLongConstants[0], 3725);
-  EXPECT_EQ(tools::ServiceLongConstants[1], 3725);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(tools::MonitorFrame), 6),
+  EXPECT_EQ(tools::kServiceLongConstants[0], 3725);
+  EXPECT_EQ(tools::kServiceLongConstants[1], 3725);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(tools::kMonitorFrame), 6),
             Hex("CB C8 CB BC CD BA"));
 }
 

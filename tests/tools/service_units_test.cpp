@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "cycle/pages/profile_print.h"
 #include "cycle/printer_output.h"
-#include "cycle/profile_print.h"
 #include "cycle/shot_log_record.h"
 #include "platform/dos/dos.h"
 #include "platform/kit/datetime.h"
