@@ -9,7 +9,9 @@
 // it is not paced at all, or paced to a stand-in of the host's time (HostTime).
 #pragma once
 
+#include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -59,6 +61,26 @@ class Clock {
   }
   void AdvanceTo(int64_t ns) {
     if (ns > now_) Advance(ns - now_);
+  }
+  // Charges ns `count` times, calling step(i) after the i-th charge (from 0), as count calls
+  // of Advance(ns) followed each by its step would: the sync steps come between the same two
+  // steps. The steps between two sync steps run in one stretch, so a step must not read the
+  // clock (a run of video memory bytes).
+  template <class Step>
+  void AdvanceEach(int64_t ns, std::size_t count, Step&& step) {
+    std::size_t i = 0;
+    while (i < count) {
+      // Advance syncs once the time since the last sync step reaches kSyncStepNs.
+      const int64_t room = lastSync_ + kSyncStepNs - now_;
+      const std::size_t quiet = room > ns ? static_cast<std::size_t>((room - 1) / ns) : 0;
+      const std::size_t end = i + std::min(quiet, count - i);
+      now_ += static_cast<int64_t>(end - i) * ns;
+      for (; i < end; ++i) step(i);
+      if (i < count) {
+        Advance(ns);
+        step(i++);
+      }
+    }
   }
   // Waits the given time: in a program it really takes that long (in a compute stretch too).
   void Wait(int64_t ns);
@@ -144,7 +166,8 @@ class Clock {
   std::vector<Schedule> schedules_;
   uint64_t nextListenerId_ = 1;
   int running_ = 0;
-  std::shared_ptr<Clock*> self_;  // the handles' view of this clock
+  bool removedDuringRun_ = false;  // a listener marked removed waits to be taken out
+  std::shared_ptr<Clock*> self_;   // the handles' view of this clock
 };
 
 // PC timer clock: 1193181.667 Hz, exactly 3579545 / 3 Hz.

@@ -1,5 +1,7 @@
 #include "platform/pc/video_memory.h"
 
+#include <algorithm>
+
 #include "platform/pc/bus.h"
 #include "platform/pc/pc.h"
 
@@ -24,7 +26,8 @@ class Screen::Window : public BusDevice {
   Screen& screen_;
 };
 
-Screen::Screen(Pc& thePc) : pc_(thePc), window_(std::make_unique<Window>(*this)) {
+Screen::Screen(Pc& thePc)
+    : pc_(thePc), clock_(thePc.clock), window_(std::make_unique<Window>(*this)) {
   for (int i = 0; i < kVideoBytes; i += 2) {
     video[i] = ' ';
     video[i + 1] = 0x07;
@@ -35,16 +38,27 @@ Screen::Screen(Pc& thePc) : pc_(thePc), window_(std::make_unique<Window>(*this))
 
 Screen::~Screen() = default;
 
-uint8_t Screen::ReadByte(int offset) {
-  pc_.clock.Advance(kPortAccessNs);
-  return offset >= 0 && offset < kVideoBytes ? video[offset] : 0xFF;
-}
-
-void Screen::WriteByte(int offset, uint8_t value) {
-  pc_.clock.Advance(kPortAccessNs);
-  if (offset < 0 || offset >= kVideoBytes || video[offset] == value) return;
-  video[offset] = value;
-  ++changes;
+void Screen::WriteText(int offset, std::string_view text, uint8_t attribute) {
+  if (offset < 0) {
+    for (char ch : text) {
+      if (offset >= kVideoBytes) break;
+      WriteByte(offset, static_cast<uint8_t>(ch));
+      WriteByte(offset + 1, attribute);
+      offset += 2;
+    }
+    return;
+  }
+  const std::size_t cells =
+      offset >= kVideoBytes ? 0
+                            : std::min<std::size_t>(text.size(), (kVideoBytes - offset + 1) / 2);
+  uint8_t* cell = video.data() + offset;
+  clock_.AdvanceEach(kPortAccessNs, 2 * cells, [&](std::size_t i) {
+    const uint8_t value = (i & 1) ? attribute : static_cast<uint8_t>(text[i / 2]);
+    if (static_cast<std::size_t>(offset) + i >= static_cast<std::size_t>(kVideoBytes)) return;
+    if (cell[i] == value) return;
+    cell[i] = value;
+    ++changes;
+  });
 }
 
 void Screen::SetCursor(int row, int column) {
