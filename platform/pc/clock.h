@@ -62,23 +62,28 @@ class Clock {
   void AdvanceTo(int64_t ns) {
     if (ns > now_) Advance(ns - now_);
   }
-  // Charges ns `count` times, calling step(i) after the i-th charge (from 0), as count calls
-  // of Advance(ns) followed each by its step would: the sync steps come between the same two
-  // steps. The steps between two sync steps run in one stretch, so a step must not read the
-  // clock (a run of video memory bytes).
-  template <class Step>
-  void AdvanceEach(int64_t ns, std::size_t count, Step&& step) {
+  // Charges ns `count` times, each charge followed by its step, as count calls of Advance(ns)
+  // each followed by its step would: the sync steps come between the same two steps. The
+  // steps run in stretches, steps(begin, end) for the steps from begin up to end, and the
+  // clock stands at the end of a stretch while it runs, so a step must not read the clock (a
+  // run of video memory bytes).
+  template <class Steps>
+  void AdvanceEach(int64_t ns, std::size_t count, Steps&& steps) {
     std::size_t i = 0;
     while (i < count) {
       // Advance syncs once the time since the last sync step reaches kSyncStepNs.
       const int64_t room = lastSync_ + kSyncStepNs - now_;
       const std::size_t quiet = room > ns ? static_cast<std::size_t>((room - 1) / ns) : 0;
       const std::size_t end = i + std::min(quiet, count - i);
-      now_ += static_cast<int64_t>(end - i) * ns;
-      for (; i < end; ++i) step(i);
+      if (end > i) {
+        now_ += static_cast<int64_t>(end - i) * ns;
+        steps(i, end);
+        i = end;
+      }
       if (i < count) {
         Advance(ns);
-        step(i++);
+        steps(i, i + 1);
+        ++i;
       }
     }
   }

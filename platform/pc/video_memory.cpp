@@ -39,26 +39,25 @@ Screen::Screen(Pc& thePc)
 Screen::~Screen() = default;
 
 void Screen::WriteText(int offset, std::string_view text, uint8_t attribute) {
-  if (offset < 0) {
-    for (char ch : text) {
-      if (offset >= kVideoBytes) break;
-      WriteByte(offset, static_cast<uint8_t>(ch));
-      WriteByte(offset + 1, attribute);
-      offset += 2;
-    }
-    return;
-  }
-  const std::size_t cells =
-      offset >= kVideoBytes ? 0
-                            : std::min<std::size_t>(text.size(), (kVideoBytes - offset + 1) / 2);
-  uint8_t* cell = video.data() + offset;
-  clock_.AdvanceEach(kPortAccessNs, 2 * cells, [&](std::size_t i) {
-    const uint8_t value = (i & 1) ? attribute : static_cast<uint8_t>(text[i / 2]);
-    if (static_cast<std::size_t>(offset) + i >= static_cast<std::size_t>(kVideoBytes)) return;
-    if (cell[i] == value) return;
-    cell[i] = value;
-    ++changes;
-  });
+  // As many cells as begin before the end of video memory; a byte outside it is charged
+  // but goes nowhere.
+  const int64_t cells = offset >= kVideoBytes
+                            ? 0
+                            : std::min<int64_t>(static_cast<int64_t>(text.size()),
+                                                (int64_t{kVideoBytes} - offset + 1) / 2);
+  clock_.AdvanceEach(
+      kPortAccessNs, static_cast<std::size_t>(2 * cells), [&](std::size_t begin, std::size_t end) {
+        const int64_t from = std::max<int64_t>(static_cast<int64_t>(begin), -offset);
+        const int64_t to = std::min<int64_t>(static_cast<int64_t>(end), kVideoBytes - offset);
+        uint64_t changed = 0;
+        for (int64_t i = from; i < to; ++i) {
+          const uint8_t value = (i & 1) ? attribute : static_cast<uint8_t>(text[i / 2]);
+          uint8_t& cell = video[offset + i];
+          changed += cell != value;
+          cell = value;
+        }
+        changes += changed;
+      });
 }
 
 void Screen::SetCursor(int row, int column) {
