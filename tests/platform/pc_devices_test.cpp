@@ -1,5 +1,5 @@
-// CMOS clock, BIOS signature and printer data, the printer stream, the speaker log, the
-// overlay manager and text written to video memory in one run.
+// The calendar's fields of a time, CMOS clock, BIOS signature and printer data, the printer stream,
+// the speaker log, the overlay manager and text written to video memory in one run.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -25,6 +25,35 @@ using testsupport::PcTest;
 uint8_t CmosRead(uint8_t index) {
   Out8(0x70, index);
   return In8(0x71);
+}
+
+TEST(CalendarTest, FieldsChangeAtTheFirstNanosecondOfEachHundredth) {
+  // In the order a program asks, forwards and back across a hundredth, a second and a
+  // new year, and again.
+  const int64_t newYear = FromDateTime(DateTime{2027, 1, 1, 0, 0, 0, 0});
+  struct Case {
+    int64_t at;
+    DateTime t;
+  } cases[] = {
+      {newYear - 10 * kNsPerMs - 1, {2026, 12, 31, 23, 59, 59, 98}},
+      {newYear - 10 * kNsPerMs, {2026, 12, 31, 23, 59, 59, 99}},
+      {newYear - 1, {2026, 12, 31, 23, 59, 59, 99}},
+      {newYear, {2027, 1, 1, 0, 0, 0, 0}},
+      {newYear - 1, {2026, 12, 31, 23, 59, 59, 99}},
+      {newYear + 10 * kNsPerMs - 1, {2027, 1, 1, 0, 0, 0, 0}},
+      {newYear + 10 * kNsPerMs, {2027, 1, 1, 0, 0, 0, 1}},
+      {newYear + kNsPerSecond, {2027, 1, 1, 0, 0, 1, 0}},
+      {newYear + kNsPerSecond - 1, {2027, 1, 1, 0, 0, 0, 99}},
+  };
+  for (const Case& c : cases) {
+    const DateTime t = ToDateTime(c.at);
+    EXPECT_EQ(std::vector<int>({t.year, t.month, t.day, t.hour, t.minute, t.second, t.hundredths}),
+              std::vector<int>(
+                  {c.t.year, c.t.month, c.t.day, c.t.hour, c.t.minute, c.t.second, c.t.hundredths}))
+        << c.at - newYear;
+  }
+  EXPECT_EQ(ToDateTime(newYear - 1).dayOfWeek, 4);  // a Thursday
+  EXPECT_EQ(ToDateTime(newYear).dayOfWeek, 5);
 }
 
 using CmosTest = PcTest;
