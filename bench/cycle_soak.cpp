@@ -316,6 +316,9 @@ SoakFigures RunSoak(const SoakOptions& options, const std::filesystem::path& fol
       f.lineCorrupted = line.ToPeer().corrupted + line.ToPc().corrupted;
       f.pcSeconds = static_cast<double>(pc.clock.Now()) / 1e9;
     }
+    const platform::dos::SaveFlushFigures flushes = platform::dos::SaveFlushes();
+    f.saveFlushes = flushes.count;
+    f.flushSeconds = static_cast<double>(flushes.hostNs) / 1e9;
     platform::InstallPc(nullptr);
   }
   f.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

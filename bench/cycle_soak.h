@@ -41,8 +41,12 @@ struct SoakFigures {
   int exitCode = -1;       // the collector's; -1: it did not end after the quit keys
   std::string endScreen;   // the screen of a run that did not end
   double wallSeconds = 0;  // host time of the run
-  double pcSeconds = 0;    // PC time of the run
-  long peakKb = 0;         // peak resident memory of the process
+  // The flushes of the whole-file saves (each one a new file synced to the disk before it
+  // replaces the old one) and the host time in them, a part of wallSeconds.
+  int64_t saveFlushes = 0;
+  double flushSeconds = 0;
+  double pcSeconds = 0;  // PC time of the run
+  long peakKb = 0;       // peak resident memory of the process
 };
 
 // System errors a faulty PLC line can cause: the PLC exchanges of the cycle start (2, 3, 4,

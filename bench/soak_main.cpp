@@ -53,6 +53,11 @@ int main(int argc, char** argv) {
   std::printf("wall %.1f s  PC %.0f s  cycles/s %.1f  PC/wall %.0f  host ms/cycle %.2f\n",
               f.wallSeconds, f.pcSeconds, f.cycles / f.wallSeconds, f.pcSeconds / f.wallSeconds,
               1000 * f.wallSeconds / f.cycles);
+  std::printf(
+      "save flushes %lld (%.1f a cycle)  host time in them %.1f s  host ms/cycle"
+      " without them %.2f\n",
+      static_cast<long long>(f.saveFlushes), static_cast<double>(f.saveFlushes) / f.cycles,
+      f.flushSeconds, 1000 * (f.wallSeconds - f.flushSeconds) / f.cycles);
   std::printf("PC time polled per cycle %.0f us  host time per us of PC time %.2f ns\n",
               pcUs / f.cycles, 1e9 * f.wallSeconds / pcUs);
   std::printf("peak memory %ld kB\n", f.peakKb);

@@ -17,8 +17,7 @@ double ManualSetFlows::SetFlow(int component) {
 
 // ---- MixingHead ----
 
-void MixingHead::AdvanceTo(int64_t t) {
-  t = std::max(t, now_);  // PC time never goes back; what is due now is still taken
+void MixingHead::AdvanceThrough(int64_t t) {
   for (;;) {
     if (state_ == State::Opening && openAt_ <= t) {
       EnterOpen(openAt_);
@@ -33,18 +32,21 @@ void MixingHead::AdvanceTo(int64_t t) {
   now_ = t;
 }
 
-int64_t MixingHead::NextTransition() const {
+void MixingHead::Replan() {
   switch (state_) {
     case State::Opening:
-      return openAt_;
+      next_ = openAt_;
+      return;
     case State::Open:
-      return runOutAt_;
+      next_ = runOutAt_;
+      return;
     case State::Closing:
-      return closeAt_;
+      next_ = closeAt_;
+      return;
     case State::Closed:
       break;
   }
-  return kNever;
+  next_ = kNever;
 }
 
 void MixingHead::EnterOpen(int64_t t) {
@@ -62,6 +64,7 @@ void MixingHead::StartClosing(int64_t t) {
   state_ = State::Closing;
   runOutAt_ = kNever;
   closeAt_ = t + closingDelayNs;
+  Replan();
 }
 
 void MixingHead::FinishClosing(int64_t t) {
@@ -70,6 +73,7 @@ void MixingHead::FinishClosing(int64_t t) {
   state_ = State::Closed;
   closeAt_ = kNever;
   lastClosedAt_ = t;
+  Replan();
   if (onClosed) onClosed(t);
 }
 
@@ -78,11 +82,12 @@ void MixingHead::PlanRunOut(int64_t t) {
   uint32_t remaining = CountAt(t);
   if (remaining == 0) {
     runOutAt_ = t;
-    return;
+  } else {
+    int64_t open = OpenNs(t);
+    int64_t target = (open / kTimerStepNs + remaining) * kTimerStepNs;
+    runOutAt_ = t + (target - open);
   }
-  int64_t open = OpenNs(t);
-  int64_t target = (open / kTimerStepNs + remaining) * kTimerStepNs;
-  runOutAt_ = t + (target - open);
+  Replan();
 }
 
 void MixingHead::WriteOutputs(uint8_t latch, int64_t t) {
@@ -104,6 +109,7 @@ void MixingHead::WriteOutputs(uint8_t latch, int64_t t) {
     state_ = State::Opening;
     openAt_ = openingDelayNs == kNever ? kNever : t + openingDelayNs;
   }
+  Replan();
   AdvanceTo(t);  // a zero delay takes effect at once
 }
 
@@ -133,16 +139,6 @@ uint8_t MixingHead::ReadPresetByte(int index, int64_t t) {
   return static_cast<uint8_t>(ShotTimerCount(t) >> (8 * index));
 }
 
-MixingHead::State MixingHead::StateAt(int64_t t) {
-  AdvanceTo(t);
-  return state_;
-}
-
-bool MixingHead::OpenSignal(int64_t t) {
-  State s = StateAt(t);
-  return s == State::Open || s == State::Closing;
-}
-
 int64_t MixingHead::OpenNs(int64_t t) {
   bool open = state_ == State::Open || state_ == State::Closing;
   return openNsBefore_ + (open ? std::max<int64_t>(0, t - openSince_) : 0);
@@ -159,12 +155,7 @@ DosingMachine::DosingMachine(platform::Clock& clock) : clock_(clock) {
   }
 }
 
-int64_t DosingMachine::Now() const {
-  return clock_.Now();
-}
-
-void DosingMachine::Sync() {
-  if (syncing_) return;
+void DosingMachine::SyncDue() {
   syncing_ = true;
   int64_t now = clock_.Now();
   for (;;) {
@@ -179,6 +170,7 @@ void DosingMachine::Sync() {
     auto it = events_.begin();
     std::function<void()> action = std::move(it->second);
     events_.erase(it);
+    nextAction_ = events_.empty() ? kNever : events_.begin()->first;
     action();
   }
   for (MixingHead& h : heads_) h.AdvanceTo(now);
@@ -187,11 +179,7 @@ void DosingMachine::Sync() {
 
 void DosingMachine::At(int64_t timeNs, std::function<void()> action) {
   events_.emplace(timeNs, std::move(action));
-}
-
-int64_t DosingMachine::NextEvent() const {
-  const int64_t action = events_.empty() ? kNever : events_.begin()->first;
-  return std::min({action, heads_[0].NextTransition(), heads_[1].NextTransition()});
+  nextAction_ = events_.begin()->first;
 }
 
 void DosingMachine::PulseStrobe(int64_t fromNs, int64_t lengthNs) {
@@ -244,26 +232,6 @@ uint16_t DosingMachine::TemperatureRawRtd(double celsius) {
   return static_cast<uint16_t>(std::clamp(std::lround(celsius * 40), 0L, 4095L));
 }
 
-static uint8_t ActiveLow(const std::array<bool, 8>& active) {
-  uint8_t v = 0xFF;
-  for (int b = 0; b < 8; ++b)
-    if (active[b]) v = static_cast<uint8_t>(v & ~(1 << b));
-  return v;
-}
-
-uint8_t DosingMachine::FlowCardInputByte(int card) {
-  Sync();
-  return ActiveLow(flowInputs_[card - 1]);
-}
-
-uint8_t DosingMachine::FlowCardSecondInput(int card) {
-  Sync();
-  if (card != 1) return card2Second_;
-  uint8_t v = static_cast<uint8_t>(~position_);
-  if (further_) v &= 0xBF;
-  return v;
-}
-
 void DosingMachine::FlowCardOutputWritten(int card, uint8_t value) {
   Sync();
   uint8_t before = flowOutputs_[card - 1];
@@ -275,13 +243,6 @@ void DosingMachine::FlowCardOutputWritten(int card, uint8_t value) {
     }
   }
   if (onFlowCardOutput && value != before) onFlowCardOutput(card, before, value);
-}
-
-uint8_t DosingMachine::IoCardInputByte(int head) {
-  Sync();
-  std::array<bool, 8> active = ioInputs_[head - 1];
-  active[0] = heads_[head - 1].OpenSignal(clock_.Now());
-  return ActiveLow(active);
 }
 
 void DosingMachine::IoCardOutputWritten(int head, uint8_t value) {

@@ -5,20 +5,20 @@
 //
 // Nothing runs by itself: every card access brings the dosing machine to the PC clock first
 // (Sync), processing the head transitions and the scheduled signal changes that fall due,
-// in time order. A test or a scenario drives it by setting signals now or at a given PC
-// time (At, PulseStrobe), and by a few automatic reactions (the request following the
-// collector's ready output and dropping after the head closed).
+// in time order. Until the next of them is due the inputs are read as they stand, so an
+// access between two events costs little more than the bus. A test or a scenario drives it by
+// setting signals now or at a given PC time (At, PulseStrobe), and by a few automatic reactions
+// (the request following the collector's ready output and dropping after the head closed).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <map>
 
-namespace platform {
-class Clock;
-}
+#include "platform/pc/clock.h"
 
 namespace sim {
 
@@ -55,9 +55,15 @@ class MixingHead {
   int64_t closingDelayNs = 0;
 
   // Brings the head to PC time t, which never goes back.
-  void AdvanceTo(int64_t t);
+  void AdvanceTo(int64_t t) {
+    t = std::max(t, now_);  // PC time never goes back; what is due now is still taken
+    if (t >= next_)
+      AdvanceThrough(t);
+    else
+      now_ = t;
+  }
   // Time of the next transition, kNever when none is due.
-  int64_t NextTransition() const;
+  int64_t NextTransition() const { return next_; }
 
   void WriteOutputs(uint8_t latch, int64_t t);
   // Preset shot timer bytes: 0 low, 1 middle, 2 high (ports +08h, +0Ch, +10h).
@@ -65,8 +71,14 @@ class MixingHead {
   uint8_t ReadPresetByte(int index, int64_t t);
   uint32_t ShotTimerCount(int64_t t);  // the 24-bit count
 
-  State StateAt(int64_t t);
-  bool OpenSignal(int64_t t);
+  State StateAt(int64_t t) {
+    AdvanceTo(t);
+    return state_;
+  }
+  bool OpenSignal(int64_t t) {
+    const State s = StateAt(t);
+    return s == State::Open || s == State::Closing;
+  }
   // Nanoseconds the open signal has been active since the dosing machine started: the gate of the
   // card timer's counter 2 and of the preset timer.
   int64_t OpenNs(int64_t t);
@@ -83,6 +95,9 @@ class MixingHead {
 
  private:
   static constexpr int64_t kTimerStepNs = 100'000;  // 10000 counts a second
+  void AdvanceThrough(int64_t t);                   // the transitions due up to t, in order
+  // The time of the next transition, from the state and its planned times.
+  void Replan();
   void EnterOpen(int64_t t);
   void StartClosing(int64_t t);
   void FinishClosing(int64_t t);
@@ -95,6 +110,7 @@ class MixingHead {
   int64_t openAt_ = kNever;
   int64_t runOutAt_ = kNever;
   int64_t closeAt_ = kNever;
+  int64_t next_ = kNever;  // openAt_, runOutAt_ or closeAt_ as the state says
   int64_t openSince_ = 0;
   int64_t openNsBefore_ = 0;  // open time of the earlier openings
   uint32_t timerBase_ = 0;    // count at the reference
@@ -111,8 +127,10 @@ class DosingMachine {
   DosingMachine& operator=(const DosingMachine&) = delete;
 
   // Brings the dosing machine to the PC clock.
-  void Sync();
-  int64_t Now() const;
+  void Sync() {
+    if (clock_.Now() >= NextEvent() && !syncing_) SyncDue();
+  }
+  int64_t Now() const { return clock_.Now(); }
 
   // Schedules an action at a PC time; actions due at the same time run in the order
   // they were scheduled. An action in the past runs at the next access.
@@ -120,16 +138,20 @@ class DosingMachine {
   // Strobe active from the given time for the given length.
   void PulseStrobe(int64_t fromNs, int64_t lengthNs);
   // The PC time of the next scheduled action or head transition, kNever when none is due.
-  int64_t NextEvent() const;
+  int64_t NextEvent() const {
+    return std::min({nextAction_, heads_[0].NextTransition(), heads_[1].NextTransition()});
+  }
 
   // Flow-counter card 1 inputs (an active input reads 0 on the card).
-  void SetStrobe(bool active) { flowInputs_[0][0] = active; }
-  void SetMeasuringAllowed(bool active) { flowInputs_[0][2] = active; }
+  void SetStrobe(bool active) { SetFlowCardInput(1, 0, active); }
+  void SetMeasuringAllowed(bool active) { SetFlowCardInput(1, 2, active); }
   // Any bit of a card's input byte at +800h: card 1 or 2, bit 0..7.
-  void SetFlowCardInput(int card, int bit, bool active) { flowInputs_[card - 1][bit] = active; }
+  void SetFlowCardInput(int card, int bit, bool active) {
+    SetActive(flowInputs_[card - 1], bit, active);
+  }
   // The head inputs of the head's card: bit 5 (regulation allowed) and bit 7.
-  void SetHeadInput5(int head, bool active) { flowInputs_[head - 1][5] = active; }
-  void SetHeadInput7(int head, bool active) { flowInputs_[head - 1][7] = active; }
+  void SetHeadInput5(int head, bool active) { SetFlowCardInput(head, 5, active); }
+  void SetHeadInput7(int head, bool active) { SetFlowCardInput(head, 7, active); }
   // Card 1 +400h reads the complement of the position; bit 6 reads 0 also while the
   // "further" signal is active.
   void SetPosition(uint8_t position) { position_ = position; }
@@ -138,12 +160,14 @@ class DosingMachine {
   void SetFlowCard2SecondInput(uint8_t raw) { card2Second_ = raw; }
 
   // I/O card inputs (an active input reads 0 on the card; bit 0 is the head's open signal).
-  void SetOpenRequest(int head, bool active) { ioInputs_[head - 1][3] = active; }
-  void SetEarlyStop(bool active) { ioInputs_[0][7] = active; }
-  void SetNoCount(bool active) { ioInputs_[0][1] = active; }
-  void SetIoCardInput(int head, int bit, bool active) { ioInputs_[head - 1][bit] = active; }
-  bool OpenRequest(int head) const { return ioInputs_[head - 1][3]; }
-  bool EarlyStop() const { return ioInputs_[0][7]; }
+  void SetOpenRequest(int head, bool active) { SetIoCardInput(head, 3, active); }
+  void SetEarlyStop(bool active) { SetIoCardInput(1, 7, active); }
+  void SetNoCount(bool active) { SetIoCardInput(1, 1, active); }
+  void SetIoCardInput(int head, int bit, bool active) {
+    SetActive(ioInputs_[head - 1], bit, active);
+  }
+  bool OpenRequest(int head) const { return !(ioInputs_[head - 1] & 0x08); }
+  bool EarlyStop() const { return !(ioInputs_[0] & 0x80); }
   bool Further() const { return further_; }
 
   // The request of a head goes active the given time after flow-counter output 6 (the
@@ -198,21 +222,43 @@ class DosingMachine {
   static uint16_t TemperatureRawRtd(double celsius);  // 40 per degree
 
   // What the cards read and what they tell the dosing machine.
-  uint8_t FlowCardInputByte(int card);
-  uint8_t FlowCardSecondInput(int card);
+  uint8_t FlowCardInputByte(int card) {
+    Sync();
+    return flowInputs_[card - 1];
+  }
+  uint8_t FlowCardSecondInput(int card) {
+    Sync();
+    if (card != 1) return card2Second_;
+    uint8_t v = static_cast<uint8_t>(~position_);
+    if (further_) v &= 0xBF;
+    return v;
+  }
   void FlowCardOutputWritten(int card, uint8_t value);
   uint8_t FlowCardOutput(int card) const { return flowOutputs_[card - 1]; }
-  uint8_t IoCardInputByte(int head);
+  // Bit 0 is the head's open signal, whatever was set for it.
+  uint8_t IoCardInputByte(int head) {
+    Sync();
+    const uint8_t v = ioInputs_[head - 1] | 0x01;
+    return heads_[head - 1].OpenSignal(clock_.Now()) ? v & 0xFE : v;
+  }
   void IoCardOutputWritten(int head, uint8_t value);
 
  private:
+  // An input byte as the card reads it: an active input is a 0 bit.
+  static void SetActive(uint8_t& byte, int bit, bool active) {
+    const auto mask = static_cast<uint8_t>(1u << bit);
+    byte = active ? byte & ~mask : byte | mask;
+  }
+  // The actions and head transitions due by now, in time order.
+  void SyncDue();
   void HeadClosed(int head, int64_t t);
 
   platform::Clock& clock_;
   std::multimap<int64_t, std::function<void()>> events_;
+  int64_t nextAction_ = kNever;  // the time of events_' first, kNever when there is none
   std::array<MixingHead, 2> heads_;
-  std::array<std::array<bool, 8>, 2> flowInputs_{};
-  std::array<std::array<bool, 8>, 2> ioInputs_{};
+  std::array<uint8_t, 2> flowInputs_{0xFF, 0xFF};  // as read: active low
+  std::array<uint8_t, 2> ioInputs_{0xFF, 0xFF};
   std::array<uint8_t, 2> flowOutputs_{};
   uint8_t position_ = 0;
   bool further_ = false;

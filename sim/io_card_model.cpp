@@ -136,6 +136,8 @@ IoCardModel::IoCardModel(DosingMachine& dosingMachine, int head, uint16_t base)
 
 uint8_t IoCardModel::In8(uint16_t port) {
   int offset = port - base_;
+  // The input byte first: the collector polls it far more often than the other registers.
+  if (offset == 0x04) return dosingMachine_.IoCardInputByte(head_);
   int64_t now = dosingMachine_.Now();
   switch (offset) {
     case 0x00: {
@@ -143,8 +145,6 @@ uint8_t IoCardModel::In8(uint16_t port) {
       if (now >= adcReadyAt_) adcResult_ = adcPending_;
       return static_cast<uint8_t>((adcControl_ & 0x20) ? (v >> 8) & 0x0F : v & 0xFF);
     }
-    case 0x04:
-      return dosingMachine_.IoCardInputByte(head_);
     case 0x08:
     case 0x0C:
     case 0x10:

@@ -32,10 +32,6 @@ void LineFaults::OnBreak(platform::SerialLineEnd& line, int64_t time, bool on) {
   peer_.OnBreak(Through(line), time, on);
 }
 
-void LineFaults::Poll(platform::SerialLineEnd& line, int64_t time) {
-  peer_.Poll(Through(line), time);
-}
-
 bool LineFaults::HoldsTransmitter(int64_t time) const {
   return peer_.HoldsTransmitter(time);
 }

@@ -254,6 +254,13 @@ int32_t DiskClusterSize(uint8_t drive);
 // "Read-only file system"); empty when one can. A folder without write permission counts as
 // read-only whoever runs the program, as a write-protected file does. Needs no PC.
 std::string FolderWriteProblem(const std::string& folder);
+// The flushes of the whole-file saves made on this PC so far, and the host time they took:
+// what keeping every saved file whole costs the host, for a benchmark's report.
+struct SaveFlushFigures {
+  int64_t count = 0;
+  int64_t hostNs = 0;
+};
+SaveFlushFigures SaveFlushes();
 // Tests: the drive has the given free bytes from now on, given to files in clusters of the
 // size (1: byte by byte); files written through these services use them up in whole
 // clusters (a write that does not fit fails with disk full), erased and cut files give

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -196,6 +197,25 @@ int OpenSaveFile(const std::string& target, std::string& saveFile) {
   return -1;
 }
 
+int64_t HostNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+// The new bytes of a save onto the disk, counted with their host time; false with errno
+// when the host could not.
+bool Flush(int fd) {
+  SaveFlushFigures& figures = State().flushes;
+  const int64_t start = HostNs();
+  const bool done = ::fdatasync(fd) == 0;
+  const int savedErrno = errno;
+  ++figures.count;
+  figures.hostNs += HostNs() - start;
+  errno = savedErrno;
+  return done;
+}
+
 // The end of a save: the new bytes flushed to the disk, then renamed over the old file, which
 // the host does in one step, so that a kill or a power cut at any moment leaves the old file
 // or the new one whole. A save that failed on the way, or whose flush or rename fails, is
@@ -205,7 +225,7 @@ int FinishSave(Handle& h) {
   if (h.saveFailed) {
     err = -1;
   } else if ((err = TakeFault(DosOp::Sync)) != 0) {
-  } else if (::fdatasync(h.fd) != 0) {
+  } else if (!Flush(h.fd)) {
     err = DosErrorOfErrno(errno, kDiskFull);
   } else if ((err = TakeFault(DosOp::Replace)) != 0) {
   } else {
@@ -225,6 +245,10 @@ int FinishSave(Handle& h) {
 }
 
 }  // namespace
+
+SaveFlushFigures SaveFlushes() {
+  return State().flushes;
+}
 
 void DropSave(Handle& h) {
   if (h.saveTarget.empty()) return;

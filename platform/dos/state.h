@@ -76,6 +76,7 @@ struct DosState {
   // (a scan over many files then allocates it once).
   std::unique_ptr<char[]> spareAhead{};
   std::size_t spareAheadRoom = 0;
+  SaveFlushFigures flushes;
 };
 
 DosState& State();

@@ -15,7 +15,8 @@ constexpr uint8_t kLsrErrors = kLsrOverrun | kLsrParityError | kLsrFramingError 
 constexpr int64_t kHostPollNs = 100 * kNsPerUs;
 }  // namespace
 
-Uart::Uart(Pc& thePc, int com) : pc_(thePc), com_(com), base_(com == 1 ? 0x3F8 : 0x2F8) {
+Uart::Uart(Pc& thePc, int com)
+    : pc_(thePc), clock_(thePc.clock), com_(com), base_(com == 1 ? 0x3F8 : 0x2F8) {
   // The line first: one that cannot be had ends the program before it starts.
   std::string name = com == 1 ? "COM1" : "COM2";
   std::string line = pc_.Setting(name, "sim");
@@ -96,6 +97,7 @@ void Uart::Send(int64_t time, uint8_t value) {
   int64_t start = time > rxLineFree_ ? time : rxLineFree_;
   rxLineFree_ = start + ByteTimeNs();
   rxLine_.push_back({rxLineFree_, value, 0});
+  Replan();
 }
 
 void Uart::StartShift(int64_t time) {
@@ -113,10 +115,18 @@ void Uart::Deliver(int64_t time, uint8_t value) {
   if (host_) host_->Write(value);
 }
 
-void Uart::Update() {
+void Uart::Replan() {
+  int64_t due = kNoEvent;
+  if (host_ || (holdingFull_ && !shifting_)) due = 0;
+  if (shifting_) due = std::min(due, shiftEnd_);
+  if (!rxLine_.empty()) due = std::min(due, rxLine_.front().time);
+  dueAt_ = due;
+}
+
+void Uart::UpdateDue() {
   if (updating_) return;
   updating_ = true;
-  int64_t now = pc_.clock.Now();
+  int64_t now = clock_.Now();
   while (shifting_ && shiftEnd_ <= now) {
     shifting_ = false;
     // A byte sent while the line was held in break never reaches the far end.
@@ -138,7 +148,6 @@ void Uart::Update() {
       rxLine_.push_back({t, r.value, r.status});
     }
   }
-  if (peer_) peer_->Poll(*this, now);
   while (!rxLine_.empty() && rxLine_.front().time <= now) {
     // On a real line a byte that finds the last one unread waits in the host's buffers:
     // when the clock jumps to catch up with the wall clock, the bytes the far end sent at
@@ -152,6 +161,7 @@ void Uart::Update() {
     rxLine_.pop_front();
   }
   updating_ = false;
+  Replan();
 }
 
 void Uart::LineFormatChanged() {
@@ -207,7 +217,8 @@ void Uart::Out8(uint16_t port, uint8_t value) {
       // A byte written over a full holding register replaces the one waiting there.
       holding_ = value;
       holdingFull_ = true;
-      StartShift(pc_.clock.Now());
+      StartShift(clock_.Now());
+      Replan();
       return;
     case 1:
       if (lcr_ & kLcrDivisorLatch) {

@@ -49,8 +49,6 @@ class SerialPeer {
   virtual void OnByte(SerialLineEnd& line, int64_t time, uint8_t value) = 0;
   // The PC put its line into break (on) or took it out again (off) at `time`.
   virtual void OnBreak(SerialLineEnd& /*line*/, int64_t /*time*/, bool /*on*/) {}
-  // Called whenever the PC looks at the port, so the peer can act on its own time.
-  virtual void Poll(SerialLineEnd& /*line*/, int64_t /*time*/) {}
   // True while the far end keeps the PC's transmitter from emptying (a line held off).
   virtual bool HoldsTransmitter(int64_t /*time*/) const { return false; }
 };
@@ -115,13 +113,23 @@ class Uart : public BusDevice, private SerialLineEnd {
   };
 
   void Send(int64_t time, uint8_t value) override;
-  void Update();
+  // Brings the line to PC time: only when something is due (dueAt_), as the port is polled
+  // a thousand times for every byte that comes in.
+  void Update() {
+    if (clock_.Now() >= dueAt_) UpdateDue();
+  }
+  void UpdateDue();
+  // The PC time of the next thing the line does by itself: a byte leaving, a byte coming in,
+  // the transmitter taking the waiting byte; 0 (always) with a host line, which is read as
+  // time goes by.
+  void Replan();
   void StartShift(int64_t time);
   void Deliver(int64_t time, uint8_t value);
   void LineFormatChanged();
   void BreakChanged();
 
   Pc& pc_;
+  Clock& clock_;
   int com_;
   uint16_t base_;
   SerialBacking backing_ = SerialBacking::None;
@@ -145,6 +153,7 @@ class Uart : public BusDevice, private SerialLineEnd {
   bool shiftInBreak_ = false;  // the byte left while the line was in break
   int64_t shiftEnd_ = 0;
   int64_t lastHostPoll_ = -1;
+  int64_t dueAt_ = 0;
   bool updating_ = false;
   SyncListener listener_;
   BusRegistration ports_;

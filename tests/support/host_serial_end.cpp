@@ -47,7 +47,6 @@ void HostSerialEnd::Pump() {
     if (n <= 0) break;
     for (ssize_t i = 0; i < n; ++i) peer_.OnByte(*this, now, buf[i]);
   }
-  peer_.Poll(*this, now);
   while (!out_.empty() && out_.front().time <= now) {
     uint8_t v = out_.front().value;
     ssize_t w = write(fd_, &v, 1);
