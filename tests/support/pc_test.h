@@ -6,13 +6,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/pascal/runtime.h"
 #include "platform/pc/pc.h"
-#include "platform/pc/standin.h"
 
 namespace testsupport {
 
@@ -21,13 +21,6 @@ namespace testsupport {
 template <class T>
 constexpr T Copy(T value) {
   return value;
-}
-
-// How often the stand-in of that name was entered since the PC started.
-inline int StandInCount(const char* name) {
-  const auto& calls = platform::StandInCalls();
-  auto it = calls.find(name);
-  return it == calls.end() ? 0 : it->second;
 }
 
 class PcTest : public ::testing::Test {
