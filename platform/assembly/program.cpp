@@ -263,7 +263,14 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*mainBlock)
     }
     built = std::make_unique<Pc>(options);
     for (const ProgramSetting& s : info.settings) built->SettingNumber(s.name, 0, s.min, s.max);
-    if (info.checkSettings) info.checkSettings(*built);
+    for (const ProgramChoice& c : info.choices) {
+      const std::string v = built->Setting(c.name, c.words.front());
+      if (std::find(c.words.begin(), c.words.end(), v) != c.words.end()) continue;
+      std::string accepted;
+      for (std::string_view w : c.words)
+        accepted += (accepted.empty() ? "" : ", ") + std::string(w);
+      BadSetting(c.name, v, c.problem, accepted);
+    }
     if (info.writesWorkFolder) {
       const std::string& folder = built->Options().workDir;
       const std::string problem = dos::FolderWriteProblem(folder);
