@@ -75,7 +75,7 @@ class RobotTest : public testsupport::PcTest {
     Restart(settings);
     Attach();
   }
-  void Attach() { Pc().uart[0]->Attach(robot); }
+  void Attach() { line = Pc().uart[0]->Connect(robot); }
 
   // The command triples the robot received ('L' or 'S', program, bank), in order.
   std::vector<std::vector<uint8_t>> Commands() const {
@@ -94,6 +94,7 @@ class RobotTest : public testsupport::PcTest {
   }
 
   sim::RobotPeer robot;
+  platform::Handle<platform::Uart> line;
 };
 
 }  // namespace robottest
