@@ -1,5 +1,6 @@
 #include "platform/pc/printer.h"
 
+#include "platform/host/files.h"
 #include "platform/pc/bios.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/pc.h"
@@ -12,7 +13,7 @@ Printer::Printer(Pc& thePc) : pc_(thePc) {
   path_ = target.front() == '/' ? target : pc_.Options().workDir + "/" + target;
   // The file is made when something is printed; its folder must be there from the start.
   std::string folder = path_.substr(0, path_.find_last_of('/'));
-  std::string problem = FolderProblem(folder.empty() ? "/" : folder);
+  std::string problem = host::FolderProblem(folder.empty() ? "/" : folder);
   if (!problem.empty())
     BadSetting("PRINTER", target, problem + " (" + folder + ")",
                "a file in an existing folder, or empty for no printer file");
