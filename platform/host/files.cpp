@@ -95,6 +95,7 @@ int Open(const std::string& path, unsigned flags, uint32_t mode) {
   if (flags & kOpenFolder) f |= O_DIRECTORY;
   if (flags & kOpenNoDelay) f |= O_NONBLOCK;
   if (flags & kOpenNoTerminal) f |= O_NOCTTY;
+  if (flags & kOpenAppend) f |= O_APPEND;
   return ::open(path.c_str(), f, static_cast<mode_t>(mode));
 }
 

@@ -35,13 +35,14 @@ enum OpenFlag : unsigned {
   kOpenRead = 0,
   kOpenWrite = 1,
   kOpenReadWrite = 2,
-  kOpenCreate = 4,       // made when it is not there
-  kOpenTruncate = 8,     // cut to length 0
-  kOpenExclusive = 16,   // with kOpenCreate: only a file that is not there yet
-  kOpenNoFollow = 32,    // a link there is not followed
-  kOpenFolder = 64,      // a folder, for its lock
-  kOpenNoDelay = 128,    // reads and writes never wait (a serial line)
-  kOpenNoTerminal = 256  // a terminal opened does not become the program's own
+  kOpenCreate = 4,        // made when it is not there
+  kOpenTruncate = 8,      // cut to length 0
+  kOpenExclusive = 16,    // with kOpenCreate: only a file that is not there yet
+  kOpenNoFollow = 32,     // a link there is not followed
+  kOpenFolder = 64,       // a folder, for its lock
+  kOpenNoDelay = 128,     // reads and writes never wait (a serial line)
+  kOpenNoTerminal = 256,  // a terminal opened does not become the program's own
+  kOpenAppend = 512,      // every write goes to the end
 };
 // A descriptor, closed when a program is started from this one; -1 with errno.
 int Open(const std::string& path, unsigned flags, uint32_t mode = 0666);

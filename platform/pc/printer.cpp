@@ -20,19 +20,20 @@ Printer::Printer(Pc& thePc) : pc_(thePc) {
 }
 
 Printer::~Printer() {
-  if (file_) std::fclose(file_);
+  host::Close(fd_);
 }
 
 void Printer::OpenTarget() {
   if (triedOpen_) return;
   triedOpen_ = true;
-  if (!path_.empty()) file_ = std::fopen(path_.c_str(), "ab");
+  if (!path_.empty())
+    fd_ = host::Open(path_, host::kOpenWrite | host::kOpenCreate | host::kOpenAppend);
 }
 
 bool Printer::Open() {
   OpenTarget();
   opened_ = true;
-  return path_.empty() || file_ != nullptr;
+  return path_.empty() || fd_ >= 0;
 }
 
 bool Printer::Ready() {
@@ -58,9 +59,9 @@ bool Printer::Write(std::string_view bytes) {
   timedOut_ = false;
   OpenTarget();
   printed_.append(bytes);
-  if (file_) {
-    std::fwrite(bytes.data(), 1, bytes.size(), file_);
-    std::fflush(file_);
+  if (fd_ >= 0) {
+    int err = 0;
+    host::WriteOn(fd_, bytes.data(), static_cast<int64_t>(bytes.size()), err);
   }
   return true;
 }
