@@ -157,6 +157,10 @@ void WatchResize(bool on) {
   }
 }
 
+bool ResizePending() {
+  return resized;
+}
+
 bool TakeResize() {
   if (!resized) return false;
   resized = 0;

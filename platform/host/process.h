@@ -52,6 +52,7 @@ void RequestEnd();
 
 // A change of the terminal's size (SIGWINCH), kept until taken, while watched.
 void WatchResize(bool on);
+bool ResizePending();
 bool TakeResize();
 
 }  // namespace platform::host
