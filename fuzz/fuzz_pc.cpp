@@ -88,9 +88,7 @@ void ScriptedPeer::OnByte(platform::SerialLineEnd& line, int64_t time, uint8_t) 
   SendPiece(line, time);
 }
 
-void ScriptedPeer::Poll(platform::SerialLineEnd& line, int64_t time) {
-  if (started_) return;
-  started_ = true;
+void ScriptedPeer::OnAttach(platform::SerialLineEnd& line, int64_t time) {
   SendPiece(line, time);
 }
 

@@ -43,19 +43,18 @@ class FuzzPc {
 
 // The far end of a serial line, played from the input: it answers each byte the PC sends
 // with the next piece of the input, a length byte (its low five bits) and that many bytes;
-// the first piece goes out as soon as the PC looks at the port.
+// the first piece goes out as soon as it is put on the line.
 class ScriptedPeer : public platform::SerialPeer {
  public:
   explicit ScriptedPeer(std::string_view script) : script_(script) {}
   void OnByte(platform::SerialLineEnd& line, int64_t time, uint8_t value) override;
-  void Poll(platform::SerialLineEnd& line, int64_t time) override;
+  void OnAttach(platform::SerialLineEnd& line, int64_t time) override;
 
  private:
   void SendPiece(platform::SerialLineEnd& line, int64_t time);
 
   std::string_view script_;
   std::size_t at_ = 0;
-  bool started_ = false;
 };
 
 // The input as text (for a line reader) or as bytes.

@@ -79,8 +79,10 @@ void CalibrateStampCost() {
 }
 
 platform::Real6 ElapsedMs(uint32_t start, uint32_t stop) {
+  // The shot loop asks for every stamp it reads: the two constants are converted once.
+  static const platform::Real6 kMsPerSecond(1000.0), kTimerHz(1193181.667);
   uint32_t d = stop - (start + static_cast<uint32_t>(StampCost));
-  return UnsignedToReal(d) * platform::Real6(1000.0) / platform::Real6(1193181.667);
+  return UnsignedToReal(d) * kMsPerSecond / kTimerHz;
 }
 
 platform::Real6 UnsignedToReal(uint32_t value) {

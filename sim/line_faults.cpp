@@ -32,6 +32,10 @@ void LineFaults::OnBreak(platform::SerialLineEnd& line, int64_t time, bool on) {
   peer_.OnBreak(Through(line), time, on);
 }
 
+void LineFaults::OnAttach(platform::SerialLineEnd& line, int64_t time) {
+  peer_.OnAttach(Through(line), time);
+}
+
 bool LineFaults::HoldsTransmitter(int64_t time) const {
   return peer_.HoldsTransmitter(time);
 }

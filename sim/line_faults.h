@@ -35,6 +35,7 @@ class LineFaults : public platform::SerialPeer {
 
   void OnByte(platform::SerialLineEnd& line, int64_t time, uint8_t value) override;
   void OnBreak(platform::SerialLineEnd& line, int64_t time, bool on) override;
+  void OnAttach(platform::SerialLineEnd& line, int64_t time) override;
   bool HoldsTransmitter(int64_t time) const override;
 
  private:

@@ -309,9 +309,14 @@ void TerminalBackend::Refresh() {
   const Screen& s = *pc_.screen;
   bool changed = resized || s.changes != drawnChanges_ || s.cursorRow != drawnRow_ ||
                  s.cursorColumn != drawnColumn_ || s.CursorHidden() != drawnHidden_;
+  if (!changed) {
+    // Now and then look at the cells themselves, in case a write was not counted. The
+    // refresh comes every 250 us of PC time: the host's time is read at every 16th.
+    if (++quietRefreshes_ < 16) return;
+    quietRefreshes_ = 0;
+  }
   int64_t now = HostNs();
   if (!changed) {
-    // Now and then look at the cells themselves, in case a write was not counted.
     if (now - lastCompareNs_ < 250 * kNsPerMs) return;
     lastCompareNs_ = now;
     if (shownValid_ && s.video == shown_) return;
@@ -448,12 +453,16 @@ void TerminalBackend::ReadInput() {
 
 void TerminalBackend::PollKeys() {
   if (!open_) return;
-  // The terminal is read at most once a millisecond: programs poll the keyboard far more
-  // often than anybody types.
-  int64_t now = HostNs();
-  if (!inputClosed_ && now - lastReadNs_ >= kNsPerMs) {
-    lastReadNs_ = now;
-    ReadInput();
+  // The terminal is read at most once a millisecond of the host's time and of PC time:
+  // programs poll the keyboard far more often than anybody types.
+  const int64_t pcNow = pc_.clock.Now();
+  if (!inputClosed_ && pcNow - lastReadPcNs_ >= kNsPerMs) {
+    lastReadPcNs_ = pcNow;
+    int64_t now = HostNs();
+    if (now - lastReadNs_ >= kNsPerMs) {
+      lastReadNs_ = now;
+      ReadInput();
+    }
   }
   while (!typed_.empty() && pc_.keyboard->Push(typed_.front())) typed_.pop_front();
 }

@@ -62,6 +62,7 @@ class TerminalBackend : public Backend {
   bool drawnHidden_ = false;
   int cursorMode_ = -1;  // what curs_set was last given
   int64_t lastDrawNs_ = 0, lastCompareNs_ = 0;
+  int quietRefreshes_ = 0;  // refreshes with nothing counted since the host's time was read
 
   // While graphics mode is on the terminal shows the picture coarsely in half cells.
   bool pictureShown_ = false;
@@ -71,6 +72,7 @@ class TerminalBackend : public Backend {
   KeyDecoder decoder_;
   std::deque<uint16_t> typed_;  // decoded keys the full BIOS buffer has no room for yet
   int64_t lastReadNs_ = 0;
+  int64_t lastReadPcNs_ = -kNsPerMs;  // PC time the host's time was last read for it
   bool inputClosed_ = false;
   SyncListener listener_;
 };

@@ -281,14 +281,7 @@ void SetMonochrome(bool on) {
 
 void FastWrite(std::string_view text, int row, int column, uint8_t attribute) {
   if (!OnScreen(row, column)) return;
-  int at = Screen::Offset(row, column);
-  Screen& screen = Scr();
-  for (char ch : text) {
-    if (at >= kVideoBytes) break;
-    screen.WriteByte(at, static_cast<uint8_t>(ch));
-    screen.WriteByte(at + 1, attribute);
-    at += 2;
-  }
+  Scr().WriteText(Screen::Offset(row, column), text, attribute);
 }
 
 void FastWriteVert(std::string_view text, int row, int column, uint8_t attribute) {

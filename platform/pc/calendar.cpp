@@ -117,6 +117,11 @@ DateTime HostLocalDateTime(int64_t secondsSince1970) {
 }
 
 DateTime ToDateTime(int64_t localNs) {
+  // The fields stay the same for a hundredth of a second, and a program asks for the time
+  // many times in each: the last answer is kept with the span it holds for.
+  thread_local int64_t cachedFrom = 0, cachedTo = 0;
+  thread_local DateTime cached;
+  if (localNs >= cachedFrom && localNs < cachedTo) return cached;
   DateTime t;
   int64_t days = localNs >= 0 ? localNs / (86400 * kNsPerSecond)
                               : -((-localNs - 1) / (86400 * kNsPerSecond)) - 1;
@@ -128,6 +133,9 @@ DateTime ToDateTime(int64_t localNs) {
   t.second = static_cast<int>(secs % 60);
   t.hundredths = static_cast<int>(rest % kNsPerSecond / (10 * kNsPerMs));
   t.dayOfWeek = static_cast<int>(((days % 7) + 7 + 4) % 7);  // 1970-01-01 was a Thursday
+  cachedFrom = localNs - rest % (10 * kNsPerMs);
+  cachedTo = cachedFrom + 10 * kNsPerMs;
+  cached = t;
   return t;
 }
 

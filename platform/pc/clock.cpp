@@ -69,6 +69,7 @@ void Clock::Remove(uint64_t id) {
   if (it == listeners_.end()) return;
   if (running_ > 0) {
     (*it)->removed = true;  // taken out when the run is over
+    removedDuringRun_ = true;
   } else {
     listeners_.erase(it);
   }
@@ -79,9 +80,11 @@ void Clock::RunListeners() {
   struct Done {
     Clock& clock;
     ~Done() {
-      if (--clock.running_ == 0)
+      if (--clock.running_ == 0 && clock.removedDuringRun_) {
+        clock.removedDuringRun_ = false;
         std::erase_if(clock.listeners_,
                       [](const std::unique_ptr<Listener>& l) { return l->removed; });
+      }
     }
   } done{*this};
   // By index: a listener added during the run is called in this run as well.

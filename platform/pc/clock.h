@@ -9,7 +9,9 @@
 // it is not paced at all, or paced to a stand-in of the host's time (HostTime).
 #pragma once
 
+#include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -59,6 +61,31 @@ class Clock {
   }
   void AdvanceTo(int64_t ns) {
     if (ns > now_) Advance(ns - now_);
+  }
+  // Charges ns `count` times, each charge followed by its step, as count calls of Advance(ns)
+  // each followed by its step would: the sync steps come between the same two steps. The
+  // steps run in stretches, steps(begin, end) for the steps from begin up to end, and the
+  // clock stands at the end of a stretch while it runs, so a step must not read the clock (a
+  // run of video memory bytes).
+  template <class Steps>
+  void AdvanceEach(int64_t ns, std::size_t count, Steps&& steps) {
+    std::size_t i = 0;
+    while (i < count) {
+      // Advance syncs once the time since the last sync step reaches kSyncStepNs.
+      const int64_t room = lastSync_ + kSyncStepNs - now_;
+      const std::size_t quiet = room > ns ? static_cast<std::size_t>((room - 1) / ns) : 0;
+      const std::size_t end = i + std::min(quiet, count - i);
+      if (end > i) {
+        now_ += static_cast<int64_t>(end - i) * ns;
+        steps(i, end);
+        i = end;
+      }
+      if (i < count) {
+        Advance(ns);
+        steps(i, i + 1);
+        ++i;
+      }
+    }
   }
   // Waits the given time: in a program it really takes that long (in a compute stretch too).
   void Wait(int64_t ns);
@@ -144,7 +171,8 @@ class Clock {
   std::vector<Schedule> schedules_;
   uint64_t nextListenerId_ = 1;
   int running_ = 0;
-  std::shared_ptr<Clock*> self_;  // the handles' view of this clock
+  bool removedDuringRun_ = false;  // a listener marked removed waits to be taken out
+  std::shared_ptr<Clock*> self_;   // the handles' view of this clock
 };
 
 // PC timer clock: 1193181.667 Hz, exactly 3579545 / 3 Hz.

@@ -1,5 +1,8 @@
 #include "platform/pc/pit.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "platform/pc/pc.h"
 #include "platform/pc/speaker.h"
 
@@ -90,6 +93,7 @@ void Pit::Load(int channel, uint32_t count) {
 }
 
 void Pit::Out8(uint16_t port, uint8_t value) {
+  quietUntilNs_ = 0;
   int64_t now = NowClk();
   if (port == 0x43) {
     int channel = value >> 6;
@@ -170,9 +174,25 @@ uint8_t Pit::In8(uint16_t port) {
 }
 
 int64_t Pit::TakePeriodEnds() {
-  int64_t total = PeriodEnds(ch_[0], NowClk());
+  if (pc_.clock.Now() < quietUntilNs_) return 0;
+  const int64_t now = NowClk();
+  Channel& c = ch_[0];
+  int64_t total = PeriodEnds(c, now);
   int64_t fresh = total - takenEnds_;
   takenEnds_ = total;
+  // The clock of the next period end, or of a new count taken, whichever comes first.
+  int64_t next = INT64_MAX;
+  if (c.running) {
+    const int64_t e = now - c.originClk;
+    if (e < 0)
+      next = c.originClk + c.reload;
+    else if (Periodic(c.mode))
+      next = c.originClk + (e / c.reload + 1) * c.reload;
+    else if (e < c.reload)
+      next = c.originClk + c.reload;
+  }
+  if (c.nextPending) next = std::min(next, c.nextOriginClk);
+  quietUntilNs_ = next == INT64_MAX ? INT64_MAX : PitClocksToNs(next);
   return fresh;
 }
 

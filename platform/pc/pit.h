@@ -72,6 +72,9 @@ class Pit : public BusDevice {
   Pc& pc_;
   Channel ch_[kPitChannels];
   int64_t takenEnds_ = 0;
+  // Until this PC time no channel 0 period ends after the ones taken: the interrupt
+  // controller asks at every access, and mostly between two ticks. 0 after a write.
+  int64_t quietUntilNs_ = 0;
   BusRegistration ports_;
 };
 

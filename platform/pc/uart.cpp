@@ -60,6 +60,7 @@ Uart::~Uart() = default;
 void Uart::Attach(SerialPeer& peer) {
   ++connection_;  // an older Connect handle no longer stands for the attached peer
   peer_ = &peer;
+  peer.OnAttach(*this, clock_.Now());
 }
 
 void Uart::Detach() {

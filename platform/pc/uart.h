@@ -49,6 +49,8 @@ class SerialPeer {
   virtual void OnByte(SerialLineEnd& line, int64_t time, uint8_t value) = 0;
   // The PC put its line into break (on) or took it out again (off) at `time`.
   virtual void OnBreak(SerialLineEnd& /*line*/, int64_t /*time*/, bool /*on*/) {}
+  // The peer was put on the line at `time`: a far end that speaks first can begin here.
+  virtual void OnAttach(SerialLineEnd& /*line*/, int64_t /*time*/) {}
   // True while the far end keeps the PC's transmitter from emptying (a line held off).
   virtual bool HoldsTransmitter(int64_t /*time*/) const { return false; }
 };

@@ -1,5 +1,7 @@
 #include "platform/pc/video_memory.h"
 
+#include <algorithm>
+
 #include "platform/pc/bus.h"
 #include "platform/pc/pc.h"
 
@@ -24,7 +26,8 @@ class Screen::Window : public BusDevice {
   Screen& screen_;
 };
 
-Screen::Screen(Pc& thePc) : pc_(thePc), window_(std::make_unique<Window>(*this)) {
+Screen::Screen(Pc& thePc)
+    : pc_(thePc), clock_(thePc.clock), window_(std::make_unique<Window>(*this)) {
   for (int i = 0; i < kVideoBytes; i += 2) {
     video[i] = ' ';
     video[i + 1] = 0x07;
@@ -35,16 +38,26 @@ Screen::Screen(Pc& thePc) : pc_(thePc), window_(std::make_unique<Window>(*this))
 
 Screen::~Screen() = default;
 
-uint8_t Screen::ReadByte(int offset) {
-  pc_.clock.Advance(kPortAccessNs);
-  return offset >= 0 && offset < kVideoBytes ? video[offset] : 0xFF;
-}
-
-void Screen::WriteByte(int offset, uint8_t value) {
-  pc_.clock.Advance(kPortAccessNs);
-  if (offset < 0 || offset >= kVideoBytes || video[offset] == value) return;
-  video[offset] = value;
-  ++changes;
+void Screen::WriteText(int offset, std::string_view text, uint8_t attribute) {
+  // As many cells as begin before the end of video memory; a byte outside it is charged
+  // but goes nowhere.
+  const int64_t cells = offset >= kVideoBytes
+                            ? 0
+                            : std::min<int64_t>(static_cast<int64_t>(text.size()),
+                                                (int64_t{kVideoBytes} - offset + 1) / 2);
+  clock_.AdvanceEach(
+      kPortAccessNs, static_cast<std::size_t>(2 * cells), [&](std::size_t begin, std::size_t end) {
+        const int64_t from = std::max<int64_t>(static_cast<int64_t>(begin), -offset);
+        const int64_t to = std::min<int64_t>(static_cast<int64_t>(end), kVideoBytes - offset);
+        uint64_t changed = 0;
+        for (int64_t i = from; i < to; ++i) {
+          const uint8_t value = (i & 1) ? attribute : static_cast<uint8_t>(text[i / 2]);
+          uint8_t& cell = video[offset + i];
+          changed += cell != value;
+          cell = value;
+        }
+        changes += changed;
+      });
 }
 
 void Screen::SetCursor(int row, int column) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "platform/pc/bus.h"
 
@@ -44,8 +45,19 @@ class Screen {
   static int Offset(int row, int column) { return ((row - 1) * kScreenColumns + (column - 1)) * 2; }
 
   // The program's access to video memory: 1 us a byte, every change counted.
-  uint8_t ReadByte(int offset);
-  void WriteByte(int offset, uint8_t value);
+  uint8_t ReadByte(int offset) {
+    clock_.Advance(kPortAccessNs);
+    return offset >= 0 && offset < kVideoBytes ? video[offset] : 0xFF;
+  }
+  void WriteByte(int offset, uint8_t value) {
+    clock_.Advance(kPortAccessNs);
+    if (offset < 0 || offset >= kVideoBytes || video[offset] == value) return;
+    video[offset] = value;
+    ++changes;
+  }
+  // The characters of a text from the offset of a cell on, each with the attribute, as many
+  // as fit before the end of video memory: a WriteByte for each byte, in their order.
+  void WriteText(int offset, std::string_view text, uint8_t attribute);
   // Moves the hardware cursor or changes its shape (counted as a change when it differs).
   void SetCursor(int row, int column);
   void SetCursorShape(uint8_t start, uint8_t end);
@@ -53,6 +65,7 @@ class Screen {
  private:
   class Window;
   Pc& pc_;
+  Clock& clock_;
   std::unique_ptr<Window> window_;
   BusRegistration colourWindow_;
   BusRegistration monoWindow_;

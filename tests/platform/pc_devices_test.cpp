@@ -1,6 +1,11 @@
-// CMOS clock, BIOS signature and printer data, the printer stream, the speaker log and the
-// overlay manager.
+// The calendar's fields of a time, CMOS clock, BIOS signature and printer data, the printer stream,
+// the speaker log, the overlay manager and text written to video memory in one run.
 #include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/dos/overlay.h"
 #include "platform/pc/bios.h"
@@ -9,6 +14,7 @@
 #include "platform/pc/pc.h"
 #include "platform/pc/printer.h"
 #include "platform/pc/speaker.h"
+#include "platform/pc/video_memory.h"
 #include "tests/support/pc_test.h"
 
 namespace {
@@ -19,6 +25,35 @@ using testsupport::PcTest;
 uint8_t CmosRead(uint8_t index) {
   Out8(0x70, index);
   return In8(0x71);
+}
+
+TEST(CalendarTest, FieldsChangeAtTheFirstNanosecondOfEachHundredth) {
+  // In the order a program asks, forwards and back across a hundredth, a second and a
+  // new year, and again.
+  const int64_t newYear = FromDateTime(DateTime{2027, 1, 1, 0, 0, 0, 0});
+  struct Case {
+    int64_t at;
+    DateTime t;
+  } cases[] = {
+      {newYear - 10 * kNsPerMs - 1, {2026, 12, 31, 23, 59, 59, 98}},
+      {newYear - 10 * kNsPerMs, {2026, 12, 31, 23, 59, 59, 99}},
+      {newYear - 1, {2026, 12, 31, 23, 59, 59, 99}},
+      {newYear, {2027, 1, 1, 0, 0, 0, 0}},
+      {newYear - 1, {2026, 12, 31, 23, 59, 59, 99}},
+      {newYear + 10 * kNsPerMs - 1, {2027, 1, 1, 0, 0, 0, 0}},
+      {newYear + 10 * kNsPerMs, {2027, 1, 1, 0, 0, 0, 1}},
+      {newYear + kNsPerSecond, {2027, 1, 1, 0, 0, 1, 0}},
+      {newYear + kNsPerSecond - 1, {2027, 1, 1, 0, 0, 0, 99}},
+  };
+  for (const Case& c : cases) {
+    const DateTime t = ToDateTime(c.at);
+    EXPECT_EQ(std::vector<int>({t.year, t.month, t.day, t.hour, t.minute, t.second, t.hundredths}),
+              std::vector<int>(
+                  {c.t.year, c.t.month, c.t.day, c.t.hour, c.t.minute, c.t.second, c.t.hundredths}))
+        << c.at - newYear;
+  }
+  EXPECT_EQ(ToDateTime(newYear - 1).dayOfWeek, 4);  // a Thursday
+  EXPECT_EQ(ToDateTime(newYear).dayOfWeek, 5);
 }
 
 using CmosTest = PcTest;
@@ -213,6 +248,70 @@ TEST_F(OverlayTest, ResidentManagerAndInjectedFailures) {
     OvrSetBuf(OvrGetBuf() * 2);
     EXPECT_EQ(OvrResult, code);
     EXPECT_EQ(OvrGetBuf(), kOvrDefaultBufferSize);
+  }
+}
+
+// What a listener of the clock's sync steps sees while a text goes to video memory: the PC
+// time from the start, the changes counted and the cells, at every sync step.
+struct SyncView {
+  int64_t at;
+  uint64_t changes;
+  std::array<uint8_t, kVideoBytes> video;
+  bool operator==(const SyncView&) const = default;
+};
+
+using VideoMemoryTest = PcTest;
+
+TEST_F(VideoMemoryTest, TextInOneRunIsByteWritesInTheirOrder) {
+  Screen& screen = *Pc().screen;
+  Clock& clock = Pc().clock;
+  const std::string longText(300, 'Q');  // 600 bytes: more than two sync steps
+  struct Case {
+    int offset;
+    std::string_view text;
+    int64_t lead;  // PC time since the last sync step when the text begins
+  } cases[] = {
+      {Screen::Offset(3, 10), "Waiting for strobe", 245 * kNsPerUs},
+      {Screen::Offset(1, 1), longText, 0},
+      {Screen::Offset(1, 1), longText, 249 * kNsPerUs + 500},
+      {Screen::Offset(25, 70), "runs off the end of the screen", 10 * kNsPerUs},
+      {Screen::Offset(25, 70) + 1, "an odd offset", 240 * kNsPerUs},
+      {-6, "before the screen", 247 * kNsPerUs},
+      {kVideoBytes, "after it", 0},
+      {Screen::Offset(2, 1), "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.offset);
+    auto run = [&](const std::function<void()>& write) {
+      // Cells that the text partly matches already, so not every byte is a change.
+      for (int i = 0; i < kVideoBytes; i += 2) {
+        screen.video[i] = 'Q' + (i / 2) % 2;
+        screen.video[i + 1] = (i / 2) % 3 == 0 ? 0x1E : 0x07;
+      }
+      clock.Wait(0);  // a sync step here
+      clock.Advance(c.lead);
+      const int64_t start = clock.Now();
+      const uint64_t changes = screen.changes;
+      std::vector<SyncView> seen;
+      SyncListener listener = clock.AddSyncListener([&] {
+        seen.push_back({clock.Now() - start, screen.changes - changes, screen.video});
+      });
+      write();
+      seen.push_back({clock.Now() - start, screen.changes - changes, screen.video});
+      return seen;
+    };
+    const std::vector<SyncView> bytes = run([&] {
+      int at = c.offset;
+      for (char ch : c.text) {
+        if (at >= kVideoBytes) break;
+        screen.WriteByte(at, static_cast<uint8_t>(ch));
+        screen.WriteByte(at + 1, 0x1E);
+        at += 2;
+      }
+    });
+    const std::vector<SyncView> text = run([&] { screen.WriteText(c.offset, c.text, 0x1E); });
+    EXPECT_EQ(text.size(), bytes.size());
+    EXPECT_TRUE(text == bytes);
   }
 }
 

@@ -141,6 +141,38 @@ TEST_F(TimerTest, CountZeroIsOnePeriodOfAFullTickAndRaisesOneTick) {
   EXPECT_EQ(Ticks(), t0 + 11);
 }
 
+TEST_F(TimerTest, PeriodEndsAreTakenAtTheirNanosecondAcrossNewCounts) {
+  Pit& pit = *Pc().pit;
+  // Each end is taken exactly when its first timer clock has passed, never a nanosecond
+  // before or after, while the counts written between them take effect.
+  auto endsAt = [&](int periods) {
+    for (int k = 0; k < periods; ++k) {
+      const int64_t end = pit.NextPeriodEndNs();
+      ASSERT_GT(end, Pc().clock.Now());
+      Pc().clock.AdvanceTo(end - 1);
+      EXPECT_EQ(pit.TakePeriodEnds(), 0) << k;
+      Pc().clock.AdvanceTo(end);
+      EXPECT_EQ(pit.TakePeriodEnds(), 1) << k;
+    }
+  };
+  pit.TakePeriodEnds();
+  endsAt(2);  // the BIOS square wave
+  SetRateMode(0x34);
+  Out8(0x40, 0xE8);
+  Out8(0x40, 0x03);  // 1000 clocks, taken at the end of the period under way
+  endsAt(3);
+  EXPECT_EQ(pit.Reload(0), 1000u);
+  Out8(0x43, 0x30);
+  Out8(0x40, 0x64);
+  Out8(0x40, 0x00);  // a single countdown of 100 clocks from now
+  endsAt(1);
+  Pc().clock.Advance(10 * kNsPerMs);
+  EXPECT_EQ(pit.TakePeriodEnds(), 0);  // and no end after it
+  Out8(0x40, 0x64);
+  Out8(0x40, 0x00);  // the countdown again
+  endsAt(1);
+}
+
 TEST_F(TimerTest, StampsNeverGoBackAcrossATick) {
   SetRateMode();
   int pendingSeen = 0, adjustedSeen = 0;
