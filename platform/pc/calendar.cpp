@@ -102,17 +102,9 @@ int DaysInMonth(int month, int year) {
 }
 
 DateTime HostLocalDateTime(int64_t secondsSince1970) {
-  DateTime t;
-  host::LocalTime lt;
-  if (!host::LocalTimeOf(secondsSince1970, lt)) return t;
-  t.year = lt.year;
-  t.month = lt.month;
-  t.day = lt.day;
-  t.hour = lt.hour;
-  t.minute = lt.minute;
-  t.second = lt.second;
-  t.dayOfWeek = lt.dayOfWeek;
-  return t;
+  host::LocalTime t;
+  if (!host::LocalTimeOf(secondsSince1970, t)) return DateTime{};
+  return DateTime{t.year, t.month, t.day, t.hour, t.minute, t.second, 0, t.dayOfWeek};
 }
 
 DateTime ToDateTime(int64_t localNs) {
