@@ -37,9 +37,10 @@ int main(int argc, char** argv) {
   return platform::RunProgram(argc, argv, info, [] {
     static sim::RobotPeer robot;
     static platform::ScheduleSource quiet;
+    static platform::Handle<platform::Uart> line;
     platform::Uart& com1 = *platform::pc().uart[0];
     if (com1.Backing() == platform::SerialBacking::Sim) {
-      com1.Attach(robot);
+      line = com1.Connect(robot);
       quiet = platform::pc().clock.AddScheduleSource([] { return RobotLineEvent(robot); });
     }
     robot::RobotBackupMain();

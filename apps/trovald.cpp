@@ -3,7 +3,7 @@
 // collector's data files gets the simulated plant's configuration and moulds first (setting
 // PC_SAMPLE_DATA=0: not). The plant runs the scenario of PC_PLANT (sim/plant_scenario.h).
 // One collector runs in a working folder: a second one there ends at once.
-#include <string>
+#include <iterator>
 
 #include "apps/sample_workdir.h"
 #include "cycle/collector_main.h"
@@ -11,16 +11,6 @@
 #include "platform/pc/pc.h"
 #include "sim/plant.h"
 #include "sim/plant_scenario.h"
-
-namespace {
-std::string plantScenario;
-
-void CheckPlantScenario(const platform::Pc& pc) {
-  plantScenario = pc.Setting("PLANT", "cycles");
-  if (!sim::IsPlantScenario(plantScenario))
-    platform::BadSetting("PLANT", plantScenario, "not a plant scenario", sim::kPlantScenarios);
-}
-}  // namespace
 
 int main(int argc, char** argv) {
   // The program's own settings: the scrambling constant of "Bruger.dat", the sample data and
@@ -30,7 +20,9 @@ int main(int argc, char** argv) {
       .settings = {{"USER_FILE_KEY", 0, 255}, {"SAMPLE_DATA", 0, 1}},
       .writesWorkFolder = true,
       .locksWorkFolder = true,
-      .checkSettings = CheckPlantScenario,
+      .choices = {{"PLANT",
+                   {std::begin(sim::kPlantScenarios), std::end(sim::kPlantScenarios)},
+                   "not a plant scenario"}},
       .about =
           "the data collector of the two-head dosing machine: runs every mould cycle, "
           "supervises each shot and logs it, here on the simulated plant, in its working "
@@ -45,7 +37,7 @@ int main(int argc, char** argv) {
     // The heads make the flows the DAC boards ask for, so the regulation has a loop to close.
     plant->dosingMachine.UseFlowSource(&plant->dacBoards);
     if (apps::SampleWorkDirWanted()) apps::FillSampleWorkDir();
-    sim::StartPlantScenario(*plant, plantScenario);
+    sim::StartPlantScenario(*plant, platform::pc().Setting("PLANT", sim::kPlantScenarios[0]));
     cycle::MainBlock();
   });
 }

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fuzz::ScriptedPeer plc(fuzz::Bytes(data + 1, size - 1));
   fuzz::FuzzPc pc;
   services::ConfigRecord.PlcOnCom1 = 1;
-  pc.Pc().uart[0]->Attach(plc);
+  auto line = pc.Pc().uart[0]->Connect(plc);
   pc.Run([count, send] {
     machine::InitSerialPort();
     if (send)

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fuzz::FuzzPc pc;
   services::ConfigRecord.PlcOnCom1 = 1;
   services::ConfigRecord.PlcProtocol = services::kProtocolSinecL1;
-  pc.Pc().uart[0]->Attach(slave);
+  auto line = pc.Pc().uart[0]->Connect(slave);
   pc.Run([length] {
     machine::InitSerialPort();
     for (int i = 0; i < 64; ++i) machine::PlcTransmitBuffer[i] = static_cast<uint8_t>(7 * i);

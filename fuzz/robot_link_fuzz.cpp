@@ -6,7 +6,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fuzz::ScriptedPeer robot(fuzz::Bytes(data, size));
   fuzz::FuzzPc pc("Esc");
-  pc.Pc().uart[0]->Attach(robot);
+  auto line = pc.Pc().uart[0]->Connect(robot);
   pc.Run([] {
     robot::InitRobotPort();
     robot::ReceiveBank(7, 1);

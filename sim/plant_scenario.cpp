@@ -1,5 +1,7 @@
 #include "sim/plant_scenario.h"
 
+#include <algorithm>
+
 #include "sim/plant.h"
 
 namespace sim {
@@ -14,7 +16,8 @@ constexpr int64_t kLatestPeriodNs = 60'000'000'000;
 }  // namespace
 
 bool IsPlantScenario(std::string_view name) {
-  return name == "cycles" || name == "idle";
+  return std::find(std::begin(kPlantScenarios), std::end(kPlantScenarios), name) !=
+         std::end(kPlantScenarios);
 }
 
 std::vector<CyclePlan> SampleMouldCycles() {

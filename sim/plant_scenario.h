@@ -16,7 +16,7 @@ namespace sim {
 
 class Plant;
 
-inline constexpr std::string_view kPlantScenarios = "cycles, idle";
+inline constexpr std::string_view kPlantScenarios[] = {"cycles", "idle"};
 
 bool IsPlantScenario(std::string_view name);
 // The cycles of the sample moulds 1 to 4 (mould 4 with a second shot on head 2).

@@ -4,7 +4,7 @@
 // how the PC's side copes: silence, a wrong control character, a bad block check, a non-zero
 // reaction byte, a short or over-long answer, a transmitter that never empties.
 //
-// Attach it to a port: platform::pc().uart[0]->Attach(peer).
+// Connect it to a port for as long as the handle lives: platform::pc().uart[0]->Connect(peer).
 #pragma once
 
 #include <array>

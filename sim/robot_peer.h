@@ -14,7 +14,7 @@
 // three echoes of its command, so data byte i of an upload (or the echo of data byte i of a
 // download) is byte 3 + i.
 //
-// Attach it to a port: platform::pc().uart[0]->Attach(robot).
+// Connect it to a port for as long as the handle lives: platform::pc().uart[0]->Connect(robot).
 #pragma once
 
 #include <array>

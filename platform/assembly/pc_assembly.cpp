@@ -2,12 +2,12 @@
 // the DOS services (dos/), the graphics device (graph/), the backend (backend/) and the
 // kit's run-time error line (kit/); the destructor takes them apart again. It sits above
 // all those folders, so none of them needs to know the others.
-#include <unistd.h>
 
 #include "platform/backend/backend.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/overlay.h"
 #include "platform/graph/graph.h"
+#include "platform/host/process.h"
 #include "platform/kit/errorline.h"
 #include "platform/module_state.h"
 #include "platform/pascal/runtime.h"
@@ -28,8 +28,8 @@ namespace platform {
 
 Pc::Pc(PcOptions options) : options_(std::move(options)) {
   if (options_.workDir.empty()) {
-    char buf[4096];
-    options_.workDir = getcwd(buf, sizeof buf) ? buf : ".";
+    std::string here = host::CurrentFolder();
+    options_.workDir = here.empty() ? std::string(".") : std::move(here);
   }
   // A new PC is a new program: every module starts from its start values.
   ResetModuleStates();

@@ -1,13 +1,9 @@
 #include "platform/assembly/program.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <csignal>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <stdexcept>
@@ -17,27 +13,17 @@
 
 #include "platform/backend/backend.h"
 #include "platform/dos/dos.h"
+#include "platform/host/exit_list.h"
+#include "platform/host/files.h"
+#include "platform/host/process.h"
 #include "platform/pascal/runtime.h"
-#include "platform/pc/host_lock.h"
 #include "platform/pc/pc.h"
-
-extern char** environ;
 
 namespace platform {
 
 namespace {
-volatile std::sig_atomic_t pendingSignal = 0;
-void OnSignal(int sig) {
-  pendingSignal = sig;
-}
-}  // namespace
 
-namespace {
-
-std::string Environment(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? v : "";
-}
+using host::Environment;
 
 // The name the program was started by, without its folder ("trovald_es").
 std::string ProgramName(const char* argv0) {
@@ -170,8 +156,8 @@ std::string NearestSettingName(std::string_view name) {
 // A PC_ name in the environment that is no setting would be ignored without a word: a
 // misspelt setting whose default then runs. It is a setting error instead.
 void CheckSettingNames() {
-  for (char** e = environ; e && *e; ++e) {
-    const std::string_view entry = *e;
+  for (const std::string& e : host::EnvironmentEntries()) {
+    const std::string_view entry = e;
     if (entry.rfind("PC_", 0) != 0) continue;
     const std::size_t equals = entry.find('=');
     const std::string_view name = entry.substr(3, equals - 3);
@@ -186,11 +172,11 @@ void CheckSettingNames() {
 // it; close-on-exec, so that a program the collector starts does not hold it. -1 where the
 // folder cannot be opened or the host keeps no such locks there.
 int LockWorkFolder(const std::string& folder) {
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = host::Open(folder, host::kOpenRead | host::kOpenFolder);
   if (fd < 0) return -1;
   std::string holder;
-  if (LockExclusive(fd, holder)) return fd;
-  close(fd);
+  if (host::LockExclusive(fd, holder)) return fd;
+  host::Close(fd);
   throw std::runtime_error("a collector runs in the working folder " + folder + " already" +
                            (holder.empty() ? "" : " (" + holder + ")"));
 }
@@ -198,7 +184,7 @@ int LockWorkFolder(const std::string& folder) {
 // Where the screen goes: the terminal, or nowhere (keys from the key script). Settings that
 // do not fit the terminal the program was started in are SettingErrors.
 DisplayKind ChooseDisplay(const ProgramInfo& info) {
-  const bool ttys = isatty(0) && isatty(1);
+  const bool ttys = host::IsTerminal(0) && host::IsTerminal(1);
   std::string d = Environment("PC_DISPLAY");
   if (!d.empty() && d != "terminal" && d != "headless" && d != "window")
     BadSetting("DISPLAY", d, "not a display it knows", "terminal, headless or window");
@@ -208,12 +194,13 @@ DisplayKind ChooseDisplay(const ProgramInfo& info) {
     std::fprintf(stderr,
                  "%s: standard %s is not a terminal, so it runs headless: keys come from "
                  "PC_KEYS, the last screen goes to screen.txt (PC_DISPLAY=headless: no line)\n",
-                 info.dosName, isatty(0) ? "output" : "input");
+                 info.dosName, host::IsTerminal(0) ? "output" : "input");
     return DisplayKind::Headless;
   }
   if (!ttys)
     BadSetting("DISPLAY", d,
-               std::string("standard ") + (isatty(0) ? "output" : "input") + " is not a terminal",
+               std::string("standard ") + (host::IsTerminal(0) ? "output" : "input") +
+                   " is not a terminal",
                "terminal only where standard input and output are a terminal, or headless");
   std::string term = Environment("TERM");
   if (term.empty() || term == "dumb")
@@ -244,9 +231,7 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*mainBlock)
   // The folder's lock goes only after the PC, which may still be closing files there.
   struct FolderLock {
     int fd = -1;
-    ~FolderLock() {
-      if (fd >= 0) close(fd);
-    }
+    ~FolderLock() { host::Close(fd); }
   } folderLock;
   std::unique_ptr<Pc> built;
   try {
@@ -258,12 +243,19 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*mainBlock)
     options.paced = paced.empty() ? options.display != DisplayKind::Headless : paced == "1";
     // A second collector in the folder goes before it has touched a device or a file.
     if (info.locksWorkFolder) {
-      char folder[4096];
-      if (getcwd(folder, sizeof folder)) folderLock.fd = LockWorkFolder(folder);
+      const std::string folder = host::CurrentFolder();
+      if (!folder.empty()) folderLock.fd = LockWorkFolder(folder);
     }
     built = std::make_unique<Pc>(options);
     for (const ProgramSetting& s : info.settings) built->SettingNumber(s.name, 0, s.min, s.max);
-    if (info.checkSettings) info.checkSettings(*built);
+    for (const ProgramChoice& c : info.choices) {
+      const std::string v = built->Setting(c.name, c.words.front());
+      if (std::find(c.words.begin(), c.words.end(), v) != c.words.end()) continue;
+      std::string accepted;
+      for (std::string_view w : c.words)
+        accepted += (accepted.empty() ? "" : ", ") + std::string(w);
+      BadSetting(c.name, v, c.problem, accepted);
+    }
     if (info.writesWorkFolder) {
       const std::string& folder = built->Options().workDir;
       const std::string problem = dos::FolderWriteProblem(folder);
@@ -277,14 +269,10 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*mainBlock)
   }
   Pc& thePc = *built;
   InstallPc(&thePc);
-  for (int sig : {SIGTERM, SIGHUP, SIGINT}) std::signal(sig, OnSignal);
+  host::CatchEndingSignals();
   // A signal from outside ends the program as a Halt would, from the main loop.
   SyncListener signalCheck = thePc.clock.AddSyncListener([] {
-    if (pendingSignal) {
-      int sig = pendingSignal;
-      pendingSignal = 0;
-      Halt(128 + sig);
-    }
+    if (int sig = host::TakeEndingSignal()) Halt(128 + sig);
   });
 
   int code = 0;
@@ -297,10 +285,13 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*mainBlock)
     }
   } catch (...) {
     thePc.backend->Shutdown(255);
+    host::RunExitSteps();
     InstallPc(nullptr);
     throw;
   }
   thePc.backend->Shutdown(code);
+  // Whatever else was set up for the run is undone in the list's order.
+  host::RunExitSteps();
   InstallPc(nullptr);
   return code;
 }

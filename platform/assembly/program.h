@@ -23,16 +23,24 @@
 // with one line naming the first one's process and exit code 255.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 namespace platform {
-
-class Pc;
 
 // A number setting of the program's own code (PC_<name>), checked at start with the rest.
 struct ProgramSetting {
   const char* name;
   long min, max;
+};
+
+// A setting of the program's own code that takes one of a few words (PC_<name>), checked at
+// start with the rest: a value outside them is the problem named, with the words accepted.
+// Unset, it is the first word.
+struct ProgramChoice {
+  const char* name;
+  std::vector<std::string_view> words;
+  const char* problem;  // "not a plant scenario"
 };
 
 struct ProgramInfo {
@@ -45,9 +53,7 @@ struct ProgramInfo {
   bool writesWorkFolder = false;
   // One program of this kind per working folder: the folder's lock is held for the run.
   bool locksWorkFolder = false;
-  // The program's other settings, checked with the rest: a value it cannot use throws the
-  // SettingError of BadSetting.
-  void (*checkSettings)(const Pc&) = nullptr;
+  std::vector<ProgramChoice> choices = {};
   // What --help says: what the program is; its command-line words, a line each ("" when it
   // takes none); the README's section on it.
   const char* about = "";

@@ -1,12 +1,12 @@
 #include "platform/backend/backend.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "platform/backend/headless.h"
 #include "platform/backend/terminal.h"
 #include "platform/backend/window.h"
+#include "platform/host/process.h"
 #include "platform/pascal/cp437.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/video_memory.h"
@@ -18,8 +18,7 @@ std::unique_ptr<Backend> MakeBackend(Pc& thePc) {
   if (thePc.Options().display == DisplayKind::Terminal) {
     inner = TerminalBackend::Open(thePc);
     if (!inner) {
-      const char* term = std::getenv("TERM");
-      throw SettingError("TERM=" + std::string(term ? term : "") +
+      throw SettingError("TERM=" + host::Environment("TERM") +
                          ": no description of this terminal with cursor addressing; the screen "
                          "needs a terminal that handles cursor addressing and colour; set TERM "
                          "to its name (linux, xterm-256color, screen, tmux-256color) or run "

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/host/files.h"
 #include "platform/pascal/runtime.h"
 #include "platform/pc/key_buffer.h"
 #include "platform/pc/pc.h"
@@ -19,7 +20,7 @@ HeadlessBackend::HeadlessBackend(Pc& thePc)
     std::string name = thePc.Setting(setting, "");
     if (name.empty()) continue;
     std::filesystem::path path = DumpPath(name);
-    std::string problem = FolderProblem(path.parent_path().string());
+    std::string problem = host::FolderProblem(path.parent_path().string());
     if (!problem.empty())
       BadSetting(setting, name, problem + " (" + path.parent_path().string() + ")",
                  "a file in an existing folder, or empty for none");

@@ -21,6 +21,9 @@
 #include <vector>
 
 #include "platform/graph/graph.h"
+#include "platform/host/exit_list.h"
+#include "platform/host/process.h"
+#include "platform/host/time.h"
 #include "platform/pascal/cp437.h"
 #include "platform/pc/key_buffer.h"
 #include "platform/pc/pc.h"
@@ -29,8 +32,8 @@ namespace platform {
 
 namespace {
 
-// The state the signal handlers and the terminate handler need. It belongs to the process
-// (there is one terminal), not to a PC, so it is no module state.
+// The state the steps of the exit list need, the crash step among them. It belongs to the
+// process (there is one terminal), not to a PC, so it is no module state.
 TerminalBackend* active = nullptr;
 termios savedTermios;
 bool haveSavedTermios = false;
@@ -39,13 +42,6 @@ std::size_t leaveLength = 0;
 const uint8_t* activeVideo = nullptr;
 const std::array<char32_t, 256>* activeGlyphs = &kCp437Glyphs;  // of the screen's code page
 volatile std::sig_atomic_t crashRestored = 0;
-volatile std::sig_atomic_t resized = 0;
-std::terminate_handler previousTerminate = nullptr;
-bool atExitInstalled = false;
-
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-struct sigaction previousCrashActions[std::size(kCrashSignals)];
-struct sigaction previousWinch;
 
 // Glyph of every byte in the screen's code page; one that the terminal would not show in one column
 // becomes a question mark.
@@ -56,9 +52,7 @@ constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  CO
                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 int64_t HostNs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+  return host::MonotonicNs();
 }
 
 void WriteAll(const char* p, std::size_t n) {
@@ -103,7 +97,7 @@ void WriteFinalText(const uint8_t* video) {
 }
 
 // The fast way back, for a crash: only async-signal-safe calls.
-void RestoreAfterCrash() {
+void RestoreAfterCrash(void*) {
   if (!active || crashRestored) return;
   crashRestored = 1;
   if (haveSavedTermios) tcsetattr(0, TCSANOW, &savedTermios);
@@ -111,23 +105,8 @@ void RestoreAfterCrash() {
   if (activeVideo) WriteFinalText(activeVideo);
 }
 
-void OnCrashSignal(int sig) {
-  RestoreAfterCrash();
-  std::signal(sig, SIG_DFL);
-  std::raise(sig);
-}
-
-void OnResize(int) {
-  resized = 1;
-}
-
-void OnTerminate() {
-  if (active) active->Restore();
-  if (previousTerminate) previousTerminate();
-  std::abort();
-}
-
-void OnExit() {
+// The orderly way back, from the exit list.
+void RestoreActive(void*) {
   if (active) active->Restore();
 }
 
@@ -151,8 +130,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(Pc& thePc) {
 
 // Keys are decoded by the description of the terminal the program runs in.
 TerminalBackend::TerminalBackend(Pc& thePc)
-    : Backend(thePc),
-      decoder_(std::getenv("TERM") ? std::getenv("TERM") : "", thePc.screen->codePage) {}
+    : Backend(thePc), decoder_(host::Environment("TERM"), thePc.screen->codePage) {}
 
 TerminalBackend::~TerminalBackend() {
   Restore();
@@ -224,19 +202,10 @@ bool TerminalBackend::Start() {
   AddCapability("cnorm");
   AddCapability("rmcup");
 
-  struct sigaction sa {};
-  sa.sa_handler = OnCrashSignal;
-  sigemptyset(&sa.sa_mask);
-  for (std::size_t i = 0; i < std::size(kCrashSignals); ++i)
-    sigaction(kCrashSignals[i], &sa, &previousCrashActions[i]);
-  sa.sa_handler = OnResize;
-  sa.sa_flags = SA_RESTART;
-  sigaction(SIGWINCH, &sa, &previousWinch);
-  previousTerminate = std::set_terminate(OnTerminate);
-  if (!atExitInstalled) {
-    std::atexit(OnExit);
-    atExitInstalled = true;
-  }
+  // Every way out of the program puts the terminal back: its end, exit, std::terminate and
+  // a crash signal all run the exit list.
+  exitStep_ = host::AddExitStep(RestoreActive, RestoreAfterCrash, nullptr);
+  host::WatchResize(true);
 
   erase();
   refresh();
@@ -256,16 +225,14 @@ void TerminalBackend::Restore() {
   }
   delscreen(term_);
   term_ = nullptr;
-  for (std::size_t i = 0; i < std::size(kCrashSignals); ++i)
-    sigaction(kCrashSignals[i], &previousCrashActions[i], nullptr);
-  sigaction(SIGWINCH, &previousWinch, nullptr);
-  std::set_terminate(previousTerminate);
+  host::WatchResize(false);
+  exitStep_.Remove();
   active = nullptr;
   activeVideo = nullptr;
 }
 
 void TerminalBackend::Shutdown(int /*exitCode*/) {
-  Restore();
+  exitStep_.RunNow();
 }
 
 bool TerminalBackend::HandOverTerminal() {
@@ -292,7 +259,7 @@ void TerminalBackend::Refresh() {
   if (!open_) return;
   const GraphicsDevice& g = *pc_.graphics;
   if (g.Active()) {
-    if (pictureShown_ && g.changes == drawnPictureChanges_ && !resized) return;
+    if (pictureShown_ && g.changes == drawnPictureChanges_ && !host::ResizePending()) return;
     int64_t now = HostNs();
     if (now - lastDrawNs_ < 20 * kNsPerMs) return;
     lastDrawNs_ = now;
@@ -307,7 +274,7 @@ void TerminalBackend::Refresh() {
     lastDrawNs_ = 0;
   }
   const Screen& s = *pc_.screen;
-  bool changed = resized || s.changes != drawnChanges_ || s.cursorRow != drawnRow_ ||
+  bool changed = host::ResizePending() || s.changes != drawnChanges_ || s.cursorRow != drawnRow_ ||
                  s.cursorColumn != drawnColumn_ || s.CursorHidden() != drawnHidden_;
   if (!changed) {
     // Now and then look at the cells themselves, in case a write was not counted. The
@@ -327,8 +294,7 @@ void TerminalBackend::Refresh() {
 }
 
 bool TerminalBackend::TakeResize() {
-  if (!resized) return false;
-  resized = 0;
+  if (!host::TakeResize()) return false;
   winsize ws{};
   if (ioctl(1, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
     resizeterm(ws.ws_row, ws.ws_col);

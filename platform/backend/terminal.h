@@ -4,10 +4,10 @@
 // decoding them into BIOS key words. While graphics mode is on it shows the picture instead,
 // coarsely, in upper half blocks (two blocks of 8 pixels across a cell). Ctrl-C typed is a
 // key like any other (a program that turns the kit's break check on ends on it). The
-// terminal is restored on every way out (Shutdown, the destructor, std::terminate, a crash
-// signal), and the last screen's text is then written to it, as the DOS screen stayed
-// visible after a program ended; not so with SCREEN_DUMP given empty, as a program of the
-// system started by another gets it, whose screen then takes the terminal back.
+// terminal is restored on every way out through the program's exit list (Shutdown, the
+// destructor, exit, std::terminate, a crash signal), and the last screen's text is then written to
+// it, as the DOS screen stayed visible after a program ended; not so with SCREEN_DUMP given empty,
+// as a program of the system started by another gets it, whose screen then takes the terminal back.
 #pragma once
 
 #include <array>
@@ -17,6 +17,7 @@
 
 #include "platform/backend/backend.h"
 #include "platform/backend/key_decoder.h"
+#include "platform/host/exit_list.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/video_memory.h"
 
@@ -75,6 +76,7 @@ class TerminalBackend : public Backend {
   int64_t lastReadPcNs_ = -kNsPerMs;  // PC time the host's time was last read for it
   bool inputClosed_ = false;
   SyncListener listener_;
+  host::ExitStep exitStep_;  // the terminal's restore on the program's exit list
 };
 
 }  // namespace platform

@@ -3,8 +3,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -14,6 +12,8 @@
 #include "platform/backend/key_decoder.h"
 #include "platform/backend/text_glyphs.h"
 #include "platform/graph/graph.h"
+#include "platform/host/process.h"
+#include "platform/host/time.h"
 #include "platform/kit/keys.h"
 #include "platform/pc/key_buffer.h"
 #include "platform/pc/pc.h"
@@ -35,16 +35,9 @@ constexpr uint32_t kTextColours[16] = {
     0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA, 0xFFAA0000, 0xFFAA00AA, 0xFFAA5500, 0xFFAAAAAA,
     0xFF555555, 0xFF5555FF, 0xFF55FF55, 0xFF55FFFF, 0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF};
 
-int64_t HostNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
 bool DisplayPresent() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* v = std::getenv(name);
-    if (v && *v) return true;
+    if (!host::Environment(name).empty()) return true;
   }
   return false;
 }
@@ -236,8 +229,7 @@ std::unique_ptr<Backend> WindowBackend::ShowTextScreen(Pc& thePc, std::unique_pt
   window->textScreen_ = true;
   // Without a display SDL may still find a driver that shows nothing (a test names its
   // driver itself): the program would run where nobody sees it.
-  const char* driver = std::getenv("SDL_VIDEODRIVER");
-  if (!DisplayPresent() && !(driver && *driver))
+  if (!DisplayPresent() && host::Environment("SDL_VIDEODRIVER").empty())
     BadSetting("DISPLAY", "window", "no display (DISPLAY and WAYLAND_DISPLAY are not set)",
                "window only where a display is present, terminal or headless");
   if (!window->Open())
@@ -293,17 +285,17 @@ void WindowBackend::HandleEvents() {
   if (!window_) return;
   // A program looks at the window at most once a host millisecond (it polls the keyboard
   // far more often); a test, on unpaced time, at every call.
-  int64_t now = HostNs();
+  int64_t now = host::MonotonicNs();
   if (pc_.clock.Paced() && now - lastEventsNs_ < kEventStepNs) return;
   lastEventsNs_ = now;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT:
-        std::raise(SIGTERM);  // the program ends from its next clock step
+        host::RequestEnd();  // the program ends from its next clock step
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) std::raise(SIGTERM);
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) host::RequestEnd();
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
             e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
           presentedChanges_ = ~uint64_t{0};
@@ -346,7 +338,7 @@ void WindowBackend::Present() {
 
 bool WindowBackend::DueForPicture(bool shownBefore) {
   // A program shows at most 50 pictures a second (a first one at once); a test every one.
-  int64_t now = HostNs();
+  int64_t now = host::MonotonicNs();
   if (pc_.clock.Paced() && shownBefore && now - lastPresentNs_ < kPresentStepNs) return false;
   lastPresentNs_ = now;
   return true;

@@ -1,19 +1,14 @@
 #include "platform/dos/dos.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstring>
-#include <ctime>
-#include <filesystem>
 
 #include "platform/dos/state.h"
+#include "platform/host/files.h"
+#include "platform/host/process.h"
+#include "platform/host/time.h"
 #include "platform/module_state.h"
 #include "platform/pascal/runtime.h"
 #include "platform/pc/bios.h"
@@ -34,13 +29,11 @@ void SetUpDrive(dos::Drive& d, char letter, const std::string& setting, const st
     d.kind = dos::Drive::Kind::None;
     return;
   }
-  std::filesystem::path p(value);
-  if (p.is_relative()) p = std::filesystem::path(workDir) / p;
   d.kind = dos::Drive::Kind::Folder;
-  d.folder = p.lexically_normal().string();
+  d.folder = host::InFolder(workDir, value);
   d.makeOnUse = setting.empty();
   if (d.makeOnUse) return;
-  std::string problem = FolderProblem(d.folder);
+  std::string problem = host::FolderProblem(d.folder);
   if (!problem.empty())
     BadSetting(std::string("DRIVE_") + letter, setting, problem + " (" + d.folder + ")",
                "an existing folder, or none");
@@ -91,8 +84,8 @@ Dos::~Dos() {
   for (auto& h : state_->handles) {
     if (!h.used) continue;
     if (h.stampPending && HasPc() && h.saveTarget.empty()) dos::StampHostFile(h.fd);
-    if (!h.saveTarget.empty()) ::unlink(h.saveFile.c_str());
-    ::close(h.fd);
+    if (!h.saveTarget.empty()) host::Erase(h.saveFile);
+    host::Close(h.fd);
     h = dos::Handle{};
   }
 }
@@ -167,7 +160,7 @@ int TakeFault(DosOp op) {
     // The program is gone at this step: its files stay as the host has them now, nothing
     // is closed, flushed or renamed after it.
     for (Handle& h : State().handles) {
-      if (h.used) ::close(h.fd);
+      if (h.used) host::Close(h.fd);
       h = Handle{};
     }
     throw Killed{};
@@ -188,12 +181,11 @@ Drive* ReadyDrive(int drive) {
   Drive& d = State().drives[static_cast<std::size_t>(drive)];
   if (d.kind == Drive::Kind::None) return nullptr;
   if (!d.ready) {
-    std::error_code ec;
-    if (d.makeOnUse) std::filesystem::create_directory(d.folder, ec);
-    if (!std::filesystem::is_directory(d.folder, ec)) return nullptr;
-    auto canonical = std::filesystem::canonical(d.folder, ec);
-    if (ec) return nullptr;
-    d.root = canonical.string();
+    if (d.makeOnUse) host::MakeFolder(d.folder);
+    if (!host::IsFolder(d.folder)) return nullptr;
+    std::string canonical = host::RealPath(d.folder);
+    if (canonical.empty()) return nullptr;
+    d.root = canonical;
     d.ready = true;
   }
   return &d;
@@ -239,13 +231,13 @@ int OpenHandle(FileRec& f, int fd, int drive, bool canRead, bool canWrite) {
     f.serial = h.serial;
     return 0;
   }
-  ::close(fd);
+  host::Close(fd);
   return kTooManyOpenFiles;
 }
 
 void ReleaseHandle(FileRec& f) {
   if (Handle* h = HandleOf(f)) {
-    ::close(h->fd);
+    host::Close(h->fd);
     *h = Handle{};
   }
   f.handle = -1;
@@ -285,28 +277,13 @@ int32_t PackedHostTime(int64_t seconds) {
 }
 
 namespace {
-timespec HostTimeOf(const DateTime& t) {
-  std::tm lt{};
-  lt.tm_year = t.year - 1900;
-  lt.tm_mon = t.month - 1;
-  lt.tm_mday = t.day;
-  lt.tm_hour = t.hour;
-  lt.tm_min = t.minute;
-  lt.tm_sec = t.second;
-  lt.tm_isdst = -1;
-  timespec ts{};
-  ts.tv_sec = std::mktime(&lt);
-  return ts;
+int64_t HostTimeOf(const DateTime& t) {
+  return host::SecondsOfLocalTime({t.year, t.month, t.day, t.hour, t.minute, t.second});
 }
 }  // namespace
 
 void StampHostFile(int fd) {
-  DateTime now = DosNow();
-  timespec times[2];
-  times[0].tv_nsec = UTIME_OMIT;
-  times[0].tv_sec = 0;
-  times[1] = HostTimeOf(now);
-  ::futimens(fd, times);
+  host::SetModified(fd, HostTimeOf(DosNow()));
 }
 
 void GetFTime(FileRec& f, int32_t& time) {
@@ -316,12 +293,12 @@ void GetFTime(FileRec& f, int32_t& time) {
     DosError = kInvalidHandle;
     return;
   }
-  struct stat st {};
-  if (::fstat(h->fd, &st) != 0) {
+  host::FileInfo st;
+  if (!host::OpenInfo(h->fd, st)) {
     DosError = kInvalidHandle;
     return;
   }
-  time = PackedHostTime(st.st_mtim.tv_sec);
+  time = PackedHostTime(st.modified);
   DosError = 0;
 }
 
@@ -332,11 +309,7 @@ void SetFTime(FileRec& f, int32_t time) {
     DosError = kInvalidHandle;
     return;
   }
-  timespec times[2];
-  times[0].tv_nsec = UTIME_OMIT;
-  times[0].tv_sec = 0;
-  times[1] = HostTimeOf(UnpackTime(time));
-  if (::futimens(h->fd, times) != 0) {
+  if (!host::SetModified(h->fd, HostTimeOf(UnpackTime(time)))) {
     DosError = kAccessDenied;
     return;
   }
@@ -351,11 +324,8 @@ bool DiskFigures(uint8_t drive, int64_t& size, int64_t& free) {
   int d = DriveIndex(drive);
   Drive* dr = ReadyDrive(d);
   if (!dr) return false;
-  struct statvfs vs {};
-  if (::statvfs(dr->root.c_str(), &vs) != 0) return false;
-  const auto unit = static_cast<int64_t>(vs.f_frsize);
-  size = static_cast<int64_t>(vs.f_blocks) * unit;
-  free = static_cast<int64_t>(vs.f_bavail) * unit;
+  int64_t unit = 0;
+  if (!host::DiskSpace(dr->root, size, free, unit)) return false;
   const auto& over = State().freeOverride[static_cast<std::size_t>(d)];
   if (over) {
     free = std::max<int64_t>(*over, 0);
@@ -383,10 +353,9 @@ int32_t DiskClusterSize(uint8_t drive) {
   if (!dr) return -1;
   if (State().freeOverride[static_cast<std::size_t>(d)])
     return State().freeCluster[static_cast<std::size_t>(d)];
-  struct statvfs vs {};
-  if (::statvfs(dr->root.c_str(), &vs) != 0) return -1;
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(static_cast<int64_t>(vs.f_frsize), 1, kMaxFigure));
+  int64_t size = 0, free = 0, unit = 0;
+  if (!host::DiskSpace(dr->root, size, free, unit)) return -1;
+  return static_cast<int32_t>(std::clamp<int64_t>(unit, 1, kMaxFigure));
 }
 
 void SetDiskFreeOverride(uint8_t drive, int64_t bytes, int32_t cluster) {
@@ -401,16 +370,16 @@ void SetDiskFreeOverride(uint8_t drive, int64_t bytes, int32_t cluster) {
 }
 
 std::string FolderWriteProblem(const std::string& folder) {
-  struct stat st {};
-  if (::stat(folder.c_str(), &st) != 0) return std::strerror(errno);
-  if (!S_ISDIR(st.st_mode)) return std::strerror(ENOTDIR);
-  if ((st.st_mode & 0222) == 0) return std::strerror(EACCES);
+  host::FileInfo st;
+  if (!host::Info(folder, st)) return host::ErrorText(errno);
+  if (!st.isFolder) return host::ErrorText(ENOTDIR);
+  if (st.writeProtected) return host::ErrorText(EACCES);
   // The host has the last word (a disk mounted read-only, a folder of another user).
-  const std::string probe = folder + "/.write-test~" + std::to_string(::getpid());
-  int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return std::strerror(errno);
-  ::close(fd);
-  ::unlink(probe.c_str());
+  const std::string probe = folder + "/.write-test~" + std::to_string(host::ProcessId());
+  int fd = host::Open(probe, host::kOpenWrite | host::kOpenCreate | host::kOpenExclusive, 0600);
+  if (fd < 0) return host::ErrorText(errno);
+  host::Close(fd);
+  host::Erase(probe);
   return {};
 }
 
@@ -523,12 +492,7 @@ std::string ParamStr(int i) {
 }
 
 void WriteStandardOutput(std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(1, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
+  host::WriteStandardOutput(bytes.data(), bytes.size());
 }
 
 }  // namespace platform::dos

@@ -1,77 +1,26 @@
 // Record files, and what record and text files share: opening, closing, erase, rename and
 // attributes.
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <time.h>
-#include <unistd.h>
+#include "platform/host/files.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <utility>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/state.h"
+#include "platform/host/time.h"
 
 namespace platform::dos {
 
 namespace {
 
-bool WriteProtected(const struct stat& st) {
-  return (st.st_mode & 0222) == 0;
-}
-
-int OpenFlags(int access) {
-  switch (access) {
-    case 0:
-      return O_RDONLY;
-    case 1:
-      return O_WRONLY;
-    default:
-      return O_RDWR;
-  }
+unsigned OpenFlags(int access) {
+  return access == 0 ? host::kOpenRead : access == 1 ? host::kOpenWrite : host::kOpenReadWrite;
 }
 
 int64_t HostSize(int fd) {
-  struct stat st {};
-  return ::fstat(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
-}
-
-// Reads as much as there is from the place, up to the wanted bytes; -1 with errno on
-// failure.
-int64_t ReadAt(int fd, char* p, int64_t want, int64_t at) {
-  int64_t done = 0;
-  while (done < want) {
-    ssize_t n =
-        ::pread(fd, p + done, static_cast<std::size_t>(want - done), static_cast<off_t>(at + done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    if (n == 0) break;
-    done += n;
-  }
-  return done;
-}
-
-int64_t WriteAt(int fd, const char* p, int64_t want, int64_t at, int& err) {
-  int64_t done = 0;
-  err = 0;
-  while (done < want) {
-    ssize_t n = ::pwrite(fd, p + done, static_cast<std::size_t>(want - done),
-                         static_cast<off_t>(at + done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      err = errno;
-      break;
-    }
-    if (n == 0) break;
-    done += n;
-  }
-  return done;
+  return host::OpenSize(fd);
 }
 
 // Record files read ahead: a read that finds its bytes read ahead takes them from there, one
@@ -108,7 +57,7 @@ int64_t ReadRecords(Handle& h, char* p, int64_t want) {
   bool back = h.aheadLength > 0 && at < h.aheadStart && at + rest >= h.aheadStart;
   std::size_t window = onwards || back ? std::min(2 * h.aheadWindow, kLargestWindow) : kFirstWindow;
   if (rest >= static_cast<int64_t>(window)) {
-    int64_t n = ReadAt(h.fd, p + got, rest, at);
+    int64_t n = host::ReadAt(h.fd, p + got, rest, at);
     return n < 0 ? -1 : got + n;
   }
   // Backwards the window ends where this read ends.
@@ -127,10 +76,10 @@ int64_t ReadRecords(Handle& h, char* p, int64_t want) {
   h.aheadWindow = window;
   h.aheadLength = 0;
   h.aheadStart = start;
-  int64_t n = ReadAt(h.fd, h.ahead.get(), static_cast<int64_t>(window), start);
+  int64_t n = host::ReadAt(h.fd, h.ahead.get(), static_cast<int64_t>(window), start);
   if (n < 0) {
     // The window may reach a place the read did not ask for: only what it asked counts.
-    n = ReadAt(h.fd, p + got, rest, at);
+    n = host::ReadAt(h.fd, p + got, rest, at);
     return n < 0 ? -1 : got + n;
   }
   h.aheadLength = static_cast<std::size_t>(n);
@@ -153,10 +102,10 @@ void HostFileWritten(const Handle& h, const char* p, int64_t at, int64_t length)
 // nothing read ahead by its other handles.
 void IdentifyHostFile(FileRec& f, bool cutToZero) {
   Handle* h = HandleOf(f);
-  struct stat st {};
-  if (!h || ::fstat(h->fd, &st) != 0) return;
-  h->device = static_cast<uint64_t>(st.st_dev);
-  h->inode = static_cast<uint64_t>(st.st_ino);
+  host::FileInfo info;
+  if (!h || !host::OpenInfo(h->fd, info)) return;
+  h->device = info.device;
+  h->inode = info.inode;
   if (cutToZero) HostFileCut(*h, 0);
 }
 
@@ -173,22 +122,20 @@ int OpenSaveFile(const std::string& target, std::string& saveFile) {
   const std::string stem = target.substr(0, slash + 1) + "." + target.substr(slash + 1) + "~";
   for (int n = 0; n < kMostSaveFiles; ++n) {
     saveFile = n == 0 ? stem : stem + std::to_string(n);
-    int fd = ::open(saveFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    int fd = host::Open(saveFile, host::kOpenReadWrite | host::kOpenCreate | host::kOpenNoFollow);
     if (fd < 0) {
       if (errno == ELOOP) continue;
       return -1;
     }
-    struct stat held {
-    }, named{};
+    host::FileInfo held, named;
     // Locked by a save under way, or renamed away by one that just ended.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &held) != 0 ||
-        ::stat(saveFile.c_str(), &named) != 0 || held.st_ino != named.st_ino ||
-        held.st_dev != named.st_dev || !S_ISREG(held.st_mode)) {
-      ::close(fd);
+    if (!host::TryLock(fd) || !host::OpenInfo(fd, held) || !host::Info(saveFile, named) ||
+        held.inode != named.inode || held.device != named.device || !held.isFile) {
+      host::Close(fd);
       continue;
     }
-    if (held.st_size > 0 && ::ftruncate(fd, 0) != 0) {
-      ::close(fd);
+    if (held.size > 0 && !host::Truncate(fd, 0)) {
+      host::Close(fd);
       return -1;
     }
     return fd;
@@ -197,21 +144,15 @@ int OpenSaveFile(const std::string& target, std::string& saveFile) {
   return -1;
 }
 
-int64_t HostNs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
-}
-
 // The new bytes of a save onto the disk, counted with their host time; false with errno
 // when the host could not.
 bool Flush(int fd) {
   SaveFlushFigures& figures = State().flushes;
-  const int64_t start = HostNs();
-  const bool done = ::fdatasync(fd) == 0;
+  const int64_t start = host::MonotonicNs();
+  const bool done = host::Sync(fd);
   const int savedErrno = errno;
   ++figures.count;
-  figures.hostNs += HostNs() - start;
+  figures.hostNs += host::MonotonicNs() - start;
   errno = savedErrno;
   return done;
 }
@@ -229,9 +170,9 @@ int FinishSave(Handle& h) {
     err = DosErrorOfErrno(errno, kDiskFull);
   } else if ((err = TakeFault(DosOp::Replace)) != 0) {
   } else {
-    struct stat old {};
-    const int64_t oldSize = ::stat(h.saveTarget.c_str(), &old) == 0 ? old.st_size : 0;
-    if (::rename(h.saveFile.c_str(), h.saveTarget.c_str()) == 0) {
+    host::FileInfo old;
+    const int64_t oldSize = host::Info(h.saveTarget, old) ? old.size : 0;
+    if (host::Rename(h.saveFile, h.saveTarget)) {
       ResizedFile(h.drive, oldSize, 0);
       h.saveTarget.clear();
       return 0;
@@ -253,7 +194,7 @@ SaveFlushFigures SaveFlushes() {
 void DropSave(Handle& h) {
   if (h.saveTarget.empty()) return;
   ResizedFile(h.drive, HostSize(h.fd), 0);
-  ::unlink(h.saveFile.c_str());
+  host::Erase(h.saveFile);
   h.saveTarget.clear();
 }
 
@@ -281,12 +222,12 @@ int OpenExisting(FileRec& f, int access) {
   if (r.error) return kPathNotFound;
   if (!r.exists) return kFileNotFound;
   if (r.isDir) return kAccessDenied;
-  struct stat st {};
-  if (::stat(r.hostPath.c_str(), &st) != 0) return kFileNotFound;
-  if (!S_ISREG(st.st_mode)) return kAccessDenied;
+  host::FileInfo st;
+  if (!host::Info(r.hostPath, st)) return kFileNotFound;
+  if (!st.isFile) return kAccessDenied;
   // A write-protected file cannot be opened for writing, whoever runs the program.
-  if (access != 0 && WriteProtected(st)) return kAccessDenied;
-  int fd = ::open(r.hostPath.c_str(), OpenFlags(access) | O_CLOEXEC);
+  if (access != 0 && st.writeProtected) return kAccessDenied;
+  int fd = host::Open(r.hostPath, OpenFlags(access));
   if (fd < 0) return DosErrorOfErrno(errno, kAccessDenied);
   f.hostPath = r.hostPath;
   int err = OpenHandle(f, fd, r.drive, access != 1, access != 0);
@@ -302,36 +243,32 @@ int CreateFile(FileRec& f, int access) {
   if (f.name.empty()) return kPathNotFound;
   Resolved r = Resolve(f.name);
   if (r.error || r.parts.empty()) return kPathNotFound;
-  struct stat old {};
+  host::FileInfo old;
   std::string target = r.hostPath;
   if (r.exists) {
     if (r.isDir) return kAccessDenied;
-    if (::stat(r.hostPath.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return kAccessDenied;
-    if (WriteProtected(old)) return kAccessDenied;
+    if (!host::Info(r.hostPath, old) || !old.isFile) return kAccessDenied;
+    if (old.writeProtected) return kAccessDenied;
     // A link is followed: the new file takes the place of the one it leads to.
-    std::error_code ec;
-    std::filesystem::path real = std::filesystem::canonical(r.hostPath, ec);
-    if (!ec) target = real.string();
+    const std::string real = host::RealPath(r.hostPath);
+    if (!real.empty()) target = real;
   }
   std::string saveFile;
   int fd = OpenSaveFile(target, saveFile);
   const bool inPlace = fd < 0 && (errno == EACCES || errno == EPERM);
   if (inPlace)
-    fd = ::open(r.hostPath.c_str(), OpenFlags(access) | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    fd = host::Open(r.hostPath, OpenFlags(access) | host::kOpenCreate | host::kOpenTruncate);
   if (fd < 0) return DosErrorOfErrno(errno, kAccessDenied);
   if (inPlace) {
-    ResizedFile(r.drive, r.exists ? old.st_size : 0, 0);
+    ResizedFile(r.drive, r.exists ? old.size : 0, 0);
   } else if (r.exists) {
     // The new file keeps the old one's permissions (and owner, where the host lets it).
-    if (::fchmod(fd, old.st_mode & 07777) != 0 ||
-        (::geteuid() == 0 && ::fchown(fd, old.st_uid, old.st_gid) != 0)) {
-      // The host's own permissions for a new file, then.
-    }
+    host::TakeOverOwnership(fd, old);
   }
   f.hostPath = r.hostPath;
   int err = OpenHandle(f, fd, r.drive, access != 1, access != 0);
   if (err) {
-    if (!inPlace) ::unlink(saveFile.c_str());
+    if (!inPlace) host::Erase(saveFile);
     return err;
   }
   Handle* h = HandleOf(f);
@@ -451,7 +388,7 @@ void BlockWrite(File& f, const void* buffer, uint32_t count, uint32_t* result) {
   int64_t reach = GrowFile(h->drive, size, pos + want);
   int err = 0;
   const char* bytes = static_cast<const char*>(buffer);
-  int64_t done = WriteAt(h->fd, bytes, std::max<int64_t>(0, reach - pos), pos, err);
+  int64_t done = host::WriteAt(h->fd, bytes, std::max<int64_t>(0, reach - pos), pos, err);
   if (done > 0) HostFileWritten(*h, bytes, pos, done);
   h->pos += done;
   // What the disk did not take goes back to its free figure.
@@ -501,7 +438,7 @@ void Truncate(File& f) {
   int64_t size = HostSize(h->fd);
   int64_t pos = h->pos;
   if (pos >= size) return;
-  if (::ftruncate(h->fd, static_cast<off_t>(pos)) != 0) {
+  if (!host::Truncate(h->fd, pos)) {
     h->saveFailed = true;
     return SetIOError(DosErrorOfErrno(errno, kAccessDenied));
   }
@@ -538,12 +475,11 @@ void Erase(FileRec& f) {
   Resolved r = Resolve(f.name);
   if (r.error) return SetIOError(kPathNotFound);
   if (!r.exists) return SetIOError(kFileNotFound);
-  struct stat st {};
-  if (r.isDir || ::stat(r.hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-    return SetIOError(kAccessDenied);
-  if (WriteProtected(st)) return SetIOError(kAccessDenied);
-  if (::unlink(r.hostPath.c_str()) != 0) return SetIOError(DosErrorOfErrno(errno, kAccessDenied));
-  ResizedFile(r.drive, st.st_size, 0);
+  host::FileInfo st;
+  if (r.isDir || !host::Info(r.hostPath, st) || !st.isFile) return SetIOError(kAccessDenied);
+  if (st.writeProtected) return SetIOError(kAccessDenied);
+  if (!host::Erase(r.hostPath)) return SetIOError(DosErrorOfErrno(errno, kAccessDenied));
+  ResizedFile(r.drive, st.size, 0);
 }
 
 void Rename(FileRec& f, std::string_view newName) {
@@ -559,21 +495,21 @@ void Rename(FileRec& f, std::string_view newName) {
   if (to.error || to.parts.empty()) return SetIOError(kPathNotFound);
   if (to.drive != from.drive) return SetIOError(kNotSameDevice);
   if (to.exists && to.hostPath != from.hostPath) return SetIOError(kAccessDenied);
-  if (to.hostPath != from.hostPath && std::rename(from.hostPath.c_str(), to.hostPath.c_str()) != 0)
+  if (to.hostPath != from.hostPath && !host::Rename(from.hostPath, to.hostPath))
     return SetIOError(DosErrorOfErrno(errno, kAccessDenied));
   f.name = std::string(newName);
 }
 
 namespace {
 // The host file of an attribute call; false, with DosError set, when there is none.
-bool StatNamedFile(const FileRec& f, Resolved& r, struct stat& st) {
+bool StatNamedFile(const FileRec& f, Resolved& r, host::FileInfo& st) {
   ChargeCall();
   r = Resolve(f.name);
   if (f.name.empty() || r.error) {
     DosError = f.name.empty() ? kFileNotFound : kPathNotFound;
     return false;
   }
-  if (!r.exists || ::stat(r.hostPath.c_str(), &st) != 0) {
+  if (!r.exists || !host::Info(r.hostPath, st)) {
     DosError = kFileNotFound;
     return false;
   }
@@ -584,24 +520,24 @@ bool StatNamedFile(const FileRec& f, Resolved& r, struct stat& st) {
 void GetFAttr(FileRec& f, uint8_t& attr) {
   attr = 0;
   Resolved r;
-  struct stat st {};
+  host::FileInfo st;
   if (!StatNamedFile(f, r, st)) return;
-  attr = S_ISDIR(st.st_mode) ? kDirectory : kArchive;
-  if (WriteProtected(st)) attr |= kReadOnly;
+  attr = st.isFolder ? kDirectory : kArchive;
+  if (st.writeProtected) attr |= kReadOnly;
   DosError = 0;
 }
 
 void SetFAttr(FileRec& f, uint8_t attr) {
   Resolved r;
-  struct stat st {};
+  host::FileInfo st;
   if (!StatNamedFile(f, r, st)) return;
-  if ((attr & (kDirectory | kVolumeId)) || S_ISDIR(st.st_mode)) {
+  if ((attr & (kDirectory | kVolumeId)) || st.isFolder) {
     DosError = kAccessDenied;
     return;
   }
-  mode_t m = st.st_mode & 07777;
-  m = (attr & kReadOnly) ? (m & ~mode_t{0222}) : (m | S_IWUSR);
-  DosError = ::chmod(r.hostPath.c_str(), m) == 0 ? 0 : kAccessDenied;
+  // Read-only takes every write permission away; its end gives the owner's back.
+  const uint32_t m = (attr & kReadOnly) ? (st.mode & ~uint32_t{0222}) : (st.mode | 0200);
+  DosError = host::SetMode(r.hostPath, m) ? 0 : kAccessDenied;
 }
 
 }  // namespace platform::dos

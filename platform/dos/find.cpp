@@ -1,14 +1,12 @@
 // Directory search with DOS wildcards. A name and a pattern are compared as DOS keeps them,
 // an 8-character name part and a 3-character extension padded with blanks: '*' fills the
 // rest of its part with '?', and '?' takes any character, a blank at the end of a part too.
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <climits>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/state.h"
+#include "platform/host/files.h"
 
 namespace platform::dos {
 
@@ -96,26 +94,24 @@ void FindFirst(std::string_view pattern, uint8_t attr, SearchRec& s) {
   }
   std::string want = Expanded(last);
   std::vector<SearchRec::Entry> found;
-  if (DIR* d = ::opendir(r.hostPath.c_str())) {
-    while (dirent* e = ::readdir(d)) {
-      std::string_view n = e->d_name;
-      if (n == "." || n == ".." || !FitsDosName(n)) continue;
-      std::string upper = UpperName(n);
-      if (!MatchExpanded(want, Expanded(upper))) continue;
-      std::string path = r.hostPath + "/" + std::string(n);
-      struct stat st {};
-      if (::lstat(path.c_str(), &st) != 0) continue;
-      // A link counts as what it leads to; one that leads nowhere is not shown.
-      if (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) != 0) continue;
-      bool isDir = S_ISDIR(st.st_mode);
-      if (!isDir && !S_ISREG(st.st_mode)) continue;
-      if (isDir && !(attr & kDirectory)) continue;
-      uint8_t a = isDir ? kDirectory : kArchive;
-      if ((st.st_mode & 0222) == 0) a |= kReadOnly;
-      int32_t size = isDir ? 0 : static_cast<int32_t>(std::min<int64_t>(st.st_size, INT32_MAX));
-      found.push_back({upper, a, PackedHostTime(st.st_mtim.tv_sec), size});
-    }
-    ::closedir(d);
+  std::vector<std::string> names;
+  host::ListFolder(r.hostPath, names);
+  for (const std::string& n : names) {
+    if (!FitsDosName(n)) continue;
+    std::string upper = UpperName(n);
+    if (!MatchExpanded(want, Expanded(upper))) continue;
+    std::string path = r.hostPath + "/" + n;
+    host::FileInfo st;
+    if (!host::LinkInfo(path, st)) continue;
+    // A link counts as what it leads to; one that leads nowhere is not shown.
+    if (st.isLink && !host::Info(path, st)) continue;
+    bool isDir = st.isFolder;
+    if (!isDir && !st.isFile) continue;
+    if (isDir && !(attr & kDirectory)) continue;
+    uint8_t a = isDir ? kDirectory : kArchive;
+    if (st.writeProtected) a |= kReadOnly;
+    int32_t size = isDir ? 0 : static_cast<int32_t>(std::min<int64_t>(st.size, INT32_MAX));
+    found.push_back({upper, a, PackedHostTime(st.modified), size});
   }
   std::sort(found.begin(), found.end(),
             [](const SearchRec::Entry& a, const SearchRec::Entry& b) { return a.name < b.name; });
@@ -126,9 +122,9 @@ void FindFirst(std::string_view pattern, uint8_t attr, SearchRec& s) {
                           }),
               found.end());
   if (!r.parts.empty() && (attr & kDirectory)) {
-    struct stat st {};
-    ::stat(r.hostPath.c_str(), &st);
-    int32_t t = PackedHostTime(st.st_mtim.tv_sec);
+    host::FileInfo st;
+    host::Info(r.hostPath, st);
+    int32_t t = PackedHostTime(st.modified);
     std::vector<SearchRec::Entry> dots;
     for (std::size_t n : {1u, 2u})
       if (MatchExpanded(want, ExpandedDots(n)))

@@ -3,15 +3,12 @@
 // name is taken apart into its parts, and ".." goes up among them, never above the drive's
 // root. A symbolic link that the plant put into a drive's folder (a "LOG" on a larger disk)
 // is followed wherever it leads, as the host follows it.
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/state.h"
+#include "platform/host/files.h"
 
 namespace platform::dos {
 
@@ -47,17 +44,13 @@ bool ValidPart(std::string_view part) {
 // The host entry of a folder that a DOS name part means: the exact name when it exists,
 // else the first (by name) that matches without regard to case; "" when none does.
 std::string FindEntry(const std::string& folder, const std::string& part) {
-  struct stat st {};
-  if (::lstat((folder + "/" + part).c_str(), &st) == 0) return part;
+  host::FileInfo st;
+  if (host::LinkInfo(folder + "/" + part, st)) return part;
   std::string best;
-  if (DIR* d = ::opendir(folder.c_str())) {
-    while (dirent* e = ::readdir(d)) {
-      std::string_view n = e->d_name;
-      if (n == "." || n == "..") continue;
-      if (SameName(n, part) && (best.empty() || n < best)) best = std::string(n);
-    }
-    ::closedir(d);
-  }
+  std::vector<std::string> names;
+  host::ListFolder(folder, names);
+  for (const std::string& n : names)
+    if (SameName(n, part) && (best.empty() || n < best)) best = n;
   return best;
 }
 
@@ -170,8 +163,8 @@ Resolved Resolve(std::string_view name) {
     }
     cur += "/" + found;
     parts[k] = found;
-    struct stat st {};
-    bool isDir = ::stat(cur.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    host::FileInfo st;
+    bool isDir = host::Info(cur, st) && st.isFolder;
     if (!last && !isDir) {
       r.error = kPathNotFound;
       return r;
@@ -233,7 +226,7 @@ void MkDir(std::string_view path) {
   Resolved r = Resolve(path);
   if (r.error || r.parts.empty()) return SetIOError(r.error ? kPathNotFound : kAccessDenied);
   if (r.exists) return SetIOError(kAccessDenied);
-  if (::mkdir(r.hostPath.c_str(), 0777) != 0) SetIOError(DosErrorOfErrno(errno, kAccessDenied));
+  if (!host::MakeFolder(r.hostPath)) SetIOError(DosErrorOfErrno(errno, kAccessDenied));
 }
 
 void RmDir(std::string_view path) {
@@ -246,7 +239,7 @@ void RmDir(std::string_view path) {
   if (current.size() >= r.parts.size() &&
       std::equal(r.parts.begin(), r.parts.end(), current.begin()))
     return SetIOError(kCurrentDirectory);
-  if (::rmdir(r.hostPath.c_str()) != 0) SetIOError(DosErrorOfErrno(errno, kAccessDenied));
+  if (!host::RemoveFolder(r.hostPath)) SetIOError(DosErrorOfErrno(errno, kAccessDenied));
 }
 
 bool FileExists(std::string_view name) {

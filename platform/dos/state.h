@@ -150,7 +150,7 @@ int OpenExisting(FileRec& f, int access);
 int CreateFile(FileRec& f, int access);
 // Common start of an operation on an open file: the handle, or nullptr with the error set.
 Handle* OpenHandleOf(FileRec& f);
-// Closes whatever the file variable has open (stamping a written file), and ends a save
+// Closes whatever the file variable has open, stamping a written file, and ends a save
 // that replaces a whole file: 0, or the error of the step of the save that failed.
 int CloseHandle(FileRec& f);
 // A step of the save the file variable has open was not done: the save keeps the old file.

@@ -1,14 +1,11 @@
 // Text files: lines of characters ending in CR LF, read ahead through a buffer of the file
 // variable and written straight through.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/state.h"
+#include "platform/host/files.h"
 
 namespace platform::dos {
 
@@ -42,10 +39,7 @@ bool Fill(TextFile& f, Handle& h) {
   if (f.hostEnd) return false;
   f.buffer.resize(kReadAhead);
   f.pos = 0;
-  ssize_t n;
-  do {
-    n = ::read(h.fd, f.buffer.data(), kReadAhead);
-  } while (n < 0 && errno == EINTR);
+  const int64_t n = host::ReadOn(h.fd, f.buffer.data(), kReadAhead);
   if (n <= 0) {
     f.buffer.clear();
     f.hostEnd = true;
@@ -123,22 +117,20 @@ void Append(TextFile& f) {
   if (int err = OpenExisting(f, 2)) return SetIOError(err);
   Handle* h = HandleOf(f);
   // New text goes where a Ctrl-Z in the last 128 bytes ended the old text.
-  struct stat st {};
-  ::fstat(h->fd, &st);
-  int64_t size = st.st_size;
+  int64_t size = host::OpenSize(h->fd);
   int64_t from = std::max<int64_t>(0, size - 128);
   std::string tail(static_cast<std::size_t>(size - from), '\0');
-  ssize_t n = ::pread(h->fd, tail.data(), tail.size(), from);
+  int64_t n = host::ReadAt(h->fd, tail.data(), static_cast<int64_t>(tail.size()), from);
   if (n > 0) {
     std::size_t z = tail.find(kCtrlZ);
-    if (z != std::string::npos && static_cast<ssize_t>(z) < n) {
-      if (::ftruncate(h->fd, static_cast<off_t>(from + static_cast<int64_t>(z))) == 0) {
+    if (z != std::string::npos && static_cast<int64_t>(z) < n) {
+      if (host::Truncate(h->fd, from + static_cast<int64_t>(z))) {
         HostFileCut(*h, from + static_cast<int64_t>(z));
         ResizedFile(h->drive, size, from + static_cast<int64_t>(z));
       }
     }
   }
-  ::lseek(h->fd, 0, SEEK_END);
+  host::SeekToEnd(h->fd);
   h->canRead = false;
   f.mode = kFmOutput;
 }
@@ -171,20 +163,10 @@ void Write(TextFile& f, std::string_view text) {
   }
   auto want = static_cast<int64_t>(text.size());
   // Text goes on at the end of the file.
-  struct stat st {};
-  const int64_t size = ::fstat(h->fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
+  const int64_t size = host::OpenSize(h->fd);
   const int64_t fits = GrowFile(h->drive, size, size + want) - size;
-  int64_t done = 0;
   int err = 0;
-  while (done < fits) {
-    ssize_t n = ::write(h->fd, text.data() + done, static_cast<std::size_t>(fits - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      err = n < 0 ? errno : 0;
-      break;
-    }
-    done += n;
-  }
+  const int64_t done = host::WriteOn(h->fd, text.data(), fits, err);
   ResizedFile(h->drive, size + fits, size + done);
   h->stampPending = true;
   if (done < want) h->saveFailed = true;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "platform/graph/bitmap_font.h"
 #include "platform/graph/png_image.h"
 #include "platform/graph/stroke_font.h"
+#include "platform/host/files.h"
 #include "platform/module_state.h"
 #include "platform/pascal/runtime.h"
 #include "platform/pc/pc.h"
@@ -39,10 +39,10 @@ GraphicsDevice::GraphicsDevice(Pc& thePc) : pc_(thePc) {
   // The picture is written later; its folder must be there from the start.
   std::string dump = thePc.Setting("GRAPH_DUMP", "");
   if (!dump.empty()) {
-    std::filesystem::path path = std::filesystem::path(thePc.Options().workDir) / dump;
-    std::string problem = FolderProblem(path.parent_path().string());
+    const std::string folder = host::FolderOf(host::InFolder(thePc.Options().workDir, dump));
+    std::string problem = host::FolderProblem(folder);
     if (!problem.empty())
-      BadSetting("GRAPH_DUMP", dump, problem + " (" + path.parent_path().string() + ")",
+      BadSetting("GRAPH_DUMP", dump, problem + " (" + folder + ")",
                  "a file in an existing folder, or empty for none");
   }
   palette = kDefaultPalette;
@@ -100,14 +100,12 @@ std::vector<uint8_t> GraphicsDevice::CoarsePicture() const {
 bool GraphicsDevice::WriteDump() const {
   std::string name = pc_.Setting("GRAPH_DUMP", "graph.png");
   if (name.empty()) return true;
-  std::filesystem::path path(name);
-  if (path.is_relative()) path = std::filesystem::path(pc_.Options().workDir) / path;
   IndexedImage image;
   image.width = width_;
   image.height = height_;
   image.pixels = pixels_;
   for (int c = 0; c < kGraphColours; ++c) image.palette.push_back(PaletteRgb(c));
-  return WritePng(path.string(), image);
+  return WritePng(host::InFolder(pc_.Options().workDir, name), image);
 }
 
 namespace graph {

@@ -3,17 +3,41 @@
 #include <png.h>
 
 #include <csetjmp>
-#include <cstdio>
-#include <memory>
+
+#include "platform/host/files.h"
 
 namespace platform {
 
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
+// The host file the picture is written to or read from, closed when it goes.
+struct File {
+  explicit File(int descriptor) : fd(descriptor) {}
+  ~File() { host::Close(fd); }
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  explicit operator bool() const { return fd >= 0; }
+  int fd;
 };
-using File = std::unique_ptr<std::FILE, FileCloser>;
+
+void WriteBytes(png_structp png, png_bytep data, png_size_t size) {
+  int err = 0;
+  const int fd = static_cast<File*>(png_get_io_ptr(png))->fd;
+  if (host::WriteOn(fd, data, static_cast<int64_t>(size), err) != static_cast<int64_t>(size))
+    png_error(png, "write");
+}
+
+void FlushBytes(png_structp) {}
+
+void ReadBytes(png_structp png, png_bytep data, png_size_t size) {
+  const int fd = static_cast<File*>(png_get_io_ptr(png))->fd;
+  png_size_t got = 0;
+  while (got < size) {
+    const int64_t n = host::ReadOn(fd, data + got, static_cast<int64_t>(size - got));
+    if (n <= 0) png_error(png, "read");
+    got += static_cast<png_size_t>(n);
+  }
+}
 
 }  // namespace
 
@@ -21,7 +45,7 @@ bool WritePng(const std::string& path, const IndexedImage& image) {
   if (image.width <= 0 || image.height <= 0 || image.palette.empty() || image.palette.size() > 16 ||
       image.pixels.size() != static_cast<std::size_t>(image.width) * image.height)
     return false;
-  File file(std::fopen(path.c_str(), "wb"));
+  File file(host::Open(path, host::kOpenWrite | host::kOpenCreate | host::kOpenTruncate));
   if (!file) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return false;
@@ -36,7 +60,7 @@ bool WritePng(const std::string& path, const IndexedImage& image) {
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file.get());
+  png_set_write_fn(png, &file, WriteBytes, FlushBytes);
   png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
                static_cast<png_uint_32>(image.height), 4, PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -55,11 +79,11 @@ bool WritePng(const std::string& path, const IndexedImage& image) {
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  return std::fflush(file.get()) == 0;
+  return true;
 }
 
 std::optional<IndexedImage> ReadPng(const std::string& path) {
-  File file(std::fopen(path.c_str(), "rb"));
+  File file(host::Open(path, host::kOpenRead));
   if (!file) return std::nullopt;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return std::nullopt;
@@ -74,7 +98,7 @@ std::optional<IndexedImage> ReadPng(const std::string& path) {
     png_destroy_read_struct(&png, &info, nullptr);
     return std::nullopt;
   }
-  png_init_io(png, file.get());
+  png_set_read_fn(png, &file, ReadBytes);
   png_read_info(png, info);
   if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE ||
       png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) {

@@ -92,13 +92,20 @@ void PortBus::Record(BusAccess access, uint32_t address, uint16_t value) {
   trace_.push_back({clock_.Now(), access, address, value});
 }
 
+void PortBus::Unanswered(BusAccess access, uint32_t address, uint16_t value) {
+  ++unansweredCount_;
+  if (unanswered_.size() < 16) unanswered_.push_back({clock_.Now(), access, address, value});
+}
+
 uint16_t PortBus::In16(uint16_t port) {
   clock_.Advance(kPortAccessNs);
   BusDevice* d = PortDevice(port);
   uint16_t v = 0xFFFF;
+  if (!d) Unanswered(BusAccess::In16, port, v);
   if (d && !d->In16(port, v)) {
     uint8_t lo = d->In8(port);
     BusDevice* d2 = PortDevice(static_cast<uint16_t>(port + 1));
+    if (!d2) Unanswered(BusAccess::In8, port + 1u, 0xFF);
     uint8_t hi = d2 ? d2->In8(static_cast<uint16_t>(port + 1)) : 0xFF;
     v = static_cast<uint16_t>(lo | (hi << 8));
   }
@@ -110,10 +117,13 @@ void PortBus::Out16(uint16_t port, uint16_t value) {
   clock_.Advance(kPortAccessNs);
   if (tracing_) Record(BusAccess::Out16, port, value);
   BusDevice* d = PortDevice(port);
+  if (!d) Unanswered(BusAccess::Out16, port, value);
   if (d && !d->Out16(port, value)) {
     d->Out8(port, static_cast<uint8_t>(value & 0xFF));
     if (BusDevice* d2 = PortDevice(static_cast<uint16_t>(port + 1)))
       d2->Out8(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
+    else
+      Unanswered(BusAccess::Out8, port + 1u, value >> 8);
   }
 }
 
@@ -135,9 +145,13 @@ void PortBus::StartTrace(std::size_t limit) {
 }
 
 std::vector<std::string> PortBus::TraceLines() const {
+  return Lines(trace_);
+}
+
+std::vector<std::string> PortBus::Lines(const std::deque<BusTraceEntry>& entries) const {
   std::vector<std::string> out;
   char buf[64];
-  for (const BusTraceEntry& e : trace_) {
+  for (const BusTraceEntry& e : entries) {
     switch (e.access) {
       case BusAccess::In8:
         snprintf(buf, sizeof buf, "in %04X -> %02X", e.address, e.value);

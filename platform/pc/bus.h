@@ -4,7 +4,9 @@
 // bus cycle, so that loops that count reads last what they lasted on the PC. Finding the
 // device is a table lookup (one entry per port, one per 16-byte paragraph of memory), so
 // the bus costs the host the same few nanoseconds on every port. A bounded trace of the
-// accesses can be switched on by tests.
+// accesses can be switched on by tests. The bus counts the accesses no device answers (an
+// empty port or memory reads FFh, a write to it goes nowhere), so that a test can tell a
+// register nothing models from one that reads FFh.
 #pragma once
 
 #include <array>
@@ -63,6 +65,8 @@ class PortBus {
   uint8_t In8(uint16_t port) {
     clock_.Advance(kPortAccessNs);
     BusDevice* d = PortDevice(port);
+    if (!d) [[unlikely]]
+      Unanswered(BusAccess::In8, port, 0xFF);
     uint8_t v = d ? d->In8(port) : 0xFF;  // an empty port floats high
     if (tracing_) [[unlikely]]
       Record(BusAccess::In8, port, v);
@@ -72,7 +76,10 @@ class PortBus {
     clock_.Advance(kPortAccessNs);
     if (tracing_) [[unlikely]]
       Record(BusAccess::Out8, port, value);
-    if (BusDevice* d = PortDevice(port)) d->Out8(port, value);
+    if (BusDevice* d = PortDevice(port)) [[likely]]
+      d->Out8(port, value);
+    else
+      Unanswered(BusAccess::Out8, port, value);
   }
   uint16_t In16(uint16_t port);
   void Out16(uint16_t port, uint16_t value);
@@ -80,6 +87,8 @@ class PortBus {
     clock_.Advance(kPortAccessNs);
     uint32_t a = (static_cast<uint32_t>(segment) * 16 + offset) & 0xFFFFF;
     const Window* w = FindWindow(a);
+    if (!w) [[unlikely]]
+      Unanswered(BusAccess::MemRead, a, 0xFF);
     uint8_t v = w ? w->device->Read(a) : 0xFF;
     if (tracing_) [[unlikely]]
       Record(BusAccess::MemRead, a, v);
@@ -90,7 +99,10 @@ class PortBus {
     uint32_t a = (static_cast<uint32_t>(segment) * 16 + offset) & 0xFFFFF;
     if (tracing_) [[unlikely]]
       Record(BusAccess::MemWrite, a, value);
-    if (const Window* w = FindWindow(a)) w->device->Write(a, value);
+    if (const Window* w = FindWindow(a)) [[likely]]
+      w->device->Write(a, value);
+    else
+      Unanswered(BusAccess::MemWrite, a, value);
   }
   uint16_t MemRead16(uint16_t segment, uint16_t offset);  // two byte reads, low first
   void MemWrite16(uint16_t segment, uint16_t offset, uint16_t value);
@@ -104,6 +116,15 @@ class PortBus {
   // assertions and failure messages. Memory addresses are shown as segment:offset with the
   // segment of the device's window.
   std::vector<std::string> TraceLines() const;
+
+  // The accesses no device answered since the bus was made: how many, and the first of them
+  // (at most 16) as trace lines.
+  uint64_t UnansweredCount() const { return unansweredCount_; }
+  std::vector<std::string> UnansweredLines() const { return Lines(unanswered_); }
+  void ForgetUnanswered() {
+    unansweredCount_ = 0;
+    unanswered_.clear();
+  }
 
  private:
   friend class Handle<PortBus>;
@@ -139,6 +160,8 @@ class PortBus {
   void FillPorts(uint32_t first, uint32_t last);
   void FillParagraphs(uint32_t first, uint32_t last);
   void Record(BusAccess access, uint32_t address, uint16_t value);
+  void Unanswered(BusAccess access, uint32_t address, uint16_t value);
+  std::vector<std::string> Lines(const std::deque<BusTraceEntry>& entries) const;
 
   Clock& clock_;
   Table<BusDevice*> ports_;
@@ -149,7 +172,9 @@ class PortBus {
   bool tracing_ = false;
   std::size_t traceLimit_ = 0;
   std::deque<BusTraceEntry> trace_;
-  std::shared_ptr<PortBus*> self_;  // the handles' view of this bus
+  uint64_t unansweredCount_ = 0;
+  std::deque<BusTraceEntry> unanswered_;  // the first ones
+  std::shared_ptr<PortBus*> self_;        // the handles' view of this bus
 };
 
 }  // namespace platform

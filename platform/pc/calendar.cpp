@@ -1,8 +1,8 @@
 #include "platform/pc/calendar.h"
 
 #include <cstdio>
-#include <ctime>
 
+#include "platform/host/time.h"
 #include "platform/module_state.h"
 #include "platform/pc/bios.h"
 #include "platform/pc/pc.h"
@@ -52,7 +52,7 @@ void EnsureStarted() {
                  "yyyy-mm-dd hh:mm:ss, a day of 1980 to 2099 that exists");
     calendar->startLocalNs = FromDateTime(t);
   } else {
-    calendar->startLocalNs = FromDateTime(HostLocalDateTime(std::time(nullptr)));
+    calendar->startLocalNs = FromDateTime(HostLocalDateTime(host::WallSeconds()));
   }
   // The PC clock may already have run a little (module initialisations).
   if (HasPc()) calendar->startLocalNs -= pc().clock.Now();
@@ -102,18 +102,9 @@ int DaysInMonth(int month, int year) {
 }
 
 DateTime HostLocalDateTime(int64_t secondsSince1970) {
-  std::time_t s = static_cast<std::time_t>(secondsSince1970);
-  std::tm lt{};
-  DateTime t;
-  if (!localtime_r(&s, &lt)) return t;
-  t.year = lt.tm_year + 1900;
-  t.month = lt.tm_mon + 1;
-  t.day = lt.tm_mday;
-  t.hour = lt.tm_hour;
-  t.minute = lt.tm_min;
-  t.second = lt.tm_sec;
-  t.dayOfWeek = lt.tm_wday;
-  return t;
+  host::LocalTime t;
+  if (!host::LocalTimeOf(secondsSince1970, t)) return DateTime{};
+  return DateTime{t.year, t.month, t.day, t.hour, t.minute, t.second, 0, t.dayOfWeek};
 }
 
 DateTime ToDateTime(int64_t localNs) {

@@ -1,8 +1,8 @@
 #include "platform/pc/clock.h"
 
-#include <time.h>
-
 #include <algorithm>
+
+#include "platform/host/time.h"
 
 namespace platform {
 
@@ -10,15 +10,8 @@ namespace {
 // The host's steady clock and its sleep.
 class SteadyHostTime : public HostTime {
  public:
-  int64_t Now() override {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * kNsPerSecond + ts.tv_nsec;
-  }
-  void Sleep(int64_t ns) override {
-    timespec ts{static_cast<time_t>(ns / kNsPerSecond), static_cast<long>(ns % kNsPerSecond)};
-    nanosleep(&ts, nullptr);
-  }
+  int64_t Now() override { return host::MonotonicNs(); }
+  void Sleep(int64_t ns) override { host::SleepNs(ns); }
 };
 SteadyHostTime steadyHostTime;
 }  // namespace

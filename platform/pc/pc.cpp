@@ -1,7 +1,5 @@
 #include "platform/pc/pc.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -9,6 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/host/process.h"
 #include "platform/pc/bios.h"
 
 namespace platform {
@@ -23,7 +22,8 @@ std::string Pc::Setting(std::string_view name, std::string_view fallback) const 
   if (it != options_.settings.end()) return it->second;
   if (options_.readEnvironment) {
     std::string var = "PC_" + std::string(name);
-    if (const char* v = std::getenv(var.c_str())) return v;
+    std::string value;
+    if (host::Environment(var.c_str(), value)) return value;
   }
   return std::string(fallback);
 }
@@ -35,13 +35,6 @@ void BadSetting(std::string_view name, std::string_view value, std::string_view 
   text += "; accepted: ";
   text += accepted;
   throw SettingError(text);
-}
-
-std::string FolderProblem(const std::string& folder) {
-  struct stat st {};
-  if (::stat(folder.c_str(), &st) != 0) return std::strerror(errno);
-  if (!S_ISDIR(st.st_mode)) return std::strerror(ENOTDIR);
-  return {};
 }
 
 long Pc::SettingNumber(std::string_view name, long fallback, long min, long max) const {

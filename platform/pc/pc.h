@@ -49,9 +49,6 @@ struct SettingError : std::runtime_error {
 // Throws the SettingError PC_<name>="<value>": <problem>; accepted: <accepted>.
 [[noreturn]] void BadSetting(std::string_view name, std::string_view value,
                              std::string_view problem, std::string_view accepted);
-// Why a host folder cannot take files, as the host says it ("No such file or directory",
-// "Not a directory"); empty when it can.
-std::string FolderProblem(const std::string& folder);
 
 struct PcOptions {
   bool paced = false;  // pace the clock to wall time (programs)

@@ -1,5 +1,6 @@
 #include "platform/pc/printer.h"
 
+#include "platform/host/files.h"
 #include "platform/pc/bios.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/pc.h"
@@ -12,26 +13,27 @@ Printer::Printer(Pc& thePc) : pc_(thePc) {
   path_ = target.front() == '/' ? target : pc_.Options().workDir + "/" + target;
   // The file is made when something is printed; its folder must be there from the start.
   std::string folder = path_.substr(0, path_.find_last_of('/'));
-  std::string problem = FolderProblem(folder.empty() ? "/" : folder);
+  std::string problem = host::FolderProblem(folder.empty() ? "/" : folder);
   if (!problem.empty())
     BadSetting("PRINTER", target, problem + " (" + folder + ")",
                "a file in an existing folder, or empty for no printer file");
 }
 
 Printer::~Printer() {
-  if (file_) std::fclose(file_);
+  host::Close(fd_);
 }
 
 void Printer::OpenTarget() {
   if (triedOpen_) return;
   triedOpen_ = true;
-  if (!path_.empty()) file_ = std::fopen(path_.c_str(), "ab");
+  if (!path_.empty())
+    fd_ = host::Open(path_, host::kOpenWrite | host::kOpenCreate | host::kOpenAppend);
 }
 
 bool Printer::Open() {
   OpenTarget();
   opened_ = true;
-  return path_.empty() || file_ != nullptr;
+  return path_.empty() || fd_ >= 0;
 }
 
 bool Printer::Ready() {
@@ -57,9 +59,9 @@ bool Printer::Write(std::string_view bytes) {
   timedOut_ = false;
   OpenTarget();
   printed_.append(bytes);
-  if (file_) {
-    std::fwrite(bytes.data(), 1, bytes.size(), file_);
-    std::fflush(file_);
+  if (fd_ >= 0) {
+    int err = 0;
+    host::WriteOn(fd_, bytes.data(), static_cast<int64_t>(bytes.size()), err);
   }
   return true;
 }

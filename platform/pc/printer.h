@@ -11,7 +11,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -64,7 +63,7 @@ class Printer {
 
   Pc& pc_;
   std::string path_;
-  std::FILE* file_ = nullptr;
+  int fd_ = -1;  // the host file, once opened
   bool opened_ = false;
   bool triedOpen_ = false;
   uint8_t status_ = kPrinterReady;

@@ -57,23 +57,15 @@ Uart::Uart(Pc& thePc, int com)
 
 Uart::~Uart() = default;
 
-void Uart::Attach(SerialPeer& peer) {
-  ++connection_;  // an older Connect handle no longer stands for the attached peer
+Handle<Uart> Uart::Connect(SerialPeer& peer) {
+  ++connection_;  // an older handle no longer stands for the connected peer
   peer_ = &peer;
   peer.OnAttach(*this, clock_.Now());
-}
-
-void Uart::Detach() {
-  peer_ = nullptr;
-}
-
-Handle<Uart> Uart::Connect(SerialPeer& peer) {
-  Attach(peer);
   return Handle<Uart>(self_, connection_);
 }
 
 void Uart::Remove(uint64_t id) {
-  if (id == connection_) Detach();
+  if (id == connection_) peer_ = nullptr;
 }
 
 std::string Uart::SlavePath() const {

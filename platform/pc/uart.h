@@ -5,7 +5,7 @@
 // wire, the first of them one line time after the far end wrote it).
 //
 // Each port's line is chosen by its setting COM1 / COM2 (default sim):
-//   sim          a simulated peer that the program or test attaches (Attach); until then
+//   sim          a simulated peer that the program or test connects (Connect); until then
 //                nothing answers
 //   pty          a pseudo-terminal pair; the far end is SlavePath() (setting COMn_LINK can
 //                name a symbolic link to it)
@@ -80,11 +80,8 @@ class Uart : public BusDevice, private SerialLineEnd {
   uint8_t In8(uint16_t port) override;
   void Out8(uint16_t port, uint8_t value) override;
 
-  // Connects a simulated peer to the line (replacing any other); Detach takes it off.
-  // The peer must outlive the attachment.
-  void Attach(SerialPeer& peer);
-  void Detach();
-  // Attaches the peer for as long as the handle lives: when it goes, the peer goes off the
+  // Connects a simulated peer to the line (replacing any other) for as long as the handle
+  // lives, which the peer must outlive: when the handle goes, the peer goes off the
   // line (unless another has been attached since); after the UART is gone it does nothing.
   [[nodiscard]] Handle<Uart> Connect(SerialPeer& peer);
 
@@ -159,7 +156,7 @@ class Uart : public BusDevice, private SerialLineEnd {
   bool updating_ = false;
   SyncListener listener_;
   BusRegistration ports_;
-  uint64_t connection_ = 0;  // the attachment a Connect handle stands for
+  uint64_t connection_ = 0;  // the connection the newest Connect handle stands for
   std::shared_ptr<Uart*> self_ = std::make_shared<Uart*>(this);
 
   friend class Handle<Uart>;

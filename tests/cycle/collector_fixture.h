@@ -20,6 +20,7 @@ class CollectorTest : public PcTest {
     apps::FillSampleWorkDir();
     Restart();
     plant = sim::InstallPlant(Pc());
+    everyAccessAnswered_ = true;
     cycle::LoadConfiguration();
     cycle::DrawProcessScreen();
   }

@@ -19,7 +19,6 @@
 #include "platform/pc/key_buffer.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/printer.h"
-#include "platform/pc/standin.h"
 #include "platform/pc/video_memory.h"
 #include "services/config_records.h"
 #include "services/mould_pager.h"

@@ -37,7 +37,6 @@
 #include "platform/kit/keys.h"
 #include "platform/pc/bus.h"
 #include "platform/pc/key_buffer.h"
-#include "platform/pc/standin.h"
 #include "services/config_records.h"
 #include "services/data_files.h"
 #include "services/mould_pager.h"

@@ -177,6 +177,7 @@ class ErrorBufferUnitTest : public testsupport::PcTest {
   void SetUp() override {
     PcTest::SetUp();
     plant = sim::InstallPlant(Pc());
+    everyAccessAnswered_ = true;
     machine::InitFlowCards();
   }
   void TearDown() override {

@@ -14,7 +14,6 @@
 #include "cycle/error_buffer_unit.h"
 #include "platform/backend/backend.h"
 #include "platform/pc/pc.h"
-#include "platform/pc/standin.h"
 #include "sim/plant.h"
 #include "tests/e2e/collector_run.h"
 #include "tests/support/pc_test.h"

@@ -133,6 +133,7 @@ class CollectorRunTest : public PcTest {
     plant.reset();
     Restart({{"KEYS", keys}});
     plant = sim::InstallPlant(Pc());
+    everyAccessAnswered_ = true;
     plant->dosingMachine.UseFlowSource(&plant->dacBoards);
     plant->sequencer.Run(std::move(cycles), Pc().clock.Now() + firstStrobeNs);
     if (before) before(*plant);

@@ -15,7 +15,6 @@
 #include "platform/pascal/real6.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/printer.h"
-#include "platform/pc/standin.h"
 #include "services/config_records.h"
 #include "services/mould_pager.h"
 #include "services/preset_counters.h"

@@ -24,7 +24,6 @@
 #include "cycle/shot_log_record.h"
 #include "platform/backend/backend.h"
 #include "platform/pc/pc.h"
-#include "platform/pc/standin.h"
 #include "services/config_records.h"
 #include "services/mould_pager.h"
 #include "services/preset_counters.h"

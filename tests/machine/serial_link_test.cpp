@@ -32,7 +32,7 @@ class SerialLinkTest : public testsupport::PcTest {
   // The PLC on COM1, the port set up as at start-up.
   void Connect() {
     services::ConfigRecord.PlcOnCom1 = 1;
-    Pc().uart[0]->Attach(plc);
+    line = Pc().uart[0]->Connect(plc);
     machine::InitSerialPort();
     plc.ClearLog();
   }
@@ -48,6 +48,7 @@ class SerialLinkTest : public testsupport::PcTest {
     return b;
   }
   sim::PlcPeer plc;
+  platform::Handle<platform::Uart> line;
 };
 
 TEST_F(SerialLinkTest, FetchOf26BytesPutsTheTelegramOnTheLine) {
@@ -199,7 +200,7 @@ TEST_F(SerialLinkTest, TheAnswersBlockCheckIsTheXorFromTheReactionHeaderToEtx) {
     Restart();
     HandWrittenPlc hand({0x00, 0x00, 0x00, 0x00, 0xAB, 0xCD, 0x10, 0x03, c.check});
     services::ConfigRecord.PlcOnCom1 = 1;
-    Pc().uart[0]->Attach(hand);
+    platform::Handle<platform::Uart> handLine = Pc().uart[0]->Connect(hand);
     machine::InitSerialPort();
     machine::PlcReceiveBuffer.Fill(0xEE);
     EXPECT_EQ(machine::PlcFetch(2, 1, 2), c.taken);
@@ -208,7 +209,6 @@ TEST_F(SerialLinkTest, TheAnswersBlockCheckIsTheXorFromTheReactionHeaderToEtx) {
       EXPECT_EQ(machine::PlcReceiveBuffer[0], 0xAB);
       EXPECT_EQ(machine::PlcReceiveBuffer[1], 0xCD);
     }
-    Pc().uart[0]->Detach();
   }
 }
 

@@ -23,6 +23,7 @@ class SetFlowTest : public PcTest {
   void SetUp() override {
     PcTest::SetUp();
     plant = sim::InstallPlant(Pc());
+    everyAccessAnswered_ = true;
     machine::InitFlowCards();
     file = std::make_unique<services::FormDataFile>();
   }

@@ -43,7 +43,7 @@ class SinecL1Test : public testsupport::PcTest {
     services::ConfigRecord.PlcProtocol = 1;
     plc.SetProtocol(sim::PlcProtocol::SinecL1);
     for (int i = 0; i < 64; ++i) plc.sinecAnswer[i] = static_cast<uint8_t>(0xC0 ^ i);
-    Pc().uart[0]->Attach(plc);
+    line = Pc().uart[0]->Connect(plc);
     picPort = Pc().bus.RegisterPorts(0x21, 0x21, &pic);
     machine::InitSerialPort();
     plc.ClearLog();
@@ -73,6 +73,7 @@ class SinecL1Test : public testsupport::PcTest {
     return n;
   }
   sim::PlcPeer plc;
+  platform::Handle<platform::Uart> line;
   MaskRegister pic;
   platform::BusRegistration picPort;
 };

@@ -43,7 +43,7 @@ class UartTest : public testsupport::PcTest {
  protected:
   void SetUp() override {
     PcTest::SetUp();
-    Pc().uart[0]->Attach(peer);
+    line = Pc().uart[0]->Connect(peer);
   }
   // 9600 baud, the given line control.
   void Program(uint16_t base, uint8_t lcr, uint8_t divisor = 12) {
@@ -54,6 +54,7 @@ class UartTest : public testsupport::PcTest {
   }
   void WaitNs(int64_t ns) { Pc().clock.Wait(ns); }
   RecordingPeer peer;
+  platform::Handle<platform::Uart> line;
 };
 
 TEST_F(UartTest, DivisorLatchAndRegistersOfBothPorts) {

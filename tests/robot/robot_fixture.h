@@ -68,14 +68,14 @@ class RobotTest : public testsupport::PcTest {
  protected:
   void SetUp() override {
     PcTest::SetUp();
-    Attach();
+    ConnectRobot();
   }
   // A new program run with these settings (KEYS, ...), the robot as it was.
   void Start(const std::map<std::string, std::string>& settings) {
     Restart(settings);
-    Attach();
+    ConnectRobot();
   }
-  void Attach() { Pc().uart[0]->Attach(robot); }
+  void ConnectRobot() { line = Pc().uart[0]->Connect(robot); }
 
   // The command triples the robot received ('L' or 'S', program, bank), in order.
   std::vector<std::vector<uint8_t>> Commands() const {
@@ -94,6 +94,7 @@ class RobotTest : public testsupport::PcTest {
   }
 
   sim::RobotPeer robot;
+  platform::Handle<platform::Uart> line;
 };
 
 }  // namespace robottest

@@ -94,6 +94,7 @@ TEST_F(DacBoardModelTest, OutputPortKeepsItsLines) {
   EXPECT_EQ(plant->outputPort.Writes(), 2);
   EXPECT_EQ(platform::In8(0x320), 0xFF);
   EXPECT_EQ(platform::In8(0x321), 0xFF);  // nothing beyond the port
+  ExpectUnanswered({"in 0321 -> FF"});
 }
 
 }  // namespace

@@ -30,7 +30,14 @@ void PcTest::SetUp() {
   platform::InstallPc(pc_.get());
 }
 
+void PcTest::CheckEveryAccessAnswered() {
+  if (!everyAccessAnswered_ || !pc_) return;
+  EXPECT_EQ(pc_->bus.UnansweredCount(), 0u) << "accesses no device answered, the first of them: "
+                                            << ::testing::PrintToString(pc_->bus.UnansweredLines());
+}
+
 void PcTest::TearDown() {
+  CheckEveryAccessAnswered();
   platform::InstallPc(nullptr);
   pc_.reset();
   std::error_code ec;
@@ -39,6 +46,7 @@ void PcTest::TearDown() {
 
 void PcTest::Restart(const std::map<std::string, std::string>& settings) {
   for (auto& [k, v] : settings) extraSettings_[k] = v;
+  CheckEveryAccessAnswered();
   platform::InstallPc(nullptr);
   pc_.reset();
   pc_ = std::make_unique<platform::Pc>(Options());

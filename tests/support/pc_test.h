@@ -6,13 +6,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/pascal/runtime.h"
 #include "platform/pc/pc.h"
-#include "platform/pc/standin.h"
 
 namespace testsupport {
 
@@ -21,13 +21,6 @@ namespace testsupport {
 template <class T>
 constexpr T Copy(T value) {
   return value;
-}
-
-// How often the stand-in of that name was entered since the PC started.
-inline int StandInCount(const char* name) {
-  const auto& calls = platform::StandInCalls();
-  auto it = calls.find(name);
-  return it == calls.end() ? 0 : it->second;
 }
 
 class PcTest : public ::testing::Test {
@@ -57,8 +50,19 @@ class PcTest : public ::testing::Test {
   std::vector<std::string> TraceLines() const { return pc_->bus.TraceLines(); }
 
   std::map<std::string, std::string> extraSettings_;
+  // Set by the fixtures with the simulated plant on the bus: a register the plant does not
+  // model fails the test (at its end, or at a restart) instead of reading FFh unseen.
+  bool everyAccessAnswered_ = false;
+  // The accesses no device answered so far are these (a test of what an empty port or
+  // window reads); they are then forgotten.
+  void ExpectUnanswered(const std::vector<std::string>& lines) {
+    EXPECT_EQ(pc_->bus.UnansweredLines(), lines);
+    pc_->bus.ForgetUnanswered();
+  }
 
  private:
+  void CheckEveryAccessAnswered();
+
   std::filesystem::path workDir_;
   std::unique_ptr<platform::Pc> pc_;
 };

@@ -15,6 +15,7 @@ class PlantTest : public PcTest {
   void SetUp() override {
     PcTest::SetUp();
     plant = sim::InstallPlant(Pc());
+    everyAccessAnswered_ = true;
   }
   void TearDown() override {
     plant.reset();

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/pascal/cp437.h"
-#include "platform/pc/standin.h"
 #include "tests/viewer/viewer_fixture.h"
 
 namespace {
