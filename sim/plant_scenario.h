@@ -21,7 +21,7 @@ inline constexpr std::string_view kPlantScenarios[] = {"cycles", "idle"};
 bool IsPlantScenario(std::string_view name);
 // The cycles of the sample moulds 1 to 4 (mould 4 with a second shot on head 2).
 std::vector<CyclePlan> SampleMouldCycles();
-// Starts the scenario on the plant; the machine's clock is at the program's start.
+// Starts the scenario on the plant; the PC clock is at the program's start.
 void StartPlantScenario(Plant& plant, std::string_view name);
 
 }  // namespace sim
