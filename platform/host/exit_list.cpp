@@ -50,8 +50,10 @@ void OnCrashSignal(int sig) {
 }
 
 void OnTerminate() {
+  // The steps empty the list, which puts the handler before back and forgets it.
+  const std::terminate_handler previous = previousTerminate;
   RunExitSteps();
-  if (previousTerminate) previousTerminate();
+  if (previous) previous();
   std::abort();
 }
 

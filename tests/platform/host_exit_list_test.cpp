@@ -76,6 +76,17 @@ TEST(ExitListDeathTest, EveryWayOutRunsTheList) {
         std::terminate();
       },
       "second;first;");
+  // The terminate handler that stood before the list's runs after the steps.
+  EXPECT_DEATH(
+      {
+        std::set_terminate([] {
+          Write("previous;");
+          std::abort();
+        });
+        twoSteps();
+        std::terminate();
+      },
+      "second;first;previous;");
   EXPECT_EXIT(
       {
         twoSteps();
