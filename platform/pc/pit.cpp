@@ -180,19 +180,10 @@ int64_t Pit::TakePeriodEnds() {
   int64_t total = PeriodEnds(c, now);
   int64_t fresh = total - takenEnds_;
   takenEnds_ = total;
-  // The clock of the next period end, or of a new count taken, whichever comes first.
-  int64_t next = INT64_MAX;
-  if (c.running) {
-    const int64_t e = now - c.originClk;
-    if (e < 0)
-      next = c.originClk + c.reload;
-    else if (Periodic(c.mode))
-      next = c.originClk + (e / c.reload + 1) * c.reload;
-    else if (e < c.reload)
-      next = c.originClk + c.reload;
-  }
-  if (c.nextPending) next = std::min(next, c.nextOriginClk);
-  quietUntilNs_ = next == INT64_MAX ? INT64_MAX : PitClocksToNs(next);
+  // Quiet until the next period end, or a new count taken, whichever comes first.
+  const int64_t end = NextPeriodEndNs();
+  quietUntilNs_ = end < 0 ? INT64_MAX : end;
+  if (c.nextPending) quietUntilNs_ = std::min(quietUntilNs_, PitClocksToNs(c.nextOriginClk));
   return fresh;
 }
 
