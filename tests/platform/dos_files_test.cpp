@@ -271,6 +271,28 @@ TEST_F(DosFiles, ASaveWritesBesideTheOldFileAndTakesItsPlaceAtTheClose) {
             std::filesystem::perms(0640));
 }
 
+// Two saves of one file under way at once (two handles) each write into a file of their own,
+// and each close puts its own bytes whole in place.
+TEST_F(DosFiles, TwoSavesOfOneFileAtOnceKeepTheirBytesApart) {
+  WriteFile("Table.dat", "old!");
+  dos::File a, b;
+  dos::Assign(a, "TABLE.DAT");
+  dos::Assign(b, "TABLE.DAT");
+  dos::Rewrite(a, 4);
+  dos::BlockWrite(a, "aaaa", 1);
+  dos::Rewrite(b, 4);
+  dos::BlockWrite(b, "bbbb", 1);
+  EXPECT_EQ(dos::IOResult(), 0);
+  EXPECT_EQ(HostEntries(workDir()).size(), 3u);
+  dos::Close(a);
+  EXPECT_EQ(dos::IOResult(), 0);
+  EXPECT_EQ(ReadFile("Table.dat"), "aaaa");
+  dos::Close(b);
+  EXPECT_EQ(dos::IOResult(), 0);
+  EXPECT_EQ(ReadFile("Table.dat"), "bbbb");
+  EXPECT_EQ(HostEntries(workDir()), std::vector<std::string>{"Table.dat"});
+}
+
 // Every step of a save, failed or cut off by a kill: the old file stays whole, and the next
 // save works over what the cut-off one left behind.
 TEST_F(DosFiles, ASaveFailedOrKilledAtAnyStepKeepsTheOldFile) {
