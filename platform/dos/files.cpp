@@ -128,9 +128,11 @@ int OpenSaveFile(const std::string& target, std::string& saveFile) {
       return -1;
     }
     host::FileInfo held, named;
+    std::string holder;
     // Locked by a save under way, or renamed away by one that just ended.
-    if (!host::TryLock(fd) || !host::OpenInfo(fd, held) || !host::Info(saveFile, named) ||
-        held.inode != named.inode || held.device != named.device || !held.isFile) {
+    if (!host::LockExclusive(fd, holder) || !host::OpenInfo(fd, held) ||
+        !host::Info(saveFile, named) || held.inode != named.inode || held.device != named.device ||
+        !held.isFile) {
       host::Close(fd);
       continue;
     }

@@ -277,8 +277,4 @@ bool LockExclusive(int fd, std::string& holder) {
   return true;
 }
 
-bool TryLock(int fd) {
-  return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-}
-
 }  // namespace platform::host

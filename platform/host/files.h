@@ -94,7 +94,5 @@ std::string FolderProblem(const std::string& folder);
 // took it, or "" when the host does not say. True also where the host keeps no such locks
 // (a file system without them): the program runs unguarded, as it always could.
 bool LockExclusive(int fd, std::string& holder);
-// The lock without the look for its holder: false (with errno) when it is held or refused.
-bool TryLock(int fd);
 
 }  // namespace platform::host
