@@ -97,20 +97,32 @@ int32_t ControlLogNumber(const std::string& name) {
   return n;
 }
 
-// After an open: writes the records one by one and closes the file; false when a step
-// failed (the file is closed all the same).
-bool WriteAndClose(dos::File& f, const void* const* records, int count) {
-  bool ok = dos::IOResult() == 0;
-  for (int i = 0; ok && i < count; ++i) {
-    dos::BlockWrite(f, records[i], 1);
-    ok = dos::IOResult() == 0;
+// Writes the records one by one; the number written before a write failed.
+int WriteRecords(dos::File& f, const void* const* records, int count) {
+  int written = 0;
+  for (; written < count; ++written) {
+    dos::BlockWrite(f, records[written], 1);
+    if (dos::IOResult() != 0) break;
   }
+  return written;
+}
+
+// Closes the file after its writes (ok: they all went well); false when a step failed (the
+// file is closed all the same).
+bool CloseWritten(dos::File& f, bool ok) {
   if (ok) {
     dos::Close(f);
     ok = dos::IOResult() == 0;
   }
   CloseIfOpen(f);
   return ok;
+}
+
+// After an open: writes the records one by one and closes the file; false when a step
+// failed (the file is closed all the same).
+bool WriteAndClose(dos::File& f, const void* const* records, int count) {
+  const bool ok = dos::IOResult() == 0 && WriteRecords(f, records, count) == count;
+  return CloseWritten(f, ok);
 }
 
 // Writes records at the end of the day file, which is made (empty) first when it is not
@@ -136,23 +148,14 @@ bool AppendRecords(const std::string& name, const void* const* records, int coun
   const int32_t end = dos::FileSize(f);
   dos::Seek(f, end);
   bool ok = dos::IOResult() == 0;
-  int32_t written = 0;
-  for (int i = 0; ok && i < count; ++i) {
-    dos::BlockWrite(f, records[i], 1);
-    ok = dos::IOResult() == 0;
-    if (ok) ++written;
-  }
+  const int written = ok ? WriteRecords(f, records, count) : 0;
+  ok = ok && written == count;
   if (!ok && f.mode == dos::kFmInOut) {
     dos::Seek(f, end + written);
     dos::Truncate(f);
     dos::IOResult();
   }
-  if (ok) {
-    dos::Close(f);
-    ok = dos::IOResult() == 0;
-  }
-  CloseIfOpen(f);
-  return ok;
+  return CloseWritten(f, ok);
 }
 
 // Makes the file (cutting one that is there) holding the bytes as its one record.

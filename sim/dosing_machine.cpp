@@ -32,23 +32,6 @@ void MixingHead::AdvanceThrough(int64_t t) {
   now_ = t;
 }
 
-void MixingHead::Replan() {
-  switch (state_) {
-    case State::Opening:
-      next_ = openAt_;
-      return;
-    case State::Open:
-      next_ = runOutAt_;
-      return;
-    case State::Closing:
-      next_ = closeAt_;
-      return;
-    case State::Closed:
-      break;
-  }
-  next_ = kNever;
-}
-
 void MixingHead::EnterOpen(int64_t t) {
   now_ = t;
   state_ = State::Open;
@@ -64,7 +47,6 @@ void MixingHead::StartClosing(int64_t t) {
   state_ = State::Closing;
   runOutAt_ = kNever;
   closeAt_ = t + closingDelayNs;
-  Replan();
 }
 
 void MixingHead::FinishClosing(int64_t t) {
@@ -73,7 +55,6 @@ void MixingHead::FinishClosing(int64_t t) {
   state_ = State::Closed;
   closeAt_ = kNever;
   lastClosedAt_ = t;
-  Replan();
   if (onClosed) onClosed(t);
 }
 
@@ -87,7 +68,6 @@ void MixingHead::PlanRunOut(int64_t t) {
     int64_t target = (open / kTimerStepNs + remaining) * kTimerStepNs;
     runOutAt_ = t + (target - open);
   }
-  Replan();
 }
 
 void MixingHead::WriteOutputs(uint8_t latch, int64_t t) {
@@ -109,7 +89,6 @@ void MixingHead::WriteOutputs(uint8_t latch, int64_t t) {
     state_ = State::Opening;
     openAt_ = openingDelayNs == kNever ? kNever : t + openingDelayNs;
   }
-  Replan();
   AdvanceTo(t);  // a zero delay takes effect at once
 }
 
@@ -159,7 +138,7 @@ void DosingMachine::SyncDue() {
   syncing_ = true;
   int64_t now = clock_.Now();
   for (;;) {
-    int64_t te = events_.empty() ? kNever : events_.begin()->first;
+    int64_t te = NextAction();
     int64_t th = std::min(heads_[0].NextTransition(), heads_[1].NextTransition());
     if (th <= te && th <= now) {
       for (MixingHead& h : heads_) h.AdvanceTo(th);
@@ -170,7 +149,6 @@ void DosingMachine::SyncDue() {
     auto it = events_.begin();
     std::function<void()> action = std::move(it->second);
     events_.erase(it);
-    nextAction_ = events_.empty() ? kNever : events_.begin()->first;
     action();
   }
   for (MixingHead& h : heads_) h.AdvanceTo(now);
@@ -179,7 +157,6 @@ void DosingMachine::SyncDue() {
 
 void DosingMachine::At(int64_t timeNs, std::function<void()> action) {
   events_.emplace(timeNs, std::move(action));
-  nextAction_ = events_.begin()->first;
 }
 
 void DosingMachine::PulseStrobe(int64_t fromNs, int64_t lengthNs) {

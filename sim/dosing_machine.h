@@ -57,13 +57,25 @@ class MixingHead {
   // Brings the head to PC time t, which never goes back.
   void AdvanceTo(int64_t t) {
     t = std::max(t, now_);  // PC time never goes back; what is due now is still taken
-    if (t >= next_)
+    if (t >= NextTransition())
       AdvanceThrough(t);
     else
       now_ = t;
   }
   // Time of the next transition, kNever when none is due.
-  int64_t NextTransition() const { return next_; }
+  int64_t NextTransition() const {
+    switch (state_) {
+      case State::Opening:
+        return openAt_;
+      case State::Open:
+        return runOutAt_;
+      case State::Closing:
+        return closeAt_;
+      case State::Closed:
+        break;
+    }
+    return kNever;
+  }
 
   void WriteOutputs(uint8_t latch, int64_t t);
   // Preset shot timer bytes: 0 low, 1 middle, 2 high (ports +08h, +0Ch, +10h).
@@ -96,8 +108,6 @@ class MixingHead {
  private:
   static constexpr int64_t kTimerStepNs = 100'000;  // 10000 counts a second
   void AdvanceThrough(int64_t t);                   // the transitions due up to t, in order
-  // The time of the next transition, from the state and its planned times.
-  void Replan();
   void EnterOpen(int64_t t);
   void StartClosing(int64_t t);
   void FinishClosing(int64_t t);
@@ -110,7 +120,6 @@ class MixingHead {
   int64_t openAt_ = kNever;
   int64_t runOutAt_ = kNever;
   int64_t closeAt_ = kNever;
-  int64_t next_ = kNever;  // openAt_, runOutAt_ or closeAt_ as the state says
   int64_t openSince_ = 0;
   int64_t openNsBefore_ = 0;  // open time of the earlier openings
   uint32_t timerBase_ = 0;    // count at the reference
@@ -139,7 +148,7 @@ class DosingMachine {
   void PulseStrobe(int64_t fromNs, int64_t lengthNs);
   // The PC time of the next scheduled action or head transition, kNever when none is due.
   int64_t NextEvent() const {
-    return std::min({nextAction_, heads_[0].NextTransition(), heads_[1].NextTransition()});
+    return std::min({NextAction(), heads_[0].NextTransition(), heads_[1].NextTransition()});
   }
 
   // Flow-counter card 1 inputs (an active input reads 0 on the card).
@@ -249,13 +258,14 @@ class DosingMachine {
     const auto mask = static_cast<uint8_t>(1u << bit);
     byte = active ? byte & ~mask : byte | mask;
   }
+  // The time of the first scheduled action, kNever when there is none.
+  int64_t NextAction() const { return events_.empty() ? kNever : events_.begin()->first; }
   // The actions and head transitions due by now, in time order.
   void SyncDue();
   void HeadClosed(int head, int64_t t);
 
   platform::Clock& clock_;
   std::multimap<int64_t, std::function<void()>> events_;
-  int64_t nextAction_ = kNever;  // the time of events_' first, kNever when there is none
   std::array<MixingHead, 2> heads_;
   std::array<uint8_t, 2> flowInputs_{0xFF, 0xFF};  // as read: active low
   std::array<uint8_t, 2> ioInputs_{0xFF, 0xFF};

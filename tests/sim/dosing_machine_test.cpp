@@ -42,6 +42,19 @@ TEST_F(DosingMachineTest, ScheduledStrobePulse) {
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
 }
 
+// An access takes the actions due at its time, also one due at that very time or one given
+// a time already past; one due later waits.
+TEST_F(DosingMachineTest, AnAccessTakesTheActionsDueAtItsTime) {
+  int runs = 0;
+  DosingMachine().At(Now(), [&] { ++runs; });
+  DosingMachine().Sync();
+  EXPECT_EQ(runs, 1);
+  DosingMachine().At(Now() - 1, [&] { ++runs; });
+  DosingMachine().At(Now() + 1, [&] { runs += 10; });
+  DosingMachine().Sync();
+  EXPECT_EQ(runs, 2);
+}
+
 // The request follows the collector's ready output and drops after the head closed; a
 // single late look at the PC finds everything in its time order.
 TEST_F(DosingMachineTest, RequestFollowsReadyAndDropsAfterClose) {
