@@ -1,7 +1,6 @@
 #include "apps/sample_workdir.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -14,6 +13,7 @@
 #include "platform/kit/crt.h"
 #include "platform/kit/datetime.h"
 #include "platform/pascal/format.h"
+#include "platform/pascal/pstring.h"
 #include "platform/pascal/real6.h"
 #include "platform/pascal/runtime.h"
 #include "platform/pc/pc.h"
@@ -436,9 +436,8 @@ std::string Reason(int error) {
     dos::Assign(f, name);
     if (dos::FileExists(name)) dos::Erase(f);
   }
-  std::string upper(file);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  platform::kit::WriteLn("Sample data not written: " + upper + ": " + Reason(error));
+  platform::kit::WriteLn("Sample data not written: " + platform::StrUpCase(file) + ": " +
+                         Reason(error));
   platform::Halt(255);
 }
 

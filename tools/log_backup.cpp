@@ -67,8 +67,9 @@ bool CopyFile(const std::string& from, const std::string& to, int32_t time) {
   while (ok) {
     uint32_t got = 0, put = 0;
     dos::BlockRead(in, buffer.data(), kCopyBlock, &got);
-    if (dos::IOResult() != 0) ok = false;
-    if (!ok || got == 0) break;
+    // The end, or a read that failed and got nothing: its error is left waiting, so that
+    // the close below drops the copy and the result says it failed.
+    if (got == 0) break;
     dos::BlockWrite(out, buffer.data(), got, &put);
     if (dos::IOResult() != 0 || put != got) ok = false;
   }

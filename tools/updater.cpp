@@ -244,18 +244,19 @@ void CheckCtrlLogFiles() {
   // at the highest whole one (1 to 100 while that is lower) are kept, the numbers of that
   // window that are missing are made empty, and every other entry is erased, so that exactly
   // one hundred remain and the collector numbers on from the last.
+  // The number of a whole file named as the collector names them, 0 for any other entry.
+  auto wholeNumber = [](const dos::SearchRec::Entry& e) {
+    return static_cast<uint32_t>(e.size) == kCtrlLogFileSize ? CtrlLogNumber(e.name) : 0;
+  };
   int32_t highest = 0;
-  for (const dos::SearchRec::Entry& e : files)
-    if (static_cast<uint32_t>(e.size) == kCtrlLogFileSize)
-      highest = std::max(highest, CtrlLogNumber(e.name));
+  for (const dos::SearchRec::Entry& e : files) highest = std::max(highest, wholeNumber(e));
   const int32_t last = std::max<int32_t>(highest, kCtrlLogFileCount);
   const int32_t first = last - kCtrlLogFileCount + 1;
   std::vector<bool> kept(kCtrlLogFileCount, false);
   std::vector<std::string> others;
   for (const dos::SearchRec::Entry& e : files) {
-    const int32_t n = CtrlLogNumber(e.name);
-    if (static_cast<uint32_t>(e.size) == kCtrlLogFileSize && n >= first && n <= last &&
-        !kept[static_cast<std::size_t>(n - first)])
+    const int32_t n = wholeNumber(e);
+    if (n >= first && n <= last && !kept[static_cast<std::size_t>(n - first)])
       kept[static_cast<std::size_t>(n - first)] = true;
     else
       others.push_back(e.name);
