@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/structure/source_folders.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -132,8 +134,7 @@ TEST(HostCalls, OnlyTheHostRoomAndTheBackendsCallTheHost) {
   const fs::path root = SOURCE_ROOT;
   std::vector<std::string> found;
   int files = 0;
-  for (const char* top :
-       {"platform", "sim", "services", "machine", "cycle", "viewer", "tools", "robot", "games"}) {
+  for (const char* top : structure::kSourceFolders) {
     ASSERT_TRUE(fs::exists(root / top)) << top;
     for (const auto& entry : fs::recursive_directory_iterator(root / top)) {
       const std::string ext = entry.path().extension().string();
