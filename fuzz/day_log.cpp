@@ -30,4 +30,11 @@ void WriteSampleDayLog() {
   FuzzPc::WriteFile(TodaysDayFile(), bytes);
 }
 
+std::string DayFileOf(std::string_view bytes, bool wholeRecords) {
+  std::string file(bytes);
+  if (wholeRecords)
+    file.resize(file.size() / sizeof(cycle::ShotLogRecord) * sizeof(cycle::ShotLogRecord));
+  return file;
+}
+
 }  // namespace fuzz

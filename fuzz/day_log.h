@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace fuzz {
 
@@ -10,5 +11,7 @@ namespace fuzz {
 std::string TodaysDayFile();
 // Writes the three records as today's day file.
 void WriteSampleDayLog();
+// The input's bytes as a day file: as they came, or cut to whole records.
+std::string DayFileOf(std::string_view bytes, bool wholeRecords);
 
 }  // namespace fuzz

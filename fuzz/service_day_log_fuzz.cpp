@@ -3,7 +3,6 @@
 // six bytes; bit 7 of the first byte makes the file whole records long.
 #include <string>
 
-#include "cycle/shot_log_record.h"
 #include "fuzz/day_log.h"
 #include "fuzz/fuzz_pc.h"
 #include "fuzz/service_start.h"
@@ -12,9 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size < 7) return 0;
-  std::string file(fuzz::Bytes(data + 7, size - 7));
-  if (data[0] & 0x80)
-    file.resize(file.size() / sizeof(cycle::ShotLogRecord) * sizeof(cycle::ShotLogRecord));
+  const std::string file = fuzz::DayFileOf(fuzz::Bytes(data + 7, size - 7), data[0] & 0x80);
   fuzz::FuzzPc pc("x x x \"f\" Enter x x Esc Esc");
   fuzz::FuzzPc::WriteFile(fuzz::TodaysDayFile(), file);
   pc.Run([data] {

@@ -3,7 +3,6 @@
 // Bit 7 of that byte makes the file whole records long, as the selection wants it.
 #include <string>
 
-#include "cycle/shot_log_record.h"
 #include "fuzz/day_log.h"
 #include "fuzz/fuzz_pc.h"
 #include "viewer/search_form.h"
@@ -11,9 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  std::string file(fuzz::Bytes(data + 1, size - 1));
-  if (data[0] & 0x80)
-    file.resize(file.size() / sizeof(cycle::ShotLogRecord) * sizeof(cycle::ShotLogRecord));
+  const std::string file = fuzz::DayFileOf(fuzz::Bytes(data + 1, size - 1), data[0] & 0x80);
   fuzz::FuzzPc pc("L 5 P Esc", {{"GRAPH_DUMP", ""}});
   fuzz::FuzzPc::WriteFile(fuzz::TodaysDayFile(), file);
   pc.Run([data] {

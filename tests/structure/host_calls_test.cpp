@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/structure/source_folders.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -97,7 +99,8 @@ const std::regex kHostCall(
     R"(unsetenv|getcwd|chdir|getpid|isatty|clock_gettime|nanosleep|usleep|sleep|time|)"
     R"(localtime_r|mktime|tcgetattr|tcsetattr|cfmakeraw|ioctl|posix_openpt|sigaction|signal|)"
     R"(raise|atexit|fork|execv|execvp|execl|execve|posix_spawn|waitpid|fdatasync|fsync|statvfs|)"
-    R"(opendir|readdir|flock|ftruncate|futimens|fopen|poll|select)\s*\()"
+    R"(opendir|readdir|flock|ftruncate|futimens|fopen|poll|select|system|popen|kill|pipe|dup2|)"
+    R"(mkstemp|mkdtemp|gettimeofday)\s*\()"
     R"(|std::(filesystem|getenv|this_thread|thread|chrono::(steady|system)_clock|[io]?fstream)\b)"
     R"(|\benviron\b)"
     R"(|#\s*include\s*<(unistd\.h|fcntl\.h|sys/[^>]+|termios\.h|dirent\.h|filesystem|csignal|)"
@@ -131,8 +134,7 @@ TEST(HostCalls, OnlyTheHostRoomAndTheBackendsCallTheHost) {
   const fs::path root = SOURCE_ROOT;
   std::vector<std::string> found;
   int files = 0;
-  for (const char* top :
-       {"platform", "sim", "services", "machine", "cycle", "viewer", "tools", "robot", "games"}) {
+  for (const char* top : structure::kSourceFolders) {
     ASSERT_TRUE(fs::exists(root / top)) << top;
     for (const auto& entry : fs::recursive_directory_iterator(root / top)) {
       const std::string ext = entry.path().extension().string();
@@ -161,13 +163,15 @@ TEST(HostCalls, TheSearchFindsCallsAndNotWordsInCommentsOrTexts) {
       "/* rename(a, b) */ x = 1'000; y = 'a';\n"
       "auto s = R\"(stat(x))\"; int n = time (nullptr);\n"
       "if (v == 0) OpenFlags(access);\n"
-      "const char* e = std::getenv(\"HOME\");\n";
+      "const char* e = std::getenv(\"HOME\");\n"
+      "std::system(command); KillTimer(t);\n";
   EXPECT_EQ(HostCalls("a.cpp", text),
             (std::vector<std::string>{"a.cpp:1: #include <unistd.h>",
                                       "a.cpp:2: int fd = ::open(path, 0);",
                                       "a.cpp:6: std::filesystem::path p;",
                                       "a.cpp:8: auto s = R\"(stat(x))\"; int n = time (nullptr);",
-                                      "a.cpp:10: const char* e = std::getenv(\"HOME\");"}));
+                                      "a.cpp:10: const char* e = std::getenv(\"HOME\");",
+                                      "a.cpp:11: std::system(command); KillTimer(t);"}));
 }
 
 }  // namespace

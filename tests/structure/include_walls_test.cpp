@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/structure/source_folders.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -39,8 +41,7 @@ struct Include {
 std::vector<Include> ReadIncludes(const fs::path& root) {
   static const std::regex kInclude(R"(^\s*#\s*include\s*"([^"]+)\")");
   std::vector<Include> out;
-  for (const char* top : {"platform", "sim", "services", "machine", "cycle", "help", "viewer",
-                          "tools", "robot", "games"}) {
+  for (const char* top : structure::kSourceFolders) {
     if (!fs::exists(root / top)) continue;
     for (const auto& entry : fs::recursive_directory_iterator(root / top)) {
       std::string ext = entry.path().extension().string();
