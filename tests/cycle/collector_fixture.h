@@ -9,27 +9,20 @@
 #include "cycle/config_load.h"
 #include "cycle/process_screen.h"
 #include "sim/plant.h"
-#include "tests/support/pc_test.h"
+#include "tests/support/plant_test.h"
 
 namespace testsupport {
 
-class CollectorTest : public PcTest {
+class CollectorTest : public PlantTest {
  protected:
   void SetUp() override {
     PcTest::SetUp();
     apps::FillSampleWorkDir();
     Restart();
-    plant = sim::InstallPlant(Pc());
-    everyAccessAnswered_ = true;
+    InstallPlant();
     cycle::LoadConfiguration();
     cycle::DrawProcessScreen();
   }
-  void TearDown() override {
-    plant.reset();
-    PcTest::TearDown();
-  }
-
-  std::unique_ptr<sim::Plant> plant;
 };
 
 }  // namespace testsupport

@@ -21,7 +21,7 @@
 #include "platform/pc/speaker.h"
 #include "services/variant.h"
 #include "sim/plant.h"
-#include "tests/support/pc_test.h"
+#include "tests/support/plant_test.h"
 #include "tests/support/screen_text.h"
 
 namespace {
@@ -172,17 +172,11 @@ TEST_F(EventJournalTest, TheIdleTickScansThePlcBitsOnlyWhenNewImagesCame) {
   EXPECT_EQ(ErrorBuffer.ErrorCodes[1], 2010);
 }
 
-class ErrorBufferUnitTest : public testsupport::PcTest {
+class ErrorBufferUnitTest : public testsupport::PlantTest {
  protected:
   void SetUp() override {
-    PcTest::SetUp();
-    plant = sim::InstallPlant(Pc());
-    everyAccessAnswered_ = true;
+    PlantTest::SetUp();
     machine::InitFlowCards();
-  }
-  void TearDown() override {
-    plant.reset();
-    PcTest::TearDown();
   }
   void WriteErrText() {
     WriteFile("ErrText.dat",
@@ -193,7 +187,6 @@ class ErrorBufferUnitTest : public testsupport::PcTest {
               "2001 PLC: door open\r\n"
               "300  Code above a byte\r\n");
   }
-  std::unique_ptr<sim::Plant> plant;
 };
 
 TEST_F(ErrorBufferUnitTest, TextsOfEveryCodeWithoutABox) {

@@ -19,6 +19,7 @@
 #include "platform/pc/pc.h"
 #include "sim/plant.h"
 #include "tests/support/pc_test.h"
+#include "tests/support/plant_test.h"
 
 namespace testsupport {
 
@@ -108,15 +109,11 @@ class OutputLog {
   std::vector<Change> changes_;
 };
 
-class CollectorRunTest : public PcTest {
+class CollectorRunTest : public PlantTest {
  protected:
   void SetUp() override {
     PcTest::SetUp();
     apps::FillSampleWorkDir();
-  }
-  void TearDown() override {
-    plant.reset();
-    PcTest::TearDown();
   }
   platform::PcOptions Options() override {
     platform::PcOptions o = PcTest::Options();
@@ -132,8 +129,7 @@ class CollectorRunTest : public PcTest {
                    int64_t firstStrobeNs, const std::function<void(sim::Plant&)>& before = {}) {
     plant.reset();
     Restart({{"KEYS", keys}});
-    plant = sim::InstallPlant(Pc());
-    everyAccessAnswered_ = true;
+    InstallPlant();
     plant->dosingMachine.UseFlowSource(&plant->dacBoards);
     plant->sequencer.Run(std::move(cycles), Pc().clock.Now() + firstStrobeNs);
     if (before) before(*plant);
@@ -161,7 +157,6 @@ class CollectorRunTest : public PcTest {
   }
 
   std::vector<std::string> args_;
-  std::unique_ptr<sim::Plant> plant;
 };
 
 }  // namespace testsupport

@@ -14,22 +14,16 @@
 #include "services/config_records.h"
 #include "services/mould_pager.h"
 #include "sim/plant.h"
-#include "tests/support/pc_test.h"
+#include "tests/support/plant_test.h"
 
 namespace testsupport {
 
-class SetFlowTest : public PcTest {
+class SetFlowTest : public PlantTest {
  protected:
   void SetUp() override {
-    PcTest::SetUp();
-    plant = sim::InstallPlant(Pc());
-    everyAccessAnswered_ = true;
+    PlantTest::SetUp();
     machine::InitFlowCards();
     file = std::make_unique<services::FormDataFile>();
-  }
-  void TearDown() override {
-    plant.reset();
-    PcTest::TearDown();
   }
 
   services::MouldRecord& Mould(int mould) { return file->Moulds[mould % 100]; }
@@ -48,7 +42,6 @@ class SetFlowTest : public PcTest {
   int Loads(int channel) const { return plant->dacBoards.Loads(channel); }
   uint8_t Port320() const { return plant->outputPort.Lines(); }
 
-  std::unique_ptr<sim::Plant> plant;
   std::unique_ptr<services::FormDataFile> file;
 };
 

@@ -14,6 +14,12 @@ class PlantTest : public PcTest {
  protected:
   void SetUp() override {
     PcTest::SetUp();
+    InstallPlant();
+  }
+  // Puts a new plant on the current PC's bus (the old one goes first); from then on every
+  // access must find a device that answers it.
+  void InstallPlant() {
+    plant.reset();
     plant = sim::InstallPlant(Pc());
     everyAccessAnswered_ = true;
   }
